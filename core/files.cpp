@@ -1,32 +1,214 @@
-// files.cpp - the file service: paths, streams and whole-file loads.
+// files.cpp - the file service: paths below the start directory, streams and whole-file loads.
+//
+// Owns three text fields of PATH_FIELD_SIZE bytes (the base directory, the path prefix and the
+// full-path buffer) and a table of OPEN_STREAMS open streams with the full path each was opened
+// with, so that readers can name the file in their reports. A path that does not fit its field
+// is refused: FullPath then gives an empty string and the open operations report the failure.
+// Depends on: app (error report), banks (LoadBank), the C library's streams and descriptors.
 #include "core/files.h"
 
-void InitFiles() {}
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/app.h"
+#include "core/banks.h"
+
+namespace {
+
+constexpr int OPEN_STREAMS = 8;
+
+struct OpenStream {
+    FILE* file;
+    char path[PATH_FIELD_SIZE];
+};
+
+char baseDir[PATH_FIELD_SIZE];
+bool baseKnown;
+char pathPrefix[PATH_FIELD_SIZE];
+bool prefixFits = true;
+char fullPath[PATH_FIELD_SIZE];
+OpenStream openStreams[OPEN_STREAMS];
+
+void ToForwardSlashes(char* text) {
+    for (; *text; ++text)
+        if (*text == '\\') *text = '/';
+}
+
+// Copies text into a field when it fits; false (and an empty field) when it does not.
+bool CopyField(char* field, const char* text) {
+    size_t length = std::strlen(text);
+    if (length >= static_cast<size_t>(PATH_FIELD_SIZE)) {
+        field[0] = 0;
+        return false;
+    }
+    std::memcpy(field, text, length + 1);
+    return true;
+}
+
+} // namespace
+
+// Reads the base directory once at start-up.
+void InitFiles() {
+    char dir[PATH_FIELD_SIZE];
+    GetCurrentDir(dir);
+    SetBaseDir(dir);
+}
+
 void CloseFiles() {}
+
 void GetCurrentDir(char* dest) {
-    dest[0] = 0;
+    char dir[PATH_MAX];
+    if (!getcwd(dir, sizeof dir) || !CopyField(dest, dir)) {
+        dest[0] = 0;
+        return;
+    }
+    ToForwardSlashes(dest);
 }
-void SetBaseDir(const char*) {}
+
+// Sets the base directory: '\' becomes '/', and it ends in '/'. An empty (unknown) directory
+// or one too long for the field leaves the base unknown, and every relative path is refused.
+void SetBaseDir(const char* dir) {
+    baseKnown = false;
+    baseDir[0] = 0;
+    if (!dir || !dir[0]) return;
+    size_t length = std::strlen(dir);
+    bool slash = dir[length - 1] == '/' || dir[length - 1] == '\\';
+    if (length + (slash ? 0 : 1) >= static_cast<size_t>(PATH_FIELD_SIZE)) return;
+    std::memcpy(baseDir, dir, length + 1);
+    if (!slash) std::strcat(baseDir, "/");
+    ToForwardSlashes(baseDir);
+    baseKnown = true;
+}
+
 const char* BaseDir() {
-    return "";
+    return baseDir;
 }
-void SetPathPrefix(const char*) {}
-const char* FullPath(const char*) {
-    return "";
+
+void SetPathPrefix(const char* prefix) {
+    prefixFits = CopyField(pathPrefix, prefix ? prefix : "");
 }
-FILE* OpenFile(const char*, const char*) {
-    return nullptr;
+
+const char* FullPath(const char* name) {
+    if (!name) name = "";
+    if (name[0] && name[1] == ':') return name;
+    fullPath[0] = 0;
+    if (!baseKnown || !prefixFits) return fullPath;
+    size_t base = std::strlen(baseDir), prefix = std::strlen(pathPrefix);
+    size_t length = std::strlen(name);
+    if (base + prefix + length >= static_cast<size_t>(PATH_FIELD_SIZE)) return fullPath;
+    std::memcpy(fullPath, baseDir, base);
+    std::memcpy(fullPath + base, pathPrefix, prefix);
+    std::memcpy(fullPath + base + prefix, name, length + 1);
+    return fullPath;
 }
-void CloseFile(FILE*) {}
-const char* StreamName(FILE*) {
+
+// Opens the name's full path; the path is kept for StreamName while the stream is open.
+FILE* OpenFile(const char* name, const char* mode) {
+    char path[PATH_FIELD_SIZE];
+    CopyField(path, FullPath(name));
+    FILE* file = path[0] ? std::fopen(path, mode) : nullptr;
+    if (!file) {
+        ReportErrorf("OpenFile() - Couldn't open file '%s'\n", path);
+        return nullptr;
+    }
+    for (OpenStream& entry : openStreams) {
+        if (!entry.file) {
+            entry.file = file;
+            std::memcpy(entry.path, path, sizeof path);
+            break;
+        }
+    }
+    return file;
+}
+
+void CloseFile(FILE* file) {
+    if (!file) return;
+    for (OpenStream& entry : openStreams) {
+        if (entry.file == file) {
+            entry.file = nullptr;
+            entry.path[0] = 0;
+        }
+    }
+    std::fclose(file);
+}
+
+const char* StreamName(FILE* file) {
+    if (file)
+        for (const OpenStream& entry : openStreams)
+            if (entry.file == file) return entry.path;
     return "?";
 }
-int ReadString(FILE*, char*, int) {
-    return 0;
+
+// Reads up to and including the next NUL, keeping at most size - 1 characters; a NUL that
+// follows the last kept character is consumed too. The result is the number of bytes taken
+// from the stream: it is strlen(dest) + 1 exactly when a whole string was read.
+int ReadString(FILE* file, char* dest, int size) {
+    if (!file || !dest || size <= 0) return 0;
+    int count = 0, kept = 0;
+    for (;;) {
+        int c = std::getc(file);
+        if (c == EOF) break;
+        if (c == 0) {
+            ++count;
+            break;
+        }
+        if (kept == size - 1) {
+            std::ungetc(c, file);
+            break;
+        }
+        dest[kept++] = static_cast<char>(c);
+        ++count;
+    }
+    dest[kept] = 0;
+    return count;
 }
-int ReadBlock(FILE*, void*, int) {
-    return 0;
+
+int ReadBlock(FILE* file, void* dest, int n) {
+    if (!file || !dest || n <= 0) return 0;
+    return static_cast<int>(std::fread(dest, 1, static_cast<size_t>(n), file));
 }
-void* LoadBank(const char*) {
-    return nullptr;
+
+// Opens the file at the descriptor level, puts its whole length into a new bank named after
+// the full path and closes it.
+void* LoadBank(const char* name) {
+    char path[PATH_FIELD_SIZE];
+    CopyField(path, FullPath(name));
+    int fd = path[0] ? open(path, O_RDONLY) : -1;
+    if (fd < 0) {
+        ReportErrorf("LoadBank() - Couldn't open file '%s'\n", path);
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT_MAX) {
+        close(fd);
+        ReportErrorf("LoadBank() - Couldn't read file '%s'\n", path);
+        return nullptr;
+    }
+    int size = static_cast<int>(info.st_size);
+    char* bank = static_cast<char*>(AllocBank(path, size));
+    if (!bank) {
+        close(fd);
+        return nullptr;
+    }
+    int done = 0;
+    while (done < size) {
+        ssize_t got = read(fd, bank + done, static_cast<size_t>(size - done));
+        if (got <= 0) break;
+        done += static_cast<int>(got);
+    }
+    if (done != size) {
+        close(fd);
+        FreeBank(bank);
+        ReportErrorf("LoadBank() - Couldn't read file '%s'\n", path);
+        return nullptr;
+    }
+    if (close(fd) != 0) {
+        FreeBank(bank);
+        ReportErrorf("LoadBank() - Couldn't close file '%s'\n", path);
+        return nullptr;
+    }
+    return bank;
 }

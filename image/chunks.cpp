@@ -1,24 +1,181 @@
-// chunks.cpp - the chunk-text reader.
+// chunks.cpp - the chunk-text reader and its string helpers.
+//
+// A chunk-text file is a run of chunks, each a NUL-ended line "chunk=NAME size=N" followed by
+// N raw bytes, with a header chunk of text first and the line "chunk=EOF" last. Owns no
+// table; lines go through a CHUNK_LINE_SIZE buffer and names through CHUNK_NAME_SIZE fields.
+// The reader never reads past a line, a body or the file: damage is reported with the file's
+// name and the read ends as at "EOF", with no bank.
+// Depends on: app (error report), banks (chunk bodies), files (ReadString, ReadBlock,
+// StreamName), texts (the header text).
 #include "image/chunks.h"
 
-ChunkRecord ReadChunk(FILE*) {
-    return ChunkRecord{};
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app.h"
+#include "core/banks.h"
+#include "core/files.h"
+#include "image/texts.h"
+
+namespace {
+
+bool WordChar(char c) {
+    return static_cast<unsigned char>(c) > 32;
 }
-Text* ReadHeader(FILE*) {
-    return nullptr;
+
+int WordLength(const char* s) {
+    int n = 0;
+    while (WordChar(s[n]))
+        ++n;
+    return n;
 }
-int GetHeaderInt(const Text*, const char*) {
-    return 0;
+
+// Scans a signed decimal number as "%d" does (leading white space and a sign); false when
+// there is none or it does not fit an int.
+bool ScanInt(const char* s, int* value) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s, &end, 10);
+    if (end == s) return false;
+    if (errno == ERANGE || v > INT_MAX || v < INT_MIN) return false;
+    *value = static_cast<int>(v);
+    return true;
 }
-void CopyWord(char* dest, const char*, int) {
-    dest[0] = 0;
+
+// The bytes left between the stream's position and its end, or -1 when it cannot tell.
+long BytesLeft(FILE* file) {
+    long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
+    long end = std::ftell(file);
+    if (std::fseek(file, here, SEEK_SET) != 0) return -1;
+    return end < here ? -1 : end - here;
 }
-int StartsWith(const char*, const char*) {
-    return 0;
+
+ChunkRecord EndRecord() {
+    ChunkRecord record{};
+    std::strcpy(record.name, "EOF");
+    return record;
 }
-const char* FindString(const char*, const char*) {
-    return nullptr;
+
+} // namespace
+
+// Reads one chunk line and the body it announces into a bank named after the chunk.
+ChunkRecord ReadChunk(FILE* file) {
+    if (!file) return EndRecord();
+    const char* path = StreamName(file);
+    char line[CHUNK_LINE_SIZE];
+    int count = ReadString(file, line, CHUNK_LINE_SIZE);
+    if (count == 0) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': it ends before its end line", path);
+        return EndRecord();
+    }
+    if (count != static_cast<int>(std::strlen(line)) + 1) {
+        if (std::feof(file))
+            ReportErrorf("ReadChunk() - Damaged chunk file '%s': it ends inside a chunk line",
+                         path);
+        else
+            ReportErrorf("ReadChunk() - Damaged chunk file '%s': a chunk line is longer than "
+                         "%d characters",
+                         path, CHUNK_LINE_SIZE - 1);
+        return EndRecord();
+    }
+    const char* name = SkipPast(line, "chunk=");
+    if (!name) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': a chunk line has no 'chunk='", path);
+        return EndRecord();
+    }
+    if (WordLength(name) > CHUNK_NAME_SIZE - 1) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': a chunk name is longer than %d "
+                     "characters",
+                     path, CHUNK_NAME_SIZE - 1);
+        return EndRecord();
+    }
+    ChunkRecord record{};
+    CopyWord(record.name, name, CHUNK_NAME_SIZE);
+    if (std::strcmp(record.name, "EOF") == 0) return record;
+
+    const char* sizeText = SkipPast(line, "size=");
+    int size = 0;
+    if (!sizeText || !ScanInt(sizeText, &size)) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' has no 'size=' number",
+                     path, record.name);
+        return EndRecord();
+    }
+    if (size < 0) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' has the size %d", path,
+                     record.name, size);
+        return EndRecord();
+    }
+    long left = BytesLeft(file);
+    if (left >= 0 && size > left) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' of %d bytes is cut "
+                     "short at %ld",
+                     path, record.name, size, left);
+        return EndRecord();
+    }
+    // A size of 0 fails in AllocBank, which reports it.
+    void* bank = AllocBank(record.name, size);
+    if (!bank) return EndRecord();
+    if (ReadBlock(file, bank, size) != size) {
+        FreeBank(bank);
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' of %d bytes is cut "
+                     "short",
+                     path, record.name, size);
+        return EndRecord();
+    }
+    record.bank = bank;
+    record.size = size;
+    return record;
 }
-const char* SkipPast(const char*, const char*) {
-    return nullptr;
+
+// Makes the text "Header" of the next chunk's body up to its first NUL and frees the body.
+Text* ReadHeader(FILE* file) {
+    ChunkRecord chunk = ReadChunk(file);
+    if (!chunk.bank) return nullptr;
+    const char* body = static_cast<const char*>(chunk.bank);
+    if (!std::memchr(body, 0, static_cast<size_t>(chunk.size))) {
+        FreeBank(chunk.bank);
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': header chunk '%s' has no NUL byte",
+                     StreamName(file), chunk.name);
+        return nullptr;
+    }
+    Text* header = MakeText("Header", body);
+    FreeBank(chunk.bank);
+    return header;
+}
+
+int GetHeaderInt(const Text* header, const char* key) {
+    if (!header || !header->buffer || !key) return 0;
+    const char* value = SkipPast(header->buffer, key);
+    int number = 0;
+    if (!value || !ScanInt(value, &number)) return 0;
+    return number;
+}
+
+void CopyWord(char* dest, const char* src, int destSize) {
+    if (!dest || destSize <= 0) return;
+    int n = 0;
+    if (src)
+        while (n < destSize - 1 && WordChar(src[n])) {
+            dest[n] = src[n];
+            ++n;
+        }
+    dest[n] = 0;
+}
+
+int StartsWith(const char* string, const char* prefix) {
+    if (!string || !prefix) return 0;
+    return std::strncmp(string, prefix, std::strlen(prefix)) == 0 ? 1 : 0;
+}
+
+const char* FindString(const char* string, const char* find) {
+    if (!string || !find) return nullptr;
+    return std::strstr(string, find);
+}
+
+const char* SkipPast(const char* string, const char* find) {
+    const char* at = FindString(string, find);
+    return at ? at + std::strlen(find) : nullptr;
 }

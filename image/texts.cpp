@@ -1,11 +1,61 @@
-// texts.cpp - the text table.
+// texts.cpp - the text table: named, NUL-ended character blocks held in banks.
+//
+// Owns one fixed table of TEXT_SLOTS records; a slot is free when its buffer is null. Each
+// buffer is a bank named "textbuffer" that belongs, like the text, to the env current at
+// creation.
+// Depends on: app (error report), banks, envs (the current env as owner).
 #include "image/texts.h"
 
-Text* AllocText(const char*, int) {
-    return nullptr;
+#include <cstring>
+
+#include "app/app.h"
+#include "core/banks.h"
+#include "runtime/envs.h"
+
+static Text texts[TEXT_SLOTS];
+
+// Takes the first free slot and gives it a zero-filled buffer of size bytes.
+Text* AllocText(const char* name, int size) {
+    Text* text = nullptr;
+    for (Text& slot : texts) {
+        if (!slot.buffer) {
+            text = &slot;
+            break;
+        }
+    }
+    if (!text) {
+        ReportErrorf("AllocText() - Out of texts");
+        return nullptr;
+    }
+    char* buffer = static_cast<char*>(AllocBank("textbuffer", size));
+    if (!buffer) return nullptr; // reported by AllocBank; the slot stays free
+    std::strncpy(text->name, name ? name : "", TEXT_NAME_SIZE - 1);
+    text->name[TEXT_NAME_SIZE - 1] = 0;
+    text->owner = currentEnv;
+    text->buffer = buffer;
+    return text;
 }
-Text* MakeText(const char*, const char*) {
-    return nullptr;
+
+// A text holding a copy of the string and its NUL.
+Text* MakeText(const char* name, const char* string) {
+    if (!string) string = "";
+    size_t length = std::strlen(string);
+    Text* text = AllocText(name, static_cast<int>(length + 1));
+    if (text) std::memcpy(text->buffer, string, length);
+    return text;
 }
-void FreeText(Text*) {}
-void FreeEnvTexts(Env*) {}
+
+// Frees the buffer bank and clears the record.
+void FreeText(Text* text) {
+    if (!text) {
+        ReportErrorf("FreeText() - Trying to free text using zeropointer");
+        return;
+    }
+    if (text->buffer) FreeBank(text->buffer);
+    std::memset(text, 0, sizeof *text);
+}
+
+void FreeEnvTexts(Env* env) {
+    for (Text& text : texts)
+        if (text.buffer && text.owner == env) FreeText(&text);
+}
