@@ -1,17 +1,314 @@
-// display.cpp - the display service (stub bodies; filled in next).
+// display.cpp - the display service: two display pages and the off-screen surfaces in memory.
+//
+// Owns the surface table of SURFACE_SLOTS records. Every surface is a block of 16-bit pixels
+// whose rows lie exactly width * 2 bytes apart. Slot 0 is the back page and slot 1 the visible
+// page; FlipDisplay swaps the two records, so the back page afterwards holds the picture shown
+// before, and hands the visible page to the platform. Slots 2.. are off-screen surfaces.
+//
+// Colour-keyed copies: once a surface has a colour key it keeps, per row, a table of its
+// opaque runs (start, length). The table is found once and found again lazily when the surface
+// is used as a keyed source after something drew onto it (LockSurface and every copy onto it
+// mark it dirty). A keyed copy then copies each opaque run cut to the source rectangle, so
+// transparent pixels cost nothing. The run buffer is reused; it only grows when a surface is
+// found again with more runs than ever before, which in practice happens while loading.
+//
+// Depends on: app (display mode, error report, halted state), the platform (PlatOpenDisplay,
+// PlatPresent, PlatCloseDisplay).
 #include "app/display.h"
 
-int InitDisplay() { return 0; }
-int CreateDisplaySurfaces() { return 0; }
-void InitSurfaceTable() {}
-int CreateUserSurface(int, int) { return -1; }
-void FreeUserSurface(int) {}
-void FreeUserSurfaces() {}
-void* LockSurface(int, int, int, int, int) { return nullptr; }
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "app/app.h"
+#include "app/platform/platform.h"
+
+namespace {
+
+struct Run {
+    int32_t start;
+    int32_t length;
+};
+
+struct Surface {
+    uint16_t* pixels; // null: empty slot
+    int width, height;
+    bool hasKey;
+    uint16_t key;
+    bool dirty;    // drawn on since the runs were found
+    int* rowFirst; // height + 1 entries: runs of row y are runs[rowFirst[y] .. rowFirst[y + 1])
+    Run* runs;
+    int runCapacity;
+};
+
+Surface surfaces[SURFACE_SLOTS];
+bool displayOpen = false; // the display has been taken (InitDisplay)
+int deliveredDepth = 16;  // what the platform's pixels really are: 16 (5-6-5) or 15 (5-5-5)
+
+// Reports one of this service's fixed failure texts.
+int Fail(const char* text) {
+    ReportErrorf("%s", text);
+    return 0;
+}
+
+Surface* SlotSurface(int slot) {
+    if (slot < 0 || slot >= SURFACE_SLOTS) return nullptr;
+    Surface* s = &surfaces[slot];
+    return s->pixels ? s : nullptr;
+}
+
+// True when (x, y, width, height) is a non-empty rectangle inside the surface.
+bool Inside(const Surface* s, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0 || x < 0 || y < 0) return false;
+    return int64_t(x) + width <= s->width && int64_t(y) + height <= s->height;
+}
+
+void FreeSurface(Surface* s) {
+    std::free(s->pixels);
+    std::free(s->rowFirst);
+    std::free(s->runs);
+    *s = Surface{};
+}
+
+// Makes a zero-filled surface; false when memory runs out.
+bool MakeSurface(Surface* s, int width, int height) {
+    *s = Surface{};
+    s->pixels = static_cast<uint16_t*>(std::calloc(size_t(width) * size_t(height), 2));
+    if (!s->pixels) return false;
+    s->width = width;
+    s->height = height;
+    s->dirty = true;
+    return true;
+}
+
+// Finds the opaque runs of every row again. false when memory for the tables runs out.
+bool EncodeRuns(Surface* s) {
+    if (!s->rowFirst) {
+        s->rowFirst = static_cast<int*>(std::malloc(sizeof(int) * size_t(s->height + 1)));
+        if (!s->rowFirst) return false;
+    }
+    const uint16_t key = s->key;
+    // First pass: count the runs, so the buffer grows at most once.
+    int64_t count = 0;
+    for (int y = 0; y < s->height; y++) {
+        const uint16_t* row = s->pixels + size_t(y) * size_t(s->width);
+        bool inRun = false;
+        for (int x = 0; x < s->width; x++) {
+            bool opaque = row[x] != key;
+            if (opaque && !inRun) count++;
+            inRun = opaque;
+        }
+    }
+    if (count > s->runCapacity) {
+        // Room to spare, so that drawing a little more onto the surface later does not grow it.
+        int64_t capacity = std::max<int64_t>(count + count / 2, 64);
+        Run* grown = static_cast<Run*>(std::realloc(s->runs, sizeof(Run) * size_t(capacity)));
+        if (!grown) return false;
+        s->runs = grown;
+        s->runCapacity = int(capacity);
+    }
+    int n = 0;
+    for (int y = 0; y < s->height; y++) {
+        s->rowFirst[y] = n;
+        const uint16_t* row = s->pixels + size_t(y) * size_t(s->width);
+        int x = 0;
+        while (x < s->width) {
+            while (x < s->width && row[x] == key)
+                x++;
+            if (x >= s->width) break;
+            int start = x;
+            while (x < s->width && row[x] != key)
+                x++;
+            s->runs[n++] = Run{start, x - start};
+        }
+    }
+    s->rowFirst[s->height] = n;
+    s->dirty = false;
+    return true;
+}
+
+// Keyed copy by pixel comparison: the fallback when the run tables cannot be made.
+void CopyKeyedPixels(Surface* d, int x, int y, const Surface* s, int sx, int sy, int width,
+                     int height) {
+    for (int row = 0; row < height; row++) {
+        const uint16_t* sp = s->pixels + size_t(sy + row) * size_t(s->width) + sx;
+        uint16_t* dp = d->pixels + size_t(y + row) * size_t(d->width) + x;
+        for (int i = 0; i < width; i++)
+            if (sp[i] != s->key) dp[i] = sp[i];
+    }
+}
+
+// Copies the opaque runs of one source row that fall inside [sx, sx + width).
+void CopyRowRuns(uint16_t* dp, const uint16_t* srcRow, const Run* first, const Run* last, int sx,
+                 int width, bool backwards) {
+    const int end = sx + width;
+    // The first run that ends after sx (runs are sorted and disjoint).
+    const Run* r = std::partition_point(
+        first, last, [sx](const Run& run) { return run.start + run.length <= sx; });
+    const Run* stop = r;
+    while (stop != last && stop->start < end)
+        stop++;
+    auto copy = [&](const Run& run) {
+        int a = std::max(run.start, sx);
+        int b = std::min(run.start + run.length, end);
+        std::memmove(dp + (a - sx), srcRow + a, size_t(b - a) * 2);
+    };
+    if (backwards)
+        for (const Run* p = stop; p != r;)
+            copy(*--p);
+    else
+        for (const Run* p = r; p != stop; ++p)
+            copy(*p);
+}
+
+int Blt(int dst, int x, int y, int src, int sx, int sy, int width, int height, bool keyed) {
+    Surface* d = SlotSurface(dst);
+    Surface* s = SlotSurface(src);
+    if (!d || !s) return 0;
+    if (!Inside(d, x, y, width, height) || !Inside(s, sx, sy, width, height)) return 0;
+    const bool same = d == s;
+    // Within one surface, a copy downwards runs bottom-up and one to the right runs each row
+    // right to left, so no source pixel is overwritten before it is read.
+    const bool bottomUp = same && y > sy;
+    const bool backwards = same && x > sx;
+    if (keyed && s->hasKey) {
+        if (s->dirty && !EncodeRuns(s)) {
+            CopyKeyedPixels(d, x, y, s, sx, sy, width, height);
+            d->dirty = true;
+            return 1;
+        }
+        for (int i = 0; i < height; i++) {
+            int row = bottomUp ? height - 1 - i : i;
+            const Run* first = s->runs + s->rowFirst[sy + row];
+            const Run* last = s->runs + s->rowFirst[sy + row + 1];
+            if (first == last) continue;
+            CopyRowRuns(d->pixels + size_t(y + row) * size_t(d->width) + x,
+                        s->pixels + size_t(sy + row) * size_t(s->width), first, last, sx, width,
+                        backwards);
+        }
+    } else {
+        for (int i = 0; i < height; i++) {
+            int row = bottomUp ? height - 1 - i : i;
+            std::memmove(d->pixels + size_t(y + row) * size_t(d->width) + x,
+                         s->pixels + size_t(sy + row) * size_t(s->width) + sx, size_t(width) * 2);
+        }
+    }
+    d->dirty = true;
+    return 1;
+}
+
+} // namespace
+
+int InitDisplay() {
+    if (displayOpen) return 1;
+    int depth = displayDepth;
+    if (!PlatOpenDisplay(displayWidth, displayHeight, &depth)) {
+        // The partner depth: 16 becomes 15 and 15 becomes 16.
+        displayDepth = displayDepth == 16 ? 15 : 16;
+        depth = displayDepth;
+        if (!PlatOpenDisplay(displayWidth, displayHeight, &depth))
+            return Fail("Set Display Mode Failed");
+    }
+    deliveredDepth = depth;
+    displayOpen = true;
+    return 1;
+}
+
+int CreateDisplaySurfaces() {
+    if (!displayOpen) return Fail("Create lpDDSPrimary Failed");
+    for (int slot : {SURFACE_PRIMARY, SURFACE_BACK}) {
+        if (surfaces[slot].pixels) FreeSurface(&surfaces[slot]);
+        if (displayWidth <= 0 || displayHeight <= 0 ||
+            !MakeSurface(&surfaces[slot], displayWidth, displayHeight)) {
+            FreeSurface(&surfaces[SURFACE_BACK]);
+            FreeSurface(&surfaces[SURFACE_PRIMARY]);
+            return Fail(slot == SURFACE_PRIMARY ? "Create lpDDSPrimary Failed"
+                                                : "Attach lpDDSBack Failed");
+        }
+    }
+    if (displayDepth == 16) {
+        // The colour masks of the delivered pixels: 5-6-5 adds up to 0xFFFF, 5-5-5 to 0x7FFF.
+        uint32_t masks =
+            deliveredDepth == 15 ? 0x7C00u + 0x03E0u + 0x001Fu : 0xF800u + 0x07E0u + 0x001Fu;
+        if (masks != 0xFFFF) displayDepth = 15;
+    }
+    return 1;
+}
+
+void InitSurfaceTable() {
+    // The pages already sit in slots 0 and 1 from CreateDisplaySurfaces.
+}
+
+int CreateUserSurface(int width, int height) {
+    if (!displayOpen) return -1;
+    int slot = FIRST_USER_SURFACE;
+    while (slot < SURFACE_SLOTS && surfaces[slot].pixels)
+        slot++;
+    if (slot == SURFACE_SLOTS) return -1;
+    if (width <= 0 || height <= 0 || !MakeSurface(&surfaces[slot], width, height)) {
+        Fail("Create User Surface Failed");
+        return -1;
+    }
+    return slot;
+}
+
+void FreeUserSurface(int slot) {
+    if (slot < FIRST_USER_SURFACE || slot >= SURFACE_SLOTS) return;
+    if (surfaces[slot].pixels) FreeSurface(&surfaces[slot]);
+}
+
+void FreeUserSurfaces() {
+    for (int slot = FIRST_USER_SURFACE; slot < SURFACE_SLOTS; slot++)
+        FreeUserSurface(slot);
+}
+
+void* LockSurface(int slot, int x, int y, int width, int height) {
+    Surface* s = SlotSurface(slot);
+    if (!s || !Inside(s, x, y, width, height)) return nullptr;
+    s->dirty = true; // whoever locks may write
+    return s->pixels + size_t(y) * size_t(s->width) + x;
+}
+
 void UnlockSurface(int) {}
-void SetSurfaceColorKey(int, uint32_t) {}
-int BltSurface(int, int, int, int, int, int, int, int) { return 0; }
-int BltSurfaceKeyed(int, int, int, int, int, int, int, int) { return 0; }
-void FlipDisplay() {}
-void ReleaseDisplay() {}
-const uint16_t* VisiblePage() { return nullptr; }
+
+void SetSurfaceColorKey(int slot, uint32_t key) {
+    Surface* s = SlotSurface(slot);
+    if (!s) {
+        Fail("SetColorKey Failed");
+        return;
+    }
+    if (s->hasKey && s->key == uint16_t(key) && !s->dirty) return;
+    s->hasKey = true;
+    s->key = uint16_t(key);
+    // Find the runs now, while loading, rather than in the first frame that draws with them.
+    EncodeRuns(s);
+}
+
+int BltSurface(int dst, int x, int y, int src, int sx, int sy, int width, int height) {
+    return Blt(dst, x, y, src, sx, sy, width, height, false);
+}
+
+int BltSurfaceKeyed(int dst, int x, int y, int src, int sx, int sy, int width, int height) {
+    return Blt(dst, x, y, src, sx, sy, width, height, true);
+}
+
+void FlipDisplay() {
+    if (!surfaces[SURFACE_BACK].pixels || !surfaces[SURFACE_PRIMARY].pixels || AppHalted()) return;
+    std::swap(surfaces[SURFACE_BACK], surfaces[SURFACE_PRIMARY]);
+    const Surface& shown = surfaces[SURFACE_PRIMARY];
+    PlatPresent(shown.pixels, shown.width, shown.height, displayDepth);
+}
+
+void ReleaseDisplay() {
+    if (!displayOpen) return;
+    FreeSurface(&surfaces[SURFACE_BACK]);
+    FreeSurface(&surfaces[SURFACE_PRIMARY]);
+    displayOpen = false;
+    PlatCloseDisplay();
+}
+
+const uint16_t* VisiblePage() {
+    return surfaces[SURFACE_PRIMARY].pixels;
+}

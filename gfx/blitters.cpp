@@ -1,7 +1,206 @@
-// blitters.cpp - rectangle copies, fills and pixel reads (stub bodies; filled in next).
+// blitters.cpp - the drawing primitives: opaque and keyed rectangle copies, fills, pixel reads.
+//
+// Keeps no state. Every writing primitive cuts its rectangle to the destination's clip
+// rectangle (left, right, top, bottom, in that order; a single screen also to its own size),
+// draws into the target that the screen's buffer mode selects and hands the rectangle it drew
+// to Restore. A copy between two screens that both draw onto display surfaces goes to the
+// display service; every other case locks the screens and moves the pixels here.
+// Depends on: screens (LockScreen, UnlockScreen, the record), display (BltSurface,
+// BltSurfaceKeyed), restore (Restore), app (AppHalted).
 #include "gfx/blitters.h"
 
-void CopyRect(Screen*, int, int, Screen*, int, int, int, int) {}
-void CopyRectKeyed(Screen*, int, int, Screen*, int, int, int, int) {}
-void FillRect(Screen*, int, int, int, int, uint32_t) {}
-uint32_t GetPixel(Screen*, int, int) { return 0; }
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "app/app.h"
+#include "app/display.h"
+#include "gfx/restore.h"
+#include "gfx/screens.h"
+
+namespace {
+
+// A rectangle to draw, with the source position of a copy.
+struct Cut {
+    int x, y, sx, sy, width, height;
+};
+
+// The inclusive rectangle drawing on this screen is cut to: the clip rectangle, and for a
+// single screen also the screen's own pixels.
+void ClipBounds(const Screen* s, int* x1, int* y1, int* x2, int* y2) {
+    *x1 = s->clipX1;
+    *y1 = s->clipY1;
+    *x2 = s->clipX2;
+    *y2 = s->clipY2;
+    if (s->type == SCREEN_SINGLE) {
+        *x1 = std::max(*x1, 0);
+        *y1 = std::max(*y1, 0);
+        *x2 = std::min(*x2, s->width - 1);
+        *y2 = std::min(*y2, s->height - 1);
+    }
+}
+
+// Cuts c to the destination's bounds; false when nothing is left to draw.
+bool Clip(const Screen* dest, Cut* c) {
+    int x1, y1, x2, y2;
+    ClipBounds(dest, &x1, &y1, &x2, &y2);
+    // Widened arithmetic: positions near the ends of the int range must not wrap.
+    int64_t x = c->x, y = c->y, w = c->width, h = c->height, sx = c->sx, sy = c->sy;
+    if (x < x1) {
+        int64_t d = x1 - x;
+        w -= d;
+        sx += d;
+        x = x1;
+        if (w <= 0) return false;
+    }
+    if (x + w - 1 > x2) {
+        w = int64_t(x2) - x + 1;
+        if (w <= 0) return false;
+    }
+    if (y < y1) {
+        int64_t d = y1 - y;
+        h -= d;
+        sy += d;
+        y = y1;
+        if (h <= 0) return false;
+    }
+    if (y + h - 1 > y2) {
+        h = int64_t(y2) - y + 1;
+        if (h <= 0) return false;
+    }
+    if (w <= 0 || h <= 0) return false;
+    *c = Cut{int(x), int(y), int(sx), int(sy), int(w), int(h)};
+    return true;
+}
+
+// Whether a writing primitive may draw on this screen at all.
+bool Drawable(const Screen* s) { return s && s->bufferMode != 0 && !AppHalted(); }
+
+// Whether the screen has anything to draw into or read from.
+bool HasTarget(const Screen* s) { return s->drawSurface != -1 || s->drawBuffer != nullptr; }
+
+// Whether the source rectangle of a copy done here lies inside the source screen, so that the
+// pixel loops never read outside its pixels.
+bool SourceInside(const Screen* src, const Cut& c) {
+    return c.sx >= 0 && c.sy >= 0 && int64_t(c.sx) + c.width <= src->width &&
+           int64_t(c.sy) + c.height <= src->height;
+}
+
+uint32_t ReadPixel(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes && i < 4; i++) v |= uint32_t(p[i]) << (8 * i);
+    return v;
+}
+
+void WritePixel(uint8_t* p, int bytes, uint32_t v) {
+    for (int i = 0; i < bytes; i++) p[i] = i < 4 ? uint8_t(v >> (8 * i)) : 0;
+}
+
+// The pixel loop of both copies: locks both screens, copies row by row (skipping the source's
+// colour key when keyed), unlocks. false when a lock gave nothing.
+bool CopyPixels(Screen* dest, Screen* src, const Cut& c, bool keyed) {
+    const int bpp = dest->bytesPerPixel;
+    if (!HasTarget(src) || src->bytesPerPixel != bpp || bpp <= 0 || !SourceInside(src, c))
+        return false;
+    uint8_t* d = static_cast<uint8_t*>(LockScreen(dest, c.x, c.y, c.width, c.height));
+    if (!d) {
+        UnlockScreen(dest);
+        return false;
+    }
+    const uint8_t* s = static_cast<const uint8_t*>(LockScreen(src, c.sx, c.sy, c.width, c.height));
+    if (!s) {
+        UnlockScreen(src);
+        UnlockScreen(dest);
+        return false;
+    }
+    const size_t destRow = size_t(dest->width) * size_t(bpp);
+    const size_t srcRow = size_t(src->width) * size_t(bpp);
+    const size_t rowBytes = size_t(c.width) * size_t(bpp);
+    if (!keyed) {
+        for (int row = 0; row < c.height; row++, d += destRow, s += srcRow)
+            std::memmove(d, s, rowBytes);
+    } else if (bpp == 2) {
+        const uint16_t key = uint16_t(src->colourKey);
+        for (int row = 0; row < c.height; row++, d += destRow, s += srcRow) {
+            for (int i = 0; i < c.width; i++) {
+                uint16_t v;
+                std::memcpy(&v, s + 2 * i, 2);
+                if (v != key) std::memcpy(d + 2 * i, &v, 2);
+            }
+        }
+    } else {
+        for (int row = 0; row < c.height; row++, d += destRow, s += srcRow)
+            for (int i = 0; i < c.width; i++)
+                if (ReadPixel(s + i * bpp, bpp) != src->colourKey)
+                    std::memcpy(d + i * bpp, s + i * bpp, size_t(bpp));
+    }
+    UnlockScreen(src);
+    UnlockScreen(dest);
+    return true;
+}
+
+void Copy(Screen* dest, int x, int y, Screen* src, int sx, int sy, int width, int height,
+          bool keyed) {
+    if (!Drawable(dest) || !src) return;
+    Cut c{x, y, sx, sy, width, height};
+    if (!Clip(dest, &c)) return;
+    if (dest->drawSurface != -1 && src->drawSurface != -1) {
+        // A copy the display service cannot make draws nothing and is still restored.
+        if (keyed)
+            BltSurfaceKeyed(dest->drawSurface, c.x, c.y, src->drawSurface, c.sx, c.sy, c.width,
+                            c.height);
+        else
+            BltSurface(dest->drawSurface, c.x, c.y, src->drawSurface, c.sx, c.sy, c.width,
+                       c.height);
+    } else if (!HasTarget(dest) || !CopyPixels(dest, src, c, keyed)) {
+        return;
+    }
+    Restore(dest, c.x, c.y, c.width, c.height);
+}
+
+} // namespace
+
+void CopyRect(Screen* dest, int x, int y, Screen* src, int sx, int sy, int width, int height) {
+    Copy(dest, x, y, src, sx, sy, width, height, false);
+}
+
+void CopyRectKeyed(Screen* dest, int x, int y, Screen* src, int sx, int sy, int width,
+                   int height) {
+    Copy(dest, x, y, src, sx, sy, width, height, true);
+}
+
+void FillRect(Screen* screen, int x, int y, int width, int height, uint32_t colour) {
+    if (!Drawable(screen) || !HasTarget(screen)) return;
+    Cut c{x, y, 0, 0, width, height};
+    if (!Clip(screen, &c)) return;
+    const int bpp = screen->bytesPerPixel;
+    uint8_t* p = static_cast<uint8_t*>(LockScreen(screen, c.x, c.y, c.width, c.height));
+    if (!p || bpp <= 0) {
+        UnlockScreen(screen);
+        return;
+    }
+    const size_t rowBytes = size_t(screen->width) * size_t(bpp);
+    if (bpp == 2) {
+        const uint16_t v = uint16_t(colour);
+        for (int row = 0; row < c.height; row++, p += rowBytes) {
+            uint16_t* q = reinterpret_cast<uint16_t*>(p);
+            std::fill(q, q + c.width, v);
+        }
+    } else {
+        for (int row = 0; row < c.height; row++, p += rowBytes)
+            for (int i = 0; i < c.width; i++) WritePixel(p + i * bpp, bpp, colour);
+    }
+    UnlockScreen(screen);
+    Restore(screen, c.x, c.y, c.width, c.height);
+}
+
+uint32_t GetPixel(Screen* screen, int x, int y) {
+    if (!screen || !HasTarget(screen) || screen->bytesPerPixel <= 0) return 0;
+    int x1, y1, x2, y2;
+    ClipBounds(screen, &x1, &y1, &x2, &y2);
+    if (x < x1 || x > x2 || y < y1 || y > y2) return 0;
+    const uint8_t* p = static_cast<const uint8_t*>(LockScreen(screen, x, y, 1, 1));
+    uint32_t v = p ? ReadPixel(p, screen->bytesPerPixel) : 0;
+    UnlockScreen(screen);
+    return v;
+}

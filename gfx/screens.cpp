@@ -1,21 +1,322 @@
-// screens.cpp - the screen table (stub, filled in below).
+// screens.cpp - the screen table: the system screen, render zones and single screens.
+//
+// Owns one fixed table of SCREEN_SLOTS records, scanned from the first slot; a record is free
+// when its prepare mode is 0, and closing a screen clears its record to zero. The system screen
+// draws on the display's pages and a backdrop surface; a render zone is a copy of the system
+// screen's record that owns none of its surfaces; a single screen holds its picture in the bank
+// "primaryscreenbuffer" and, once bound, in an off-screen surface of its own size. When no
+// surface can be had, a single screen goes on drawing into and from its bank.
+// Depends on: app (display mode, error report), display (surfaces), banks, pixels (CopyImage),
+// blitters (GetPixel), envs (current env, RequestEnvRestore).
 #include "gfx/screens.h"
+
+#include <climits>
+#include <cstring>
+
+#include "app/app.h"
+#include "app/display.h"
+#include "core/banks.h"
+#include "gfx/blitters.h"
+#include "image/pixels.h"
+#include "runtime/envs.h"
 
 Screen* systemScreen = nullptr;
 
-void OpenSystemScreen() {}
-Screen* OpenRenderZone(const char*, int, int, int, int) { return nullptr; }
-Screen* OpenScreen(const char*, int, int, int, int, int) { return nullptr; }
-void CloseScreen(Screen*) {}
-void CloseEnvScreens(Env*) {}
-Screen* FindScreen(const char*) { return nullptr; }
-void SetBufferMode(Screen*, int) {}
-void ReselectBuffer(Screen*) {}
-void* LockScreen(Screen*, int, int, int, int) { return nullptr; }
-void UnlockScreen(Screen*) {}
-void SetColourKey(Screen*, uint32_t) {}
-void ConvertScreenDepth(Screen*, int) {}
-void BindScreenSurfaces(Screen*) {}
-void FreeScreenSurfaces(Screen*) {}
-void PrepareScreen(Screen*) {}
-Screen* ScreenSlot(int) { return nullptr; }
+static Screen screens[SCREEN_SLOTS];
+
+static const char* const SYSTEM_SCREEN_NAME = "System Screen";
+static const char* const SCREEN_BANK_NAME = "primaryscreenbuffer";
+
+// The first free record, or null.
+static Screen* FreeScreenRecord() {
+    for (Screen& screen : screens)
+        if (screen.prepare == 0) return &screen;
+    return nullptr;
+}
+
+// Copies a name into the record's field, cut to the field.
+static void SetScreenName(Screen* screen, const char* name) {
+    std::strncpy(screen->name, name, SCREEN_NAME_SIZE - 1);
+    screen->name[SCREEN_NAME_SIZE - 1] = 0;
+}
+
+// The clip rectangle of a freshly opened screen: its zone, inclusive.
+static void ClipToZone(Screen* screen) {
+    screen->clipX1 = screen->zoneX;
+    screen->clipY1 = screen->zoneY;
+    screen->clipX2 = screen->zoneX + screen->zoneWidth - 1;
+    screen->clipY2 = screen->zoneY + screen->zoneHeight - 1;
+}
+
+static bool OnDisplay(const Screen* screen) {
+    return screen->type == SCREEN_SYSTEM || screen->type == SCREEN_ZONE;
+}
+
+void OpenSystemScreen() {
+    Screen* screen = FreeScreenRecord();
+    if (!screen) {
+        ReportErrorf("OpenSystemScreen() - Out of screens");
+        return;
+    }
+    std::memset(screen, 0, sizeof *screen);
+    screen->pageSurfaces[PAGE_BACK] = SURFACE_BACK;
+    screen->pageSurfaces[PAGE_PRIMARY] = SURFACE_PRIMARY;
+    screen->pageSurfaces[PAGE_BACKDROP] = CreateUserSurface(displayWidth, displayHeight);
+    screen->surfaceA = screen->pageSurfaces[PAGE_BACKDROP];
+    screen->surfaceB = SURFACE_BACK;
+    screen->drawSurface = -1;
+    SetScreenName(screen, SYSTEM_SCREEN_NAME);
+    screen->env = nullptr;
+    screen->type = SCREEN_SYSTEM;
+    screen->prepare = 2;
+    screen->width = displayWidth;
+    screen->height = displayHeight;
+    screen->depth = displayDepth;
+    screen->bytesPerPixel = 2;
+    screen->zoneX = 0;
+    screen->zoneY = 0;
+    screen->zoneWidth = displayWidth;
+    screen->zoneHeight = displayHeight;
+    SetBufferMode(screen, 1);
+    ClipToZone(screen);
+    systemScreen = screen;
+}
+
+Screen* OpenRenderZone(const char* name, int x, int y, int width, int height) {
+    Screen* screen = FreeScreenRecord();
+    if (!screen) {
+        ReportErrorf("OpenRenderZone() - Out of screens");
+        return nullptr;
+    }
+    // A zone is drawn through the system screen's surfaces; without them there is nothing to
+    // copy, and the record would be taken with no surface at all.
+    const Screen* system = FindScreen(SYSTEM_SCREEN_NAME);
+    if (!system) {
+        ReportErrorf("OpenRenderZone() - No system screen");
+        return nullptr;
+    }
+    *screen = *system;
+    SetScreenName(screen, name ? name : "");
+    screen->env = currentEnv;
+    screen->type = SCREEN_ZONE;
+    screen->zoneX = x;
+    screen->zoneY = y;
+    screen->zoneWidth = width;
+    screen->zoneHeight = height;
+    SetBufferMode(screen, 1);
+    ClipToZone(screen);
+    return screen;
+}
+
+Screen* OpenScreen(const char* name, int type, int width, int height, int depth, int prepare) {
+    Screen* screen = FreeScreenRecord();
+    if (!screen) {
+        ReportErrorf("OpenScreen() - Out of screens");
+        return nullptr;
+    }
+    int bytesPerPixel = BytesPerPixel(depth);
+    long long size = static_cast<long long>(width) * height * bytesPerPixel;
+    if (width <= 0 || height <= 0 || bytesPerPixel <= 0 || size > INT_MAX) {
+        ReportErrorf("OpenScreen() - Bad screen size %d x %d at depth %d", width, height, depth);
+        return nullptr;
+    }
+    void* buffer = AllocBank(SCREEN_BANK_NAME, static_cast<int>(size));
+    if (!buffer) return nullptr; // reported by AllocBank; the record stays free
+    std::memset(screen, 0, sizeof *screen);
+    SetScreenName(screen, name && name[0] ? name : "Untitled");
+    screen->env = currentEnv;
+    screen->type = type;
+    screen->prepare = prepare;
+    screen->width = width;
+    screen->height = height;
+    screen->depth = depth;
+    screen->bytesPerPixel = bytesPerPixel;
+    screen->pageBanks[PAGE_PRIMARY] = buffer;
+    screen->bufferA = buffer;
+    screen->bufferB = nullptr;
+    screen->zoneX = 0;
+    screen->zoneY = 0;
+    screen->zoneWidth = displayWidth;
+    screen->zoneHeight = displayHeight;
+    for (int& surface : screen->pageSurfaces) surface = -1;
+    screen->surfaceA = -1;
+    screen->surfaceB = -1;
+    screen->drawSurface = -1;
+    SetBufferMode(screen, 1);
+    ClipToZone(screen);
+    return screen;
+}
+
+void CloseScreen(Screen* screen) {
+    if (!screen) {
+        ReportErrorf("CloseScreen() - Trying to close screen using zeropointer");
+        return;
+    }
+    if (screen->type != SCREEN_ZONE) {
+        FreeScreenSurfaces(screen);
+        for (void* bank : screen->pageBanks)
+            if (bank) FreeBank(bank);
+        if (screen->shapeTable) FreeBank(screen->shapeTable);
+    }
+    if (screen == systemScreen) systemScreen = nullptr;
+    std::memset(screen, 0, sizeof *screen);
+}
+
+void CloseEnvScreens(Env* env) {
+    for (Screen& screen : screens) {
+        if (AppHalted()) return;
+        if (screen.prepare != 0 && screen.env == env) CloseScreen(&screen);
+    }
+}
+
+Screen* FindScreen(const char* name) {
+    if (!name) return nullptr;
+    for (Screen& screen : screens)
+        if (screen.prepare != 0 && std::strcmp(screen.name, name) == 0) return &screen;
+    return nullptr;
+}
+
+// Selects the drawing target and restore code for the stored mode (steps shared by
+// SetBufferMode and ReselectBuffer).
+static void SelectBuffer(Screen* screen, int mode) {
+    if (screen->type == SCREEN_SINGLE && mode == 2) mode = 3;
+    screen->bufferMode = mode;
+    screen->restoreCode = 0;
+    switch (mode) {
+    case 1:
+        screen->drawBuffer = screen->bufferA;
+        screen->drawSurface = screen->surfaceA;
+        if (OnDisplay(screen)) screen->restoreCode = 3;
+        break;
+    case 2:
+        screen->drawBuffer = screen->bufferB;
+        screen->drawSurface = screen->surfaceB;
+        if (OnDisplay(screen)) screen->restoreCode = 4;
+        break;
+    case 3:
+        if (screen->bufferB || screen->surfaceB != -1) {
+            screen->drawBuffer = screen->bufferB;
+            screen->drawSurface = screen->surfaceB;
+        } else {
+            screen->drawBuffer = screen->bufferA;
+            screen->drawSurface = screen->surfaceA;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SetBufferMode(Screen* screen, int mode) {
+    if (!screen || screen->bufferMode == mode) return;
+    SelectBuffer(screen, mode);
+}
+
+void ReselectBuffer(Screen* screen) {
+    if (screen) SelectBuffer(screen, screen->bufferMode);
+}
+
+void* LockScreen(Screen* screen, int x, int y, int width, int height) {
+    if (!screen) return nullptr;
+    if (screen->drawSurface != -1) return LockSurface(screen->drawSurface, x, y, width, height);
+    if (!screen->drawBuffer) return nullptr;
+    // A memory buffer holds exactly width x height pixels: nothing outside it is handed out.
+    if (x < 0 || y < 0 || width < 0 || height < 0 || x + width > screen->width ||
+        y + height > screen->height)
+        return nullptr;
+    long long offset = (static_cast<long long>(y) * screen->width + x) * screen->bytesPerPixel;
+    return static_cast<char*>(screen->drawBuffer) + offset;
+}
+
+void UnlockScreen(Screen* screen) {
+    if (screen && screen->drawSurface != -1) UnlockSurface(screen->drawSurface);
+}
+
+void SetColourKey(Screen* screen, uint32_t key) {
+    if (!screen) return;
+    screen->colourKey = key;
+    for (int surface : screen->pageSurfaces)
+        if (surface != -1) SetSurfaceColorKey(surface, key);
+}
+
+void ConvertScreenDepth(Screen* screen, int depth) {
+    if (!screen || OnDisplay(screen) || screen->depth == depth || !screen->bufferA) return;
+    void* old = screen->bufferA;
+    int bytesPerPixel = BytesPerPixel(depth);
+    long long size = static_cast<long long>(screen->width) * screen->height * bytesPerPixel;
+    if (bytesPerPixel <= 0 || size <= 0 || size > INT_MAX) {
+        ReportErrorf("ConvertScreenDepth() - Bad depth %d for '%s'", depth, screen->name);
+        return;
+    }
+    const char* oldName = NameBank(old);
+    if (!oldName) return; // reported by NameBank
+    char name[BANK_NAME_SIZE];
+    std::strncpy(name, oldName, BANK_NAME_SIZE - 1);
+    name[BANK_NAME_SIZE - 1] = 0;
+    void* bank = AllocBank(name, static_cast<int>(size));
+    if (!bank) return; // reported by AllocBank; the screen keeps its old pixels
+    screen->bufferA = bank;
+    if (screen->bufferB == old) screen->bufferB = bank;
+    if (screen->drawBuffer == old) screen->drawBuffer = bank;
+    for (void*& page : screen->pageBanks)
+        if (page == old) page = bank;
+    CopyImage(bank, depth, old, screen->depth, screen->width, screen->height, nullptr);
+    screen->depth = depth;
+    screen->bytesPerPixel = bytesPerPixel;
+    FreeBank(old);
+}
+
+void BindScreenSurfaces(Screen* screen) {
+    if (!screen || OnDisplay(screen)) return;
+    // Surfaces hold 16-bit pixels; a screen in any other pixel size stays in memory.
+    if (screen->bytesPerPixel != 2) return;
+    for (int page = 0; page < 3; page++)
+        if (screen->pageBanks[page] && screen->pageSurfaces[page] == -1)
+            screen->pageSurfaces[page] = CreateUserSurface(screen->width, screen->height);
+    screen->surfaceA = -1;
+    for (int page = 0; page < 3; page++)
+        if (screen->bufferA && screen->pageBanks[page] == screen->bufferA)
+            screen->surfaceA = screen->pageSurfaces[page];
+    screen->surfaceB = -1;
+    if (screen->bufferA && screen->surfaceA != -1) {
+        void* pixels = LockSurface(screen->surfaceA, 0, 0, screen->width, screen->height);
+        if (pixels) {
+            std::memcpy(pixels, screen->bufferA,
+                        static_cast<size_t>(screen->width) * screen->height * 2);
+            UnlockSurface(screen->surfaceA);
+        }
+    }
+    if (screen->env) RequestEnvRestore(screen->env);
+    ReselectBuffer(screen);
+}
+
+void FreeScreenSurfaces(Screen* screen) {
+    if (!screen || screen->type == SCREEN_ZONE) return;
+    for (int& surface : screen->pageSurfaces) {
+        if (surface >= FIRST_USER_SURFACE) {
+            FreeUserSurface(surface);
+            surface = -1;
+        }
+    }
+    screen->surfaceA = -1;
+    screen->surfaceB = -1;
+    screen->drawSurface = -1;
+}
+
+void PrepareScreen(Screen* screen) {
+    if (!screen || screen->prepare != 2) return;
+    ConvertScreenDepth(screen, displayDepth);
+    BindScreenSurfaces(screen);
+    SetColourKey(screen, GetPixel(screen, 0, 0));
+    BindScreenSurfaces(screen);
+}
+
+Screen* ScreenSlot(int i) {
+    if (i < 0 || i >= SCREEN_SLOTS) return nullptr;
+    return &screens[i];
+}
+
+void ResetScreens() {
+    std::memset(screens, 0, sizeof screens);
+    systemScreen = nullptr;
+}

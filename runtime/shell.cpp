@@ -1,15 +1,154 @@
-// shell.cpp - the game shell env (stubs).
+// shell.cpp - the game shell env "Xub": runs the game mode in three phases (load, set up,
+// run), then the tasks and the software pointer every frame, and switches modes by restarting
+// itself, behind a wipe when one was requested.
+//
+// Owns the game mode, the pending mode switch, the transition request and its source, the
+// pointer (shapes, frame, hot spot) and a table of MODE_NAMES names for the trace (the three
+// game modes, plus any named with NameGameMode).
+// Depends on: app (display size, quit request, trace, AppHalted), input, the three game modes,
+// screens, shapes, transitions, envs, tasks, boxes.
 #include "runtime/shell.h"
 
+#include "app/app.h"
+#include "app/input.h"
+#include "games/menu/menu.h"
+#include "games/quiz/quiz.h"
+#include "games/snack/snack.h"
+#include "gfx/screens.h"
+#include "gfx/shapes.h"
+#include "gfx/transitions.h"
+#include "runtime/boxes.h"
 #include "runtime/envs.h"
+#include "runtime/tasks.h"
 
-Env* OpenShellEnv() { return nullptr; }
-int ShellEnvFrame(Env*) { return ENVSTATUS_CONTINUE; }
-void ResetRuntime() {}
-void SetGameMode(GameMode) {}
-void SetDefaultMode() {}
-void RequestTransition(Screen*) {}
-void SetPointer(Screen*, int, int, int) {}
-void DrawPointer(Screen*) {}
-void NameGameMode(GameMode, const char*) {}
-GameMode CurrentGameMode() { return nullptr; }
+namespace {
+
+GameMode gameMode;
+int modeSwitchPending;
+int transitionRequested;
+Screen* transitionSource;
+
+Screen* pointerShapes;
+int pointerFrame, pointerHotX, pointerHotY;
+
+struct ModeName {
+    GameMode mode;
+    const char* name;
+};
+
+constexpr int MODE_NAMES = 16;
+ModeName modeNames[MODE_NAMES] = {
+    {MenuMode, "MenuMode"},
+    {SnackGameMode, "SnackGameMode"},
+    {QuizMode, "QuizMode"},
+};
+
+const char* GameModeName(GameMode mode) {
+    for (const ModeName& entry : modeNames)
+        if (entry.mode && entry.mode == mode) return entry.name;
+    return "UnnamedMode";
+}
+
+void CallGameMode(Env* env) {
+    if (gameMode) gameMode(env);
+}
+
+} // namespace
+
+Env* OpenShellEnv() {
+    return OpenEnv("Xub", ShellEnvFrame);
+}
+
+int ShellEnvFrame(Env* env) {
+    if (!env) return ENVSTATUS_CONTINUE;
+    if (env->init) {
+        // This start enters the mode that is set, so a switch asked for before it (a mode
+        // chosen before the shell first opened) is done by it and needs no second restart.
+        modeSwitchPending = 0;
+        Screen* zone = OpenRenderZone("Xub V1.0", 0, 0, displayWidth, displayHeight);
+        if (!zone) return ENVSTATUS_CONTINUE;
+        env->screen = zone;
+        ResetRuntime();
+        if (AppHalted()) return ENVSTATUS_CONTINUE;
+        Trace("mode %s load", GameModeName(gameMode));
+        CallGameMode(env);
+        RequestEnvRestore(env);
+        return ENVSTATUS_CONTINUE;
+    }
+    if (env->setup) {
+        Trace("mode %s setup", GameModeName(gameMode));
+        CallGameMode(env);
+        FlushKeys();
+        return ENVSTATUS_CONTINUE;
+    }
+    if (modeSwitchPending) {
+        modeSwitchPending = 0;
+        return ENVSTATUS_RESTART;
+    }
+    SwapBoxes();
+    CallGameMode(env);
+    if (quitRequest || AppHalted()) return ENVSTATUS_CONTINUE;
+    RunTasks();
+    if (AppHalted()) return ENVSTATUS_CONTINUE;
+    DrawPointer(env->screen);
+    if (modeSwitchPending && transitionRequested) StartTransition(transitionSource);
+    return ENVSTATUS_CONTINUE;
+}
+
+void ResetRuntime() {
+    transitionRequested = 0;
+    InitBoxes();
+    InitLayers();
+    InitTaskBuffer();
+    SetPointer(nullptr, 0, 0, 0);
+    if (!gameMode) SetDefaultMode();
+}
+
+void SetGameMode(GameMode mode) {
+    gameMode = mode;
+    modeSwitchPending = 1;
+}
+
+void SetDefaultMode() {
+    gameMode = MenuMode;
+}
+
+void RequestTransition(Screen* source) {
+    transitionRequested = 1;
+    transitionSource = source;
+}
+
+void SetPointer(Screen* shapes, int frame, int hotX, int hotY) {
+    pointerShapes = shapes;
+    pointerFrame = frame;
+    pointerHotX = hotX;
+    pointerHotY = hotY;
+}
+
+void DrawPointer(Screen* screen) {
+    if (!pointerShapes || !screen) return;
+    SetBufferMode(screen, 2);
+    Shape(screen, pointerShapes, mouseX - pointerHotX, mouseY - pointerHotY, pointerFrame);
+}
+
+void NameGameMode(GameMode mode, const char* name) {
+    if (!mode || !name) return;
+    for (ModeName& entry : modeNames) {
+        if (entry.mode == mode || !entry.mode) {
+            entry = ModeName{mode, name};
+            return;
+        }
+    }
+}
+
+GameMode CurrentGameMode() {
+    return gameMode;
+}
+
+void ResetShell() {
+    gameMode = nullptr;
+    modeSwitchPending = 0;
+    transitionRequested = 0;
+    transitionSource = nullptr;
+    SetPointer(nullptr, 0, 0, 0);
+}

@@ -1,15 +1,200 @@
-// tasks.cpp - layers and tasks (stubs).
+// tasks.cpp - layers and tasks: the game objects of the running game mode.
+//
+// Owns the layer table (LAYER_SLOTS slots: the caller's layer record, a task table bank
+// "tasklist" of TASKS_PER_LAYER task references, a high-water mark) and the task buffer: a bank
+// "taskbuffer" of TASK_BLOCKS blocks of TASK_BLOCK_SIZE bytes with a bank "taskbuffermap" of one
+// byte per block (0 free, 1 used) and a search start below which no block is free. Register
+// blocks and the tasks' private blocks are handed out first fit in block order. All banks
+// belong to the current env (the game shell), so its restart frees them; InitLayers and
+// InitTaskBuffer make fresh ones.
+// Depends on: app (error report, AppHalted), banks, envs (current env's screen), screens,
+// shapes, boxes.
 #include "runtime/tasks.h"
 
-void InitLayers() {}
-void InitTaskBuffer() {}
-void OpenLayer(Layer*) {}
-void* AllocTaskRegs(int) { return nullptr; }
-void FreeTaskRegs(void*, int) {}
-void Start(TaskFunc, Layer*) {}
-void KillTask(TaskRegs*) {}
-void RunTasks() {}
-void DrawTask(TaskRegs*) {}
-int UsedTaskBlocks() { return 0; }
-int LayerHighWater(Layer*) { return 0; }
-TaskRegs* LayerTask(Layer*, int) { return nullptr; }
+#include <cstring>
+
+#include "app/app.h"
+#include "core/banks.h"
+#include "gfx/screens.h"
+#include "gfx/shapes.h"
+#include "runtime/boxes.h"
+#include "runtime/envs.h"
+
+namespace {
+
+struct LayerSlot {
+    Layer* layer;      // null: slot free
+    TaskRegs** tasks;  // TASKS_PER_LAYER entries, null = free
+    int highWater;     // highest entry that has held a task since the reset
+};
+
+LayerSlot layers[LAYER_SLOTS];
+
+uint8_t* taskBuffer;
+uint8_t* taskBufferMap;
+int searchStart;
+
+constexpr int TASK_BUFFER_SIZE = TASK_BLOCKS * TASK_BLOCK_SIZE;
+
+LayerSlot* FindLayer(Layer* layer) {
+    if (!layer) return nullptr;
+    for (LayerSlot& slot : layers)
+        if (slot.layer == layer) return &slot;
+    return nullptr;
+}
+
+int BlocksFor(int size) {
+    return (size + TASK_BLOCK_SIZE - 1) / TASK_BLOCK_SIZE;
+}
+
+// A float position truncated toward zero, held inside the int range.
+int TruncPosition(float v) {
+    if (!(v > -2147483520.0f)) return v != v ? 0 : -2147483520;
+    if (v > 2147483520.0f) return 2147483520;
+    return (int)v;
+}
+
+} // namespace
+
+void InitLayers() {
+    for (LayerSlot& slot : layers)
+        slot = LayerSlot{};
+}
+
+void InitTaskBuffer() {
+    taskBuffer = static_cast<uint8_t*>(AllocBank("taskbuffer", TASK_BUFFER_SIZE));
+    taskBufferMap = static_cast<uint8_t*>(AllocBank("taskbuffermap", TASK_BLOCKS));
+    searchStart = 0;
+}
+
+void OpenLayer(Layer* layer) {
+    if (!layer) return;
+    for (LayerSlot& slot : layers) {
+        if (slot.layer) continue;
+        TaskRegs** tasks =
+            static_cast<TaskRegs**>(AllocBank("tasklist", TASKS_PER_LAYER * sizeof(TaskRegs*)));
+        if (!tasks) return;
+        slot.layer = layer;
+        slot.tasks = tasks;
+        slot.highWater = 0;
+        return;
+    }
+}
+
+void* AllocTaskRegs(int size) {
+    if (taskBuffer && taskBufferMap && size > 0 && size <= TASK_BUFFER_SIZE) {
+        int n = BlocksFor(size);
+        while (searchStart < TASK_BLOCKS && taskBufferMap[searchStart]) searchStart++;
+        int count = 0;
+        for (int b = searchStart; b < TASK_BLOCKS; b++) {
+            count = taskBufferMap[b] ? 0 : count + 1;
+            if (count == n) {
+                int first = b - n + 1;
+                std::memset(taskBufferMap + first, 1, n);
+                uint8_t* address = taskBuffer + first * TASK_BLOCK_SIZE;
+                std::memset(address, 0, size);
+                return address;
+            }
+        }
+    }
+    ReportErrorf("AllocTaskRegs() - Out of taskbuffer");
+    return nullptr;
+}
+
+void FreeTaskRegs(void* address, int size) {
+    if (!address || !taskBuffer || !taskBufferMap || size <= 0) return;
+    uint8_t* p = static_cast<uint8_t*>(address);
+    // Only addresses this buffer handed out are given back; anything else would mark
+    // foreign memory free or write outside the map.
+    if (p < taskBuffer || p >= taskBuffer + TASK_BUFFER_SIZE) return;
+    int b = (int)((p - taskBuffer) / TASK_BLOCK_SIZE);
+    if (searchStart > b) searchStart = b;
+    int n = BlocksFor(size);
+    if (n > TASK_BLOCKS - b) n = TASK_BLOCKS - b;
+    std::memset(taskBufferMap + b, 0, n);
+}
+
+void Start(TaskFunc func, Layer* layer) {
+    LayerSlot* slot = FindLayer(layer);
+    if (!slot || !func) return;
+    int entry = 0;
+    while (entry < TASKS_PER_LAYER && slot->tasks[entry]) entry++;
+    if (entry == TASKS_PER_LAYER) {
+        ReportErrorf("Start() - Out of tasks on layer %d", (int)(slot - layers));
+        return;
+    }
+    TaskRegs* regs = static_cast<TaskRegs*>(AllocTaskRegs(TASK_REGS_SIZE));
+    if (!regs) return;
+    slot->tasks[entry] = regs;
+    regs->func = func;
+    regs->slot = &slot->tasks[entry];
+    regs->screen = currentEnv ? currentEnv->screen : nullptr;
+    regs->boxKey = -1;
+    regs->init = 1;
+    if (func(regs) == TASKSTATUS_END) {
+        KillTask(regs);
+        return;
+    }
+    regs->init = 0;
+    if (func(regs) == TASKSTATUS_END) KillTask(regs);
+    if (entry > slot->highWater) slot->highWater = entry;
+}
+
+void KillTask(TaskRegs* regs) {
+    // A task that is already dead (killed by another task and then ending itself, say) is
+    // left alone: freeing its blocks twice could take them from a newer task.
+    if (!regs || !regs->slot || *regs->slot != regs) return;
+    DisableBoxes(regs);
+    *regs->slot = nullptr;
+    if (regs->extra) FreeTaskRegs(regs->extra, regs->extraSize);
+    FreeTaskRegs(regs, TASK_REGS_SIZE);
+}
+
+void RunTasks() {
+    for (LayerSlot& slot : layers) {
+        if (!slot.layer || !slot.tasks) continue;
+        int highWater = slot.highWater;
+        for (int entry = 0; entry <= highWater; entry++) {
+            if (AppHalted()) return;
+            TaskRegs* regs = slot.tasks[entry];
+            if (!regs) continue;
+            if (regs->drawMode == 1) {
+                DrawTask(regs);
+                AddBox(regs);
+            } else if (regs->drawMode == 2) {
+                AddBox(regs);
+            }
+            if (regs->func(regs) == TASKSTATUS_END) KillTask(regs);
+        }
+    }
+}
+
+void DrawTask(TaskRegs* regs) {
+    if (!regs || !regs->shapes || !regs->screen) return;
+    SetBufferMode(regs->screen, 2);
+    int x = TruncPosition(regs->x - (float)regs->hotX);
+    int y = TruncPosition(regs->y - (float)regs->hotY);
+    if (regs->wrap)
+        ShapeWrapped(regs->screen, regs->shapes, x, y, regs->frame);
+    else
+        Shape(regs->screen, regs->shapes, x, y, regs->frame);
+}
+
+int UsedTaskBlocks() {
+    if (!taskBufferMap) return 0;
+    int used = 0;
+    for (int b = 0; b < TASK_BLOCKS; b++)
+        used += taskBufferMap[b];
+    return used;
+}
+
+int LayerHighWater(Layer* layer) {
+    LayerSlot* slot = FindLayer(layer);
+    return slot ? slot->highWater : 0;
+}
+
+TaskRegs* LayerTask(Layer* layer, int entry) {
+    LayerSlot* slot = FindLayer(layer);
+    if (!slot || !slot->tasks || entry < 0 || entry >= TASKS_PER_LAYER) return nullptr;
+    return slot->tasks[entry];
+}

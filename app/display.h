@@ -1,0 +1,42 @@
+// display.h - the display service: the two display pages and the off-screen surfaces.
+//
+// Surfaces are blocks of 16-bit pixels in memory, rows exactly width * 2 bytes apart. The
+// surface table has SURFACE_SLOTS slots: slot 0 the back page, slot 1 the visible page
+// (FlipDisplay swaps their pixels, as a flipping chain does, and hands the visible page to the
+// platform), slots 2.. the off-screen surfaces that screens are bound to. Colour-keyed copies
+// skip runs of transparent pixels found once per surface and found again after the surface
+// was drawn on.
+// Depends on: app (display mode, error report), the platform (PlatOpenDisplay, PlatPresent).
+#pragma once
+
+#include <cstdint>
+
+constexpr int SURFACE_SLOTS = 128;
+constexpr int SURFACE_BACK = 0;
+constexpr int SURFACE_PRIMARY = 1;
+constexpr int FIRST_USER_SURFACE = 2;
+
+// Takes the display (at displayDepth, falling back to its partner depth). 1, or 0 after a report.
+int InitDisplay();
+// Makes the two pages; may lower displayDepth from 16 to 15. 1, or 0 after a report.
+int CreateDisplaySurfaces();
+// Slot 0 := back page, slot 1 := visible page.
+void InitSurfaceTable();
+// A new off-screen surface in slot 2..127, or -1 (table full: no report).
+int CreateUserSurface(int width, int height);
+void FreeUserSurface(int slot);
+void FreeUserSurfaces();
+// Address of pixel (x, y) of the slot's surface, or null (no surface, or outside it).
+void* LockSurface(int slot, int x, int y, int width, int height);
+void UnlockSurface(int slot);
+void SetSurfaceColorKey(int slot, uint32_t key);
+// Rectangle copies between surfaces (no clipping; callers clip). 1 on success, 0 on failure.
+int BltSurface(int dst, int x, int y, int src, int sx, int sy, int width, int height);
+int BltSurfaceKeyed(int dst, int x, int y, int src, int sx, int sy, int width, int height);
+// Shows the back page; afterwards the back page holds the picture shown before.
+void FlipDisplay();
+// Releases the pages and the display.
+void ReleaseDisplay();
+
+// The pixels of the page on view (slot 1), or null; for captures and tests.
+const uint16_t* VisiblePage();

@@ -1,0 +1,43 @@
+// input.h - keyboard, mouse and the random sequence.
+//
+// Keeps, for each of the KEY_CODES virtual-key codes, whether the key is down now and whether
+// it was pressed since the previous query of that key; the platform feeds both from its key
+// and button events (InputKeyEvent). The mouse is sampled once per frame by PollInput.
+// Depends on: the platform (PlatCursorPos, PlatTicks).
+#pragma once
+
+#include <cstdint>
+
+constexpr int KEY_CODES = 256;
+
+// Virtual-key codes the games use.
+constexpr int VK_LBUTTON = 1;
+constexpr int VK_SHIFT = 16;
+constexpr int VK_ESCAPE = 27;
+constexpr int VK_SPACE = 32;
+constexpr int VK_LEFT = 37;
+constexpr int VK_UP = 38;
+constexpr int VK_RIGHT = 39;
+constexpr int VK_F1 = 112;
+constexpr int VK_F2 = 113;
+
+extern int mouseX;
+extern int mouseY;
+extern int mouseLeft;
+
+// Negative while the key is down; bit 0 set when it was pressed since the previous query of
+// that key (the query clears it); 0 when neither.
+int KeyDown(int key);
+// Queries every key code 0..254 once and discards the results.
+void FlushKeys();
+// Samples the mouse position and the left button.
+void PollInput();
+// seed := seed + tick count + 0x4F74EC13 (unsigned, wrapping); returns the new seed.
+uint32_t Random();
+
+// Called by the platform for every key or button change.
+void InputKeyEvent(int key, bool down);
+// Lets go of every held key (the window lost the keyboard); pressed-since flags stay.
+void ReleaseAllKeys();
+// Forgets every key state and sets the seed to 0 (tests).
+void ResetInput();

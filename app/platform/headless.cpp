@@ -1,0 +1,504 @@
+// headless.cpp - the platform without a window or device, for tests and tools.
+//
+// A virtual millisecond clock that moves only when the frame loop waits (each frame exactly
+// when the pacing rule first allows it), scripted input applied between frames, pages captured
+// as PNG files, an event trace (a file, and a ring of the latest HEADLESS_TRACE_LINES lines for
+// tests), and a virtual 22050 Hz mono audio device whose mixed samples go to a WAV file or
+// nowhere. Built twice: as the tool vorn-headless (with main) and, with
+// VORN_HEADLESS_NO_MAIN, as the platform of the test programs.
+// Depends on: the engine (app/app.h, app/input.h, app/display.h), libpng.
+#include "app/platform/headless.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+#include "app/app.h"
+#include "app/display.h"
+#include "app/input.h"
+#include "app/platform/platform.h"
+
+namespace {
+
+constexpr int AUDIO_RATE = 22050;
+constexpr int AUDIO_CHUNK = 512; // sample frames per mixer call
+
+uint32_t ticks = 0;
+int cursorX = 0, cursorY = 0;
+bool cursorReadable = true;
+int forcedDepth = 16;
+
+PlatAudioFn audioFn = nullptr;
+uint32_t audioCarry = 0; // ms * AUDIO_RATE not yet turned into whole frames (< 1000)
+int16_t audioBuffer[AUDIO_CHUNK];
+FILE* wavFile = nullptr;
+uint32_t wavDataBytes = 0;
+
+char traceRing[HEADLESS_TRACE_LINES][HEADLESS_TRACE_LINE_SIZE];
+int traceCount = 0;
+FILE* traceFile = nullptr;
+
+// One line of an input script.
+enum class ActionKind { Down, Up, Tap, Move };
+struct Action {
+    int frame;
+    ActionKind kind;
+    int key; // virtual-key code (Down, Up, Tap)
+    int x, y; // display pixels (Move)
+};
+std::vector<Action> actions; // sorted by frame, filled before start-up
+size_t nextAction = 0;
+
+// Applies every scripted action meant for the ticks up to `frame`.
+void ApplyActions(int frame) {
+    while (nextAction < actions.size() && actions[nextAction].frame <= frame) {
+        const Action& a = actions[nextAction++];
+        switch (a.kind) {
+        case ActionKind::Down:
+            InputKeyEvent(a.key, true);
+            break;
+        case ActionKind::Up:
+            InputKeyEvent(a.key, false);
+            break;
+        case ActionKind::Tap:
+            InputKeyEvent(a.key, true);
+            InputKeyEvent(a.key, false);
+            break;
+        case ActionKind::Move:
+            cursorX = a.x;
+            cursorY = a.y;
+            cursorReadable = true;
+            break;
+        }
+    }
+}
+
+void WriteLe(FILE* f, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
+}
+
+void WriteWavHeader(FILE* f, uint32_t dataBytes) {
+    std::fwrite("RIFF", 1, 4, f);
+    WriteLe(f, 36 + dataBytes, 4);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    WriteLe(f, 16, 4);
+    WriteLe(f, 1, 2); // PCM
+    WriteLe(f, 1, 2); // mono
+    WriteLe(f, AUDIO_RATE, 4);
+    WriteLe(f, AUDIO_RATE * 2, 4);
+    WriteLe(f, 2, 2);
+    WriteLe(f, 16, 2);
+    std::fwrite("data", 1, 4, f);
+    WriteLe(f, dataBytes, 4);
+}
+
+} // namespace
+
+// ---- the platform contract ----
+
+uint32_t PlatTicks() { return ticks; }
+
+bool PlatOpenWindow(const char*) { return true; }
+
+void PlatShowCursor(bool) {}
+
+bool PlatOpenDisplay(int, int, int* depth) {
+    if (forcedDepth == 15) *depth = 15;
+    return true;
+}
+
+void PlatPresent(const uint16_t*, int, int, int) {}
+
+void PlatCloseDisplay() {}
+
+void PlatMessageBox(const char* caption, const char* text) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+}
+
+bool PlatOpenAudio(int* rate, int* channels, PlatAudioFn fn) {
+    *rate = AUDIO_RATE;
+    *channels = 1;
+    audioFn = fn;
+    audioCarry = 0;
+    return true;
+}
+
+void PlatLockAudio() {}
+void PlatUnlockAudio() {}
+
+void PlatCloseAudio() { audioFn = nullptr; }
+
+bool PlatCursorPos(int* x, int* y) {
+    // PollInput asks first thing before the next tick: everything scripted for that tick (and
+    // before) happens now, after the previous tick's key queries.
+    ApplyActions(systemTickCount + 1);
+    if (!cursorReadable) return false;
+    *x = cursorX;
+    *y = cursorY;
+    return true;
+}
+
+void PlatTrace(const char* line) {
+    char* slot = traceRing[traceCount % HEADLESS_TRACE_LINES];
+    std::snprintf(slot, HEADLESS_TRACE_LINE_SIZE, "%s", line);
+    ++traceCount;
+    if (traceFile) {
+        std::fputs(line, traceFile);
+        std::fputc('\n', traceFile);
+    }
+}
+
+// ---- test hooks ----
+
+void HeadlessSetTicks(uint32_t ms) { ticks = ms; }
+void HeadlessAdvanceTicks(uint32_t ms) { ticks += ms; }
+
+void HeadlessSetCursor(int x, int y, bool readable) {
+    cursorX = x;
+    cursorY = y;
+    cursorReadable = readable;
+}
+
+void HeadlessKeyEvent(int key, bool down) { InputKeyEvent(key, down); }
+
+void HeadlessSetDisplayDepth(int depth) { forcedDepth = depth == 15 ? 15 : 16; }
+
+int HeadlessTraceCount() { return traceCount; }
+
+const char* HeadlessTraceLine(int i) {
+    int first = traceCount > HEADLESS_TRACE_LINES ? traceCount - HEADLESS_TRACE_LINES : 0;
+    int kept = traceCount - first;
+    if (i < 0 || i >= kept) return "";
+    return traceRing[(first + i) % HEADLESS_TRACE_LINES];
+}
+
+void HeadlessClearTrace() { traceCount = 0; }
+
+bool HeadlessTraced(const char* text) {
+    int kept = std::min(traceCount, HEADLESS_TRACE_LINES);
+    for (int i = 0; i < kept; ++i)
+        if (std::strcmp(HeadlessTraceLine(i), text) == 0) return true;
+    return false;
+}
+
+int HeadlessMixAudio(uint32_t ms) {
+    uint64_t total = static_cast<uint64_t>(audioCarry) + static_cast<uint64_t>(ms) * AUDIO_RATE;
+    int frames = static_cast<int>(total / 1000);
+    audioCarry = static_cast<uint32_t>(total % 1000);
+    if (!audioFn) return 0;
+    for (int done = 0; done < frames;) {
+        int n = std::min(AUDIO_CHUNK, frames - done);
+        audioFn(audioBuffer, n, 1);
+        if (wavFile) {
+            for (int i = 0; i < n; ++i) WriteLe(wavFile, static_cast<uint16_t>(audioBuffer[i]), 2);
+            wavDataBytes += static_cast<uint32_t>(n) * 2;
+        }
+        done += n;
+    }
+    return frames;
+}
+
+void HeadlessReset() {
+    ticks = 0;
+    cursorX = cursorY = 0;
+    cursorReadable = true;
+    forcedDepth = 16;
+    audioFn = nullptr;
+    audioCarry = 0;
+    traceCount = 0;
+    actions.clear();
+    nextAction = 0;
+}
+
+#ifndef VORN_HEADLESS_NO_MAIN
+
+// ---- the tool ----
+
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+
+struct Options {
+    long frames = -1; // -1: until the program quits by itself
+    const char* input = nullptr;
+    const char* trace = nullptr;
+    std::vector<int> captures;
+    std::string captureDir;
+    int depth = 16;
+    uint32_t startTicks = 1000;
+    const char* audioOut = nullptr;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: vorn-headless [--frames N] [--input FILE] [--trace FILE] "
+                 "[--capture LIST] [--capture-dir DIR] [--depth 15|16] [--start-ticks MS] "
+                 "[--audio-out FILE]\n");
+}
+
+// A whole decimal number in [low, high], or false.
+bool ParseNumber(const char* text, long low, long high, long* out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (errno || *end || v < low || v > high) return false;
+    *out = v;
+    return true;
+}
+
+bool ParseCaptures(const char* text, std::vector<int>* out) {
+    std::string list(text);
+    size_t pos = 0;
+    while (pos <= list.size()) {
+        size_t comma = list.find(',', pos);
+        if (comma == std::string::npos) comma = list.size();
+        long v;
+        if (!ParseNumber(list.substr(pos, comma - pos).c_str(), 0, 999999, &v)) return false;
+        out->push_back(static_cast<int>(v));
+        pos = comma + 1;
+    }
+    std::sort(out->begin(), out->end());
+    out->erase(std::unique(out->begin(), out->end()), out->end());
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long v;
+        bool ok = value != nullptr;
+        if (arg == "--frames") {
+            ok = ok && ParseNumber(value, 0, 100000000, &v);
+            if (ok) o->frames = v;
+        } else if (arg == "--input") {
+            o->input = value;
+        } else if (arg == "--trace") {
+            o->trace = value;
+        } else if (arg == "--capture") {
+            ok = ok && ParseCaptures(value, &o->captures);
+        } else if (arg == "--capture-dir") {
+            if (ok) o->captureDir = value;
+        } else if (arg == "--depth") {
+            ok = ok && ParseNumber(value, 15, 16, &v);
+            if (ok) o->depth = static_cast<int>(v);
+        } else if (arg == "--start-ticks") {
+            ok = ok && ParseNumber(value, 0, 4294967295L, &v);
+            if (ok) o->startTicks = static_cast<uint32_t>(v);
+        } else if (arg == "--audio-out") {
+            o->audioOut = value;
+        } else {
+            std::fprintf(stderr, "vorn-headless: unknown option '%s'\n", argv[i]);
+            return false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "vorn-headless: option %s needs a valid value\n", argv[i]);
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+bool ParseKey(const std::string& name, int* key) {
+    static const struct {
+        const char* name;
+        int key;
+    } names[] = {{"left", VK_LEFT},   {"right", VK_RIGHT},   {"up", VK_UP},
+                 {"shift", VK_SHIFT}, {"space", VK_SPACE},   {"escape", VK_ESCAPE},
+                 {"f1", VK_F1},       {"f2", VK_F2},         {"f12", VK_F12},
+                 {"mouse", VK_LBUTTON}};
+    for (const auto& n : names)
+        if (name == n.name) {
+            *key = n.key;
+            return true;
+        }
+    return false;
+}
+
+// Reads the input script into `actions`; false (after a message) on the first bad line.
+bool LoadScript(const char* path) {
+    FILE* f = std::fopen(path, "r");
+    if (!f) {
+        std::fprintf(stderr, "vorn-headless: cannot read input script '%s'\n", path);
+        return false;
+    }
+    char buffer[512];
+    int lineNumber = 0;
+    bool ok = true;
+    while (ok && std::fgets(buffer, sizeof buffer, f)) {
+        ++lineNumber;
+        std::string line(buffer);
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        char verb[32], keyName[32], extra[2];
+        long frame;
+        int x, y;
+        char frameText[32];
+        Action a{};
+        if (std::sscanf(line.c_str(), " %1s", extra) != 1) continue; // blank or comment
+        if (std::sscanf(line.c_str(), "%31s %31s %31s %1s", frameText, verb, keyName, extra) == 3 &&
+            ParseNumber(frameText, 0, 100000000, &frame) &&
+            (!std::strcmp(verb, "down") || !std::strcmp(verb, "up") ||
+             !std::strcmp(verb, "tap")) &&
+            ParseKey(keyName, &a.key)) {
+            a.kind = !std::strcmp(verb, "down") ? ActionKind::Down
+                     : !std::strcmp(verb, "up") ? ActionKind::Up
+                                                : ActionKind::Tap;
+        } else if (std::sscanf(line.c_str(), "%31s %31s %d %d %1s", frameText, verb, &x, &y,
+                               extra) == 4 &&
+                   ParseNumber(frameText, 0, 100000000, &frame) && !std::strcmp(verb, "move")) {
+            a.kind = ActionKind::Move;
+            a.x = x;
+            a.y = y;
+        } else {
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            std::fprintf(stderr, "vorn-headless: %s:%d: bad input line '%s'\n", path, lineNumber,
+                         line.c_str());
+            ok = false;
+            break;
+        }
+        a.frame = static_cast<int>(frame);
+        actions.push_back(a);
+    }
+    std::fclose(f);
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const Action& p, const Action& q) { return p.frame < q.frame; });
+    return ok;
+}
+
+// Writes the visible page as a 640 x 480 RGB PNG, widening as image conversion does.
+bool WriteCapture(const char* path) {
+    const uint16_t* page = VisiblePage();
+    if (!page) {
+        std::fprintf(stderr, "vorn-headless: no page to capture for '%s'\n", path);
+        return false;
+    }
+    FILE* f = std::fopen(path, "wb");
+    if (!f) {
+        std::fprintf(stderr, "vorn-headless: cannot write '%s'\n", path);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        std::fprintf(stderr, "vorn-headless: cannot write '%s'\n", path);
+        return false;
+    }
+    const int width = displayWidth, height = displayHeight;
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        const uint16_t* src = page + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            uint16_t v = src[x];
+            uint8_t* p = &row[static_cast<size_t>(x) * 3];
+            if (displayDepth == 15) {
+                p[0] = static_cast<uint8_t>((v >> 7) & 0xF8);
+                p[1] = static_cast<uint8_t>((v >> 2) & 0xF8);
+            } else {
+                p[0] = static_cast<uint8_t>((v >> 8) & 0xF8);
+                p[1] = static_cast<uint8_t>((v >> 3) & 0xFC);
+            }
+            p[2] = static_cast<uint8_t>((v & 0x1F) << 3);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return true;
+}
+
+void FinishWav() {
+    if (!wavFile) return;
+    std::fseek(wavFile, 0, SEEK_SET);
+    WriteWavHeader(wavFile, wavDataBytes);
+    std::fclose(wavFile);
+    wavFile = nullptr;
+}
+
+// Shuts the services down, writes the last trace line and closes the outputs.
+int Finish(int code) {
+    ShutdownServices();
+    Trace("quit %d", code);
+    if (traceFile) {
+        std::fclose(traceFile);
+        traceFile = nullptr;
+    }
+    FinishWav();
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!ParseOptions(argc, argv, &o)) {
+        Usage();
+        return EXIT_USAGE;
+    }
+    if (o.input && !LoadScript(o.input)) return EXIT_USAGE;
+    if (o.trace) {
+        traceFile = std::fopen(o.trace, "w");
+        if (!traceFile) {
+            std::fprintf(stderr, "vorn-headless: cannot write trace file '%s'\n", o.trace);
+            return EXIT_USAGE;
+        }
+    }
+    if (o.audioOut) {
+        wavFile = std::fopen(o.audioOut, "wb");
+        if (!wavFile) {
+            std::fprintf(stderr, "vorn-headless: cannot write audio file '%s'\n", o.audioOut);
+            return EXIT_USAGE;
+        }
+        WriteWavHeader(wavFile, 0);
+    }
+    HeadlessSetDisplayDepth(o.depth);
+    ticks = o.startTicks;
+    AppActivate(1);
+
+    if (!AppStartup()) return Finish(EXIT_FATAL);
+
+    size_t nextCapture = 0;
+    char path[4096];
+    for (;;) {
+        int code = EXIT_NORMAL;
+        if (AppQuitPosted(&code)) return Finish(code);
+        if (o.frames >= 0 && systemTickCount >= o.frames) {
+            RequestQuit();
+            continue;
+        }
+        // Wait in virtual time, millisecond by millisecond, until the pacing rule lets the
+        // frame run (bounded, should the clock ever wrap).
+        uint32_t begin = ticks;
+        while (!AppFrameDue(previousFrameTime, ticks) && ticks - begin < 60000) ++ticks;
+        AppFrame(ticks);
+        HeadlessMixAudio(ticks - begin);
+        while (nextCapture < o.captures.size() && o.captures[nextCapture] < systemTickCount)
+            ++nextCapture;
+        if (nextCapture < o.captures.size() && o.captures[nextCapture] == systemTickCount) {
+            if (o.captureDir.empty())
+                std::snprintf(path, sizeof path, "frame-%06d.png", systemTickCount);
+            else
+                std::snprintf(path, sizeof path, "%s/frame-%06d.png", o.captureDir.c_str(),
+                              systemTickCount);
+            if (WriteCapture(path)) Trace("capture %s", path);
+            ++nextCapture;
+        }
+    }
+}
+
+#endif // VORN_HEADLESS_NO_MAIN

@@ -1,0 +1,44 @@
+// headless.h - test hooks of the headless backend.
+//
+// The headless backend has no window and no device: its clock is virtual and moves only when
+// told to, its cursor is set by hand or by an input script, and trace lines go to a file and
+// to a small ring of the latest HEADLESS_TRACE_LINES lines that tests can read back.
+// Depends on: platform.h (it implements that contract).
+#pragma once
+
+#include <cstdint>
+
+constexpr int HEADLESS_TRACE_LINES = 64;
+constexpr int HEADLESS_TRACE_LINE_SIZE = 256;
+
+// Sets the virtual millisecond clock that PlatTicks answers.
+void HeadlessSetTicks(uint32_t ms);
+// Moves the virtual clock forward by ms milliseconds.
+void HeadlessAdvanceTicks(uint32_t ms);
+
+// Sets the cursor position; with readable false, PlatCursorPos fails until set again.
+void HeadlessSetCursor(int x, int y, bool readable = true);
+
+// Feeds a key or button change as the game's backend would (key: virtual-key code).
+void HeadlessKeyEvent(int key, bool down);
+
+// Which depth PlatOpenDisplay delivers: 16 (5-6-5, the default) or 15 (5-5-5).
+void HeadlessSetDisplayDepth(int depth);
+
+// Trace lines kept in memory: how many since the last clear (the ring keeps the latest
+// HEADLESS_TRACE_LINES), and line i counted from the oldest kept one; "" when out of range.
+int HeadlessTraceCount();
+const char* HeadlessTraceLine(int i);
+void HeadlessClearTrace();
+// True when a kept trace line equals text exactly.
+bool HeadlessTraced(const char* text);
+
+// Sample frames the virtual audio device mixes for the given virtual milliseconds, carrying
+// the fraction between calls (22050 Hz: 13 ms gives 286 or 287). Calls the mixer callback
+// that PlatOpenAudio registered and hands the samples to the audio sink (the WAV file or
+// nothing). Returns the number of frames mixed.
+int HeadlessMixAudio(uint32_t ms);
+
+// Puts the backend back to its start state: clock 0, cursor (0, 0) readable, depth 16, no
+// audio callback, empty trace ring.
+void HeadlessReset();

@@ -1,0 +1,54 @@
+// platform.h - the contract between the engine and the machine it runs on.
+//
+// Each backend is one file beside this header: sdl.cpp (the game, a real window, keyboard,
+// mouse and audio device through SDL2) and headless.cpp (no window and no device: a virtual
+// clock, scripted input, captured pages, an event trace; used by tests and tools).
+// A backend owns main() and the frame loop and calls the engine through app/app.h; the engine
+// calls back only through the functions below. Nothing outside app/platform/ includes SDL.
+#pragma once
+
+#include <cstdint>
+
+// Milliseconds since start-up (the headless backend: its virtual clock).
+uint32_t PlatTicks();
+
+// Opens the one window (title as given, covering the whole desktop). false when none can be made.
+bool PlatOpenWindow(const char* title);
+
+// Shows or hides the system mouse cursor over the window.
+void PlatShowCursor(bool show);
+
+// Sets up the display for width x height pixels of the given depth. On return *depth is what
+// the display delivers: 16 for 5-6-5 pixels, 15 when it insists on 5-5-5. false on failure.
+bool PlatOpenDisplay(int width, int height, int* depth);
+
+// Shows one page: width x height 16-bit pixels, rows width pixels apart, in the display depth.
+void PlatPresent(const uint16_t* pixels, int width, int height, int depth);
+
+// Gives the display back (the window stays until the process ends).
+void PlatCloseDisplay();
+
+// Shows a modal message box (or, without a window, reports the text some other way).
+void PlatMessageBox(const char* caption, const char* text);
+
+// Mixer callback: fill `frames` sample frames of signed 16-bit audio (`channels` interleaved).
+typedef void (*PlatAudioFn)(int16_t* out, int frames, int channels);
+
+// Opens the default audio device with the wanted rate and channel count; the callback is
+// called from the audio thread (or, headless, from the frame loop in virtual time).
+// On return *rate and *channels hold what the device really uses. false when there is none.
+bool PlatOpenAudio(int* rate, int* channels, PlatAudioFn fn);
+
+// Keeps the audio callback from running while the game thread changes the voice table.
+void PlatLockAudio();
+void PlatUnlockAudio();
+
+// Closes the audio device.
+void PlatCloseAudio();
+
+// The mouse position in display pixels; false when it cannot be read.
+bool PlatCursorPos(int* x, int* y);
+
+// One line of the event trace ("F event args" without the line feed). Only the headless
+// backend writes it; the game ignores it.
+void PlatTrace(const char* line);

@@ -1,0 +1,61 @@
+// sound.h - the sound service: samples, voices, the named sample table and the mixer.
+//
+// Tables: SAMPLE_SLOTS samples (PCM converted once at load to the mixer's format), VOICE_SLOTS
+// voices (each shares its sample's data, plays once or loops, volume as attenuation in
+// hundredths of a decibel), NAMED_SAMPLES names. The mixer sums the voices with clipping into
+// the device's format (22050 Hz, mono, 16 bit unless the device insists on another). Without
+// a device the voices still run in real time and end, silently.
+// Depends on: app (error report, trace), banks and files (LoadBank), the platform's audio.
+#pragma once
+
+#include <cstdint>
+
+struct Env;
+
+constexpr int SAMPLE_SLOTS = 128;
+constexpr int VOICE_SLOTS = 64;
+constexpr int NAMED_SAMPLES = 128;
+constexpr int SAMPLE_NAME_SIZE = 32;
+constexpr int MIXER_RATE = 22050;
+
+// What ParseWave finds in a RIFF WAVE image.
+struct WaveInfo {
+    const uint8_t* format; // the "fmt " chunk's body
+    uint32_t formatSize;
+    const uint8_t* data; // the "data" chunk's body
+    uint32_t dataSize;
+};
+
+// 1 when the device is ready (also when it already was); 0 when there is none or after a report.
+// Without a device the game runs on silently (one line on stderr says so).
+int InitSound();
+void QuitSound();
+// Finds the first "fmt " and "data" chunks; 1 on success, 0 when the image is no usable WAV.
+int ParseWave(const uint8_t* image, uint32_t size, WaveInfo* info);
+// A sample from a WAV image in memory: its index, or -1.
+int CreateSample(const uint8_t* image, uint32_t size);
+void FreeSample(int sample);
+void FreeAllSamples();
+// A voice playing the sample once or looping: its index, or -1.
+int PlayVoice(int sample, int loop);
+void StopVoice(int voice);
+void StopAllVoices();
+// Attenuation := (100 - percent) * 100 hundredths of a decibel.
+void SetVoiceVolume(int voice, int percent);
+// Once per frame: releases the voices that are no longer playing.
+void UpdateVoices();
+
+// Named samples.
+void LoadSample(const char* name);
+int PlaySample(const char* name, int loop);
+void StopSample(int voice);
+void SetSampleVolume(int voice, int percent);
+void FreeEnvSamples(Env* env);
+
+// For tests and the trace: the voice's attenuation, whether it is playing.
+int VoiceVolume(int voice);
+bool VoicePlaying(int voice);
+
+// Mixes `frames` sample frames of the live voices into out (used by the audio callback and by
+// the headless backend in virtual time).
+void MixVoices(int16_t* out, int frames, int channels);

@@ -1,0 +1,81 @@
+// art.h - drawing the game's pictures with cairo and writing them as screen files.
+//
+// A Picture is a finished 24-bit image with, for sprite sheets and fonts, its shape table.
+// SheetBuilder lays numbered frames out on a sheet: each frame is drawn into a transparent cell
+// of its own frame size; fully transparent pixels become the sheet's key colour (its top-left
+// pixel), partly transparent edges are blended over the colour the frame will be drawn on, and
+// each record keeps the frame's size and the offset of its trimmed rectangle.
+// Depends on: cairo (Debian's libcairo2), fontconfig fonts (Andika, Quicksand).
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One shape: its rectangle in the sheet, the rectangle's offset in the frame, the frame's size.
+struct ShapeRec {
+    int32_t x, y, width, height;
+    int32_t offsetX, offsetY;
+    int32_t frameWidth, frameHeight;
+};
+
+// A finished picture: 0xRRGGBB pixels row after row, and its shape table (empty for backdrops).
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    std::vector<ShapeRec> shapes;
+};
+
+typedef std::function<void(cairo_t*)> DrawFn;
+
+// An opaque picture of the given size painted by draw (the surface starts black).
+Picture DrawPicture(int width, int height, const DrawFn& draw);
+
+// Builds a sprite sheet (or a font) frame by frame in shape-number order.
+class SheetBuilder {
+  public:
+    // key: the transparent colour no drawn pixel may use; blend: the colour under the frames.
+    SheetBuilder(uint32_t key, uint32_t blend);
+    ~SheetBuilder();
+    // Adds the next shape: draw paints a frame of fw x fh (origin at the frame's top-left) on a
+    // transparent cell; the record is trimmed to the painted pixels. Returns the shape number.
+    int Add(int fw, int fh, const DrawFn& draw);
+    // Adds the next shape as an opaque copy of (x, y, w, h) of a picture, untrimmed, offset 0.
+    int AddOpaque(const Picture& pic, int x, int y, int w, int h);
+    // Adds a tiny transparent placeholder for a number that is never drawn.
+    int AddBlank();
+    // The colour under the frames added from now on.
+    void SetBlend(uint32_t blend);
+    int Count() const;
+    // Lays the frames out and returns the sheet; its top-left pixel is the key colour.
+    Picture Finish();
+
+  private:
+    struct Impl;
+    Impl* impl;
+};
+
+// Selects a font for cairo text: family "Andika" (reading font) or "Quicksand" (rounded titles).
+// Exits with a message when the font is not installed.
+void UseFont(cairo_t* cr, const char* family, bool bold, double size);
+
+// Writes the picture as a screen file at depth 16 or 15 (pixels converted by cutting low bits;
+// a drawn pixel that would equal the key colour at that depth is nudged one step).
+void WriteScreenFile(const std::string& path, const Picture& picture, int depth);
+
+// Writes the picture as screen file `name` into modeDir/gfx16/ and modeDir/gfx15/, and a contact
+// sheet into the preview folder when previews are on.
+void SaveScreen(const std::string& modeDir, const std::string& name, const Picture& picture);
+
+// Turns contact sheets on: one PNG per screen file (each shape in its frame, numbered) in dir.
+void SetPreviewDir(const std::string& dir);
+
+// Each mode's pictures, written below its folder (data/meny, data/snacks, data/banana).
+void MakeMenuArt(const std::string& modeDir);
+void MakeSnackArt(const std::string& modeDir);
+void MakeQuizArt(const std::string& modeDir);
+// Every sound of the three modes, written into each mode's audio/ folder.
+void MakeSounds(const std::string& dataDir);

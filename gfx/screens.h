@@ -1,0 +1,72 @@
+// screens.h - screens: the system screen, render zones and single screens.
+//
+// The screen table holds SCREEN_SLOTS records; a record is free when its prepare mode is 0.
+// Buffer modes select where drawing goes: 1 the lasting backdrop, 2 the frame on the back page
+// (restored two frames later), 3 the frame without restore. Single screens hold one picture in
+// a bank and are bound to an off-screen surface when their env starts.
+// Depends on: app (display mode, error report), display, banks, pixels, blitters (GetPixel),
+// envs (current env, RequestEnvRestore).
+#pragma once
+
+#include <cstdint>
+
+struct Env;
+
+constexpr int SCREEN_SLOTS = 256;
+constexpr int SCREEN_NAME_SIZE = 32;
+
+constexpr int SCREEN_SYSTEM = 1;
+constexpr int SCREEN_SINGLE = 2;
+constexpr int SCREEN_ZONE = 4;
+
+constexpr int PAGE_BACK = 0;
+constexpr int PAGE_PRIMARY = 1;
+constexpr int PAGE_BACKDROP = 2;
+
+struct ShapeRecord;
+
+struct Screen {
+    char name[SCREEN_NAME_SIZE];
+    Env* env;
+    int type;
+    int prepare;
+    int width, height;
+    int depth;
+    int bytesPerPixel;
+    uint32_t colourKey;
+    void* pageBanks[3];
+    int pageSurfaces[3];
+    int shapeCount;
+    ShapeRecord* shapeTable;
+    int bufferMode;
+    int restoreCode;
+    void* bufferA;
+    void* bufferB;
+    void* drawBuffer;
+    int surfaceA, surfaceB;
+    int drawSurface;
+    int zoneX, zoneY, zoneWidth, zoneHeight;
+    int clipX1, clipY1, clipX2, clipY2;
+};
+
+extern Screen* systemScreen;
+
+void OpenSystemScreen();
+Screen* OpenRenderZone(const char* name, int x, int y, int width, int height);
+Screen* OpenScreen(const char* name, int type, int width, int height, int depth, int prepare);
+void CloseScreen(Screen* screen);
+void CloseEnvScreens(Env* env);
+// The first screen with exactly that name, or null (no report).
+Screen* FindScreen(const char* name);
+void SetBufferMode(Screen* screen, int mode);
+void ReselectBuffer(Screen* screen);
+// Address of pixel (x, y) of the drawing target, or null; rows are width * bytesPerPixel apart.
+void* LockScreen(Screen* screen, int x, int y, int width, int height);
+void UnlockScreen(Screen* screen);
+void SetColourKey(Screen* screen, uint32_t key);
+void ConvertScreenDepth(Screen* screen, int depth);
+void BindScreenSurfaces(Screen* screen);
+void FreeScreenSurfaces(Screen* screen);
+void PrepareScreen(Screen* screen);
+// The record of slot i (for the env machinery and tests).
+Screen* ScreenSlot(int i);

@@ -1,0 +1,20 @@
+// transitions.h - the staircase wipe over the whole display, to a picture or to black.
+//
+// Two freezing frames, then TRANSITION_BANDS bands of TRANSITION_BAND_LINES lines, each band
+// one frame behind the one above; 46 ticks in all at 480 lines.
+// Depends on: app (display size, trace), display, screens, blitters.
+#pragma once
+
+struct Screen;
+
+constexpr int TRANSITION_BAND_LINES = 24;
+constexpr int TRANSITION_LINE_WIDTH = 640;
+
+extern int transitionRunning;
+
+// Starts a wipe that reveals source (null: black) from the next tick on.
+void StartTransition(Screen* source);
+// Before the restore refresh of a transition frame: the two freezing copies.
+void PrepareTransition();
+// After the restore refresh: draws this frame's lines.
+void StepTransition();

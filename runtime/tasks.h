@@ -1,0 +1,73 @@
+// tasks.h - layers and tasks: the game objects, drawn and boxed by the runtime before their
+// function runs each frame.
+//
+// LAYER_SLOTS layers, each with a task table of TASKS_PER_LAYER entries in a bank "tasklist";
+// register blocks and private blocks come from the task buffer, TASK_BLOCKS blocks of
+// TASK_BLOCK_SIZE bytes with a first-fit block map and a search start.
+// Depends on: app (error report, AppHalted), banks, screens, shapes, boxes, envs.
+#pragma once
+
+#include <cstdint>
+
+struct Screen;
+struct TaskRegs;
+
+constexpr int LAYER_SLOTS = 16;
+constexpr int TASKS_PER_LAYER = 256;
+constexpr int TASK_BLOCKS = 4096;
+constexpr int TASK_BLOCK_SIZE = 32;
+
+constexpr int TASKSTATUS_CONTINUE = 1;
+constexpr int TASKSTATUS_END = 2;
+
+typedef int (*TaskFunc)(TaskRegs* regs);
+
+struct TaskRegs {
+    TaskFunc func;
+    TaskRegs** slot;
+    Screen* screen;
+    Screen* shapes;
+    void* extra;
+    int32_t extraSize;
+    uint8_t init;
+    uint8_t spare0;
+    uint8_t wrap;
+    uint8_t drawMode;
+    float x, y;
+    float spare1;
+    float dx, dy;
+    int32_t spare2[4];
+    int32_t hotX, hotY;
+    int32_t spare3;
+    int32_t frame;
+    int32_t boxKey;
+    int32_t boxX, boxY;
+    int32_t spare4;
+    int32_t boxW, boxH;
+    int32_t data0, data1, data2;
+};
+
+// Register blocks take whole blocks of the task buffer.
+constexpr int TASK_REGS_SIZE =
+    (int)((sizeof(TaskRegs) + TASK_BLOCK_SIZE - 1) / TASK_BLOCK_SIZE * TASK_BLOCK_SIZE);
+
+// A caller-owned record whose address names a layer.
+struct Layer {
+    int32_t data[4];
+};
+
+void InitLayers();
+void InitTaskBuffer();
+void OpenLayer(Layer* layer);
+// A zeroed run of (size + 31) / 32 blocks, or null after "AllocTaskRegs() - Out of taskbuffer".
+void* AllocTaskRegs(int size);
+void FreeTaskRegs(void* address, int size);
+void Start(TaskFunc func, Layer* layer);
+void KillTask(TaskRegs* regs);
+void RunTasks();
+void DrawTask(TaskRegs* regs);
+
+// For tests: the number of used blocks, a layer's high-water mark, the task in an entry.
+int UsedTaskBlocks();
+int LayerHighWater(Layer* layer);
+TaskRegs* LayerTask(Layer* layer, int entry);
