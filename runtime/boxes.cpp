@@ -92,8 +92,7 @@ TaskRegs* TestBox(TaskRegs* regs, int key) {
     BoxOf(regs, &own);
     for (int i = 0; i < BOX_ENTRIES && list[i].task; i++) {
         const BoxEntry& e = list[i];
-        if (own.x1 <= e.x2 && own.x2 >= e.x1 && own.y1 <= e.y2 && own.y2 >= e.y1 &&
-            e.task != regs)
+        if (own.x1 <= e.x2 && own.x2 >= e.x1 && own.y1 <= e.y2 && own.y2 >= e.y1 && e.task != regs)
             return e.task;
     }
     return nullptr;

@@ -23,5 +23,5 @@ void SwapBoxes();
 void AddBox(TaskRegs* regs);
 // The first other task whose box of the previous frame under key overlaps regs' box, or null.
 TaskRegs* TestBox(TaskRegs* regs, int key);
-// Pushes the task's first entry under its key out of reach in both sets (KillTask).
+// Pushes every entry of the task in both sets out of reach (KillTask).
 void DisableBoxes(TaskRegs* regs);

@@ -26,3 +26,5 @@ void DrawPointer(Screen* screen);
 void NameGameMode(GameMode mode, const char* name);
 // The current game mode (tests).
 GameMode CurrentGameMode();
+// Forgets the game mode, a pending switch, the transition request and the pointer (tests).
+void ResetShell();

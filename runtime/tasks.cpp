@@ -23,9 +23,9 @@
 namespace {
 
 struct LayerSlot {
-    Layer* layer;      // null: slot free
-    TaskRegs** tasks;  // TASKS_PER_LAYER entries, null = free
-    int highWater;     // highest entry that has held a task since the reset
+    Layer* layer;     // null: slot free
+    TaskRegs** tasks; // TASKS_PER_LAYER entries, null = free
+    int highWater;    // highest entry that has held a task since the reset
 };
 
 LayerSlot layers[LAYER_SLOTS];
@@ -84,7 +84,8 @@ void OpenLayer(Layer* layer) {
 void* AllocTaskRegs(int size) {
     if (taskBuffer && taskBufferMap && size > 0 && size <= TASK_BUFFER_SIZE) {
         int n = BlocksFor(size);
-        while (searchStart < TASK_BLOCKS && taskBufferMap[searchStart]) searchStart++;
+        while (searchStart < TASK_BLOCKS && taskBufferMap[searchStart])
+            searchStart++;
         int count = 0;
         for (int b = searchStart; b < TASK_BLOCKS; b++) {
             count = taskBufferMap[b] ? 0 : count + 1;
@@ -118,7 +119,8 @@ void Start(TaskFunc func, Layer* layer) {
     LayerSlot* slot = FindLayer(layer);
     if (!slot || !func) return;
     int entry = 0;
-    while (entry < TASKS_PER_LAYER && slot->tasks[entry]) entry++;
+    while (entry < TASKS_PER_LAYER && slot->tasks[entry])
+        entry++;
     if (entry == TASKS_PER_LAYER) {
         ReportErrorf("Start() - Out of tasks on layer %d", (int)(slot - layers));
         return;
