@@ -20,3 +20,5 @@ void AdvanceTicks() {
 float *sin32, *cos32, *sin512, *cos512, *sin4096, *cos4096;
 
 int score;
+
+Layer layerBack, layerShots, layerMain, layerHits, layerTop;

@@ -2,6 +2,8 @@
 // parameters, the frame counters, the sine and cosine tables and the score.
 #pragma once
 
+#include "runtime/tasks.h"
+
 struct Screen;
 
 // Task parameters, set just before Start and copied by the task's init call.
@@ -19,3 +21,7 @@ void AdvanceTicks();
 extern float *sin32, *cos32, *sin512, *cos512, *sin4096, *cos4096;
 
 extern int score;
+
+// The layer records of the game modes, opened in each mode's load call (the menu and the quiz
+// use layerMain and layerHits; the snack game all five).
+extern Layer layerBack, layerShots, layerMain, layerHits, layerTop;
