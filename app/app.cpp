@@ -95,14 +95,18 @@ bool AppQuitPosted(int* code) {
     return quitPosted;
 }
 
-void AppActivate(int active) { activeFlag = active; }
+void AppActivate(int active) {
+    activeFlag = active;
+}
 
 void AppWindowDestroyed() {
     halted = true;
     PostQuit(EXIT_NORMAL);
 }
 
-bool AppHalted() { return halted; }
+bool AppHalted() {
+    return halted;
+}
 
 void SystemSetup() {
     InitFiles();
@@ -130,7 +134,9 @@ void SystemTick() {
     if (KeyDown(VK_F12) || quitRequest) RequestQuit();
 }
 
-int SystemEnvFrame(Env*) { return ENVSTATUS_CONTINUE; }
+int SystemEnvFrame(Env*) {
+    return ENVSTATUS_CONTINUE;
+}
 
 void ShutdownServices() {
     if (shutdownDone) return;

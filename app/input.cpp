@@ -25,13 +25,15 @@ int KeyDown(int key) {
     if (key < 0 || key >= KEY_CODES) return 0;
     KeyState& k = keys[key];
     // As an asynchronous key state widened with its sign: bit 15 (down) becomes negative.
-    int result = (k.down ? static_cast<int>(static_cast<int16_t>(0x8000)) : 0) | (k.pressed ? 1 : 0);
+    int result =
+        (k.down ? static_cast<int>(static_cast<int16_t>(0x8000)) : 0) | (k.pressed ? 1 : 0);
     k.pressed = false;
     return result;
 }
 
 void FlushKeys() {
-    for (int key = 0; key < 255; ++key) KeyDown(key);
+    for (int key = 0; key < 255; ++key)
+        KeyDown(key);
 }
 
 void PollInput() {
@@ -55,11 +57,13 @@ void InputKeyEvent(int key, bool down) {
 }
 
 void ReleaseAllKeys() {
-    for (KeyState& k : keys) k.down = false;
+    for (KeyState& k : keys)
+        k.down = false;
 }
 
 void ResetInput() {
-    for (KeyState& k : keys) k = KeyState{};
+    for (KeyState& k : keys)
+        k = KeyState{};
     seed = 0;
     mouseX = mouseY = mouseLeft = 0;
 }

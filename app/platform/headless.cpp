@@ -49,7 +49,7 @@ enum class ActionKind { Down, Up, Tap, Move };
 struct Action {
     int frame;
     ActionKind kind;
-    int key; // virtual-key code (Down, Up, Tap)
+    int key;  // virtual-key code (Down, Up, Tap)
     int x, y; // display pixels (Move)
 };
 std::vector<Action> actions; // sorted by frame, filled before start-up
@@ -80,31 +80,21 @@ void ApplyActions(int frame) {
 }
 
 void WriteLe(FILE* f, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
-}
-
-void WriteWavHeader(FILE* f, uint32_t dataBytes) {
-    std::fwrite("RIFF", 1, 4, f);
-    WriteLe(f, 36 + dataBytes, 4);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    WriteLe(f, 16, 4);
-    WriteLe(f, 1, 2); // PCM
-    WriteLe(f, 1, 2); // mono
-    WriteLe(f, AUDIO_RATE, 4);
-    WriteLe(f, AUDIO_RATE * 2, 4);
-    WriteLe(f, 2, 2);
-    WriteLe(f, 16, 2);
-    std::fwrite("data", 1, 4, f);
-    WriteLe(f, dataBytes, 4);
+    for (int i = 0; i < bytes; ++i)
+        std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
 }
 
 } // namespace
 
 // ---- the platform contract ----
 
-uint32_t PlatTicks() { return ticks; }
+uint32_t PlatTicks() {
+    return ticks;
+}
 
-bool PlatOpenWindow(const char*) { return true; }
+bool PlatOpenWindow(const char*) {
+    return true;
+}
 
 void PlatShowCursor(bool) {}
 
@@ -132,7 +122,9 @@ bool PlatOpenAudio(int* rate, int* channels, PlatAudioFn fn) {
 void PlatLockAudio() {}
 void PlatUnlockAudio() {}
 
-void PlatCloseAudio() { audioFn = nullptr; }
+void PlatCloseAudio() {
+    audioFn = nullptr;
+}
 
 bool PlatCursorPos(int* x, int* y) {
     // PollInput asks first thing before the next tick: everything scripted for that tick (and
@@ -156,8 +148,12 @@ void PlatTrace(const char* line) {
 
 // ---- test hooks ----
 
-void HeadlessSetTicks(uint32_t ms) { ticks = ms; }
-void HeadlessAdvanceTicks(uint32_t ms) { ticks += ms; }
+void HeadlessSetTicks(uint32_t ms) {
+    ticks = ms;
+}
+void HeadlessAdvanceTicks(uint32_t ms) {
+    ticks += ms;
+}
 
 void HeadlessSetCursor(int x, int y, bool readable) {
     cursorX = x;
@@ -165,11 +161,17 @@ void HeadlessSetCursor(int x, int y, bool readable) {
     cursorReadable = readable;
 }
 
-void HeadlessKeyEvent(int key, bool down) { InputKeyEvent(key, down); }
+void HeadlessKeyEvent(int key, bool down) {
+    InputKeyEvent(key, down);
+}
 
-void HeadlessSetDisplayDepth(int depth) { forcedDepth = depth == 15 ? 15 : 16; }
+void HeadlessSetDisplayDepth(int depth) {
+    forcedDepth = depth == 15 ? 15 : 16;
+}
 
-int HeadlessTraceCount() { return traceCount; }
+int HeadlessTraceCount() {
+    return traceCount;
+}
 
 const char* HeadlessTraceLine(int i) {
     int first = traceCount > HEADLESS_TRACE_LINES ? traceCount - HEADLESS_TRACE_LINES : 0;
@@ -178,7 +180,9 @@ const char* HeadlessTraceLine(int i) {
     return traceRing[(first + i) % HEADLESS_TRACE_LINES];
 }
 
-void HeadlessClearTrace() { traceCount = 0; }
+void HeadlessClearTrace() {
+    traceCount = 0;
+}
 
 bool HeadlessTraced(const char* text) {
     int kept = std::min(traceCount, HEADLESS_TRACE_LINES);
@@ -196,7 +200,8 @@ int HeadlessMixAudio(uint32_t ms) {
         int n = std::min(AUDIO_CHUNK, frames - done);
         audioFn(audioBuffer, n, 1);
         if (wavFile) {
-            for (int i = 0; i < n; ++i) WriteLe(wavFile, static_cast<uint16_t>(audioBuffer[i]), 2);
+            for (int i = 0; i < n; ++i)
+                WriteLe(wavFile, static_cast<uint16_t>(audioBuffer[i]), 2);
             wavDataBytes += static_cast<uint32_t>(n) * 2;
         }
         done += n;
@@ -224,6 +229,21 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 
+void WriteWavHeader(FILE* f, uint32_t dataBytes) {
+    std::fwrite("RIFF", 1, 4, f);
+    WriteLe(f, 36 + dataBytes, 4);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    WriteLe(f, 16, 4);
+    WriteLe(f, 1, 2); // PCM
+    WriteLe(f, 1, 2); // mono
+    WriteLe(f, AUDIO_RATE, 4);
+    WriteLe(f, AUDIO_RATE * 2, 4);
+    WriteLe(f, 2, 2);
+    WriteLe(f, 16, 2);
+    std::fwrite("data", 1, 4, f);
+    WriteLe(f, dataBytes, 4);
+}
+
 struct Options {
     long frames = -1; // -1: until the program quits by itself
     const char* input = nullptr;
@@ -236,10 +256,9 @@ struct Options {
 };
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: vorn-headless [--frames N] [--input FILE] [--trace FILE] "
-                 "[--capture LIST] [--capture-dir DIR] [--depth 15|16] [--start-ticks MS] "
-                 "[--audio-out FILE]\n");
+    std::fprintf(stderr, "usage: vorn-headless [--frames N] [--input FILE] [--trace FILE] "
+                         "[--capture LIST] [--capture-dir DIR] [--depth 15|16] [--start-ticks MS] "
+                         "[--audio-out FILE]\n");
 }
 
 // A whole decimal number in [low, high], or false.
@@ -311,10 +330,9 @@ bool ParseKey(const std::string& name, int* key) {
     static const struct {
         const char* name;
         int key;
-    } names[] = {{"left", VK_LEFT},   {"right", VK_RIGHT},   {"up", VK_UP},
-                 {"shift", VK_SHIFT}, {"space", VK_SPACE},   {"escape", VK_ESCAPE},
-                 {"f1", VK_F1},       {"f2", VK_F2},         {"f12", VK_F12},
-                 {"mouse", VK_LBUTTON}};
+    } names[] = {{"left", VK_LEFT},   {"right", VK_RIGHT},   {"up", VK_UP}, {"shift", VK_SHIFT},
+                 {"space", VK_SPACE}, {"escape", VK_ESCAPE}, {"f1", VK_F1}, {"f2", VK_F2},
+                 {"f12", VK_F12},     {"mouse", VK_LBUTTON}};
     for (const auto& n : names)
         if (name == n.name) {
             *key = n.key;
@@ -346,8 +364,7 @@ bool LoadScript(const char* path) {
         if (std::sscanf(line.c_str(), " %1s", extra) != 1) continue; // blank or comment
         if (std::sscanf(line.c_str(), "%31s %31s %31s %1s", frameText, verb, keyName, extra) == 3 &&
             ParseNumber(frameText, 0, 100000000, &frame) &&
-            (!std::strcmp(verb, "down") || !std::strcmp(verb, "up") ||
-             !std::strcmp(verb, "tap")) &&
+            (!std::strcmp(verb, "down") || !std::strcmp(verb, "up") || !std::strcmp(verb, "tap")) &&
             ParseKey(keyName, &a.key)) {
             a.kind = !std::strcmp(verb, "down") ? ActionKind::Down
                      : !std::strcmp(verb, "up") ? ActionKind::Up
@@ -359,7 +376,8 @@ bool LoadScript(const char* path) {
             a.x = x;
             a.y = y;
         } else {
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
             std::fprintf(stderr, "vorn-headless: %s:%d: bad input line '%s'\n", path, lineNumber,
                          line.c_str());
             ok = false;
@@ -484,7 +502,8 @@ int main(int argc, char** argv) {
         // Wait in virtual time, millisecond by millisecond, until the pacing rule lets the
         // frame run (bounded, should the clock ever wrap).
         uint32_t begin = ticks;
-        while (!AppFrameDue(previousFrameTime, ticks) && ticks - begin < 60000) ++ticks;
+        while (!AppFrameDue(previousFrameTime, ticks) && ticks - begin < 60000)
+            ++ticks;
         AppFrame(ticks);
         HeadlessMixAudio(ticks - begin);
         while (nextCapture < o.captures.size() && o.captures[nextCapture] < systemTickCount)

@@ -1,0 +1,330 @@
+// sdl.cpp - the game's platform on SDL2: the window, the paced frame loop, keyboard, mouse,
+// clock and the audio device.
+//
+// One window "Vorn App", full-screen on the desktop (Alt+Enter toggles a 1280 x 960 window),
+// shows the 640 x 480 display scaled with its aspect ratio kept, through a renderer and one
+// streaming texture in the display's own pixel format. The system cursor stays hidden; the
+// game draws its own pointer. Keys and the left mouse button reach the input service as the
+// virtual-key codes the games use. The loop sleeps until the next frame is due and blocks on
+// the event queue while the program is not the active application.
+// Depends on: the engine (app/app.h, app/input.h), SDL2.
+#include <cstdio>
+
+#include <SDL.h>
+
+#include "app/app.h"
+#include "app/input.h"
+#include "app/platform/platform.h"
+
+namespace {
+
+constexpr int WINDOWED_WIDTH = 1280;
+constexpr int WINDOWED_HEIGHT = 960;
+constexpr int AUDIO_BUFFER_FRAMES = 512;
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+int textureDepth = 0;
+int logicalWidth = 640, logicalHeight = 480;
+bool fullscreen = true;
+bool leftShift = false, rightShift = false;
+
+SDL_AudioDeviceID audioDevice = 0;
+PlatAudioFn audioFn = nullptr;
+int audioChannels = 1;
+
+// The virtual-key code for an SDL key, or 0 for keys the game does not know.
+int VirtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<int>(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + static_cast<int>(key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<int>(key - SDLK_F1);
+    switch (key) {
+    case SDLK_BACKSPACE:
+        return 8;
+    case SDLK_TAB:
+        return 9;
+    case SDLK_RETURN:
+        return 13;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return 17;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return 18;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return 40;
+    default:
+        return 0;
+    }
+}
+
+void ToggleFullscreen() {
+    if (!window) return;
+    fullscreen = !fullscreen;
+    if (fullscreen) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, WINDOWED_WIDTH, WINDOWED_HEIGHT);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+void HandleKey(const SDL_KeyboardEvent& e, bool down) {
+    if (e.repeat) return;
+    SDL_Keycode sym = e.keysym.sym;
+    if (down && sym == SDLK_RETURN && (e.keysym.mod & KMOD_ALT)) {
+        ToggleFullscreen();
+        return;
+    }
+    // Both Shift keys are one virtual key, down while either is held.
+    if (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) {
+        (sym == SDLK_LSHIFT ? leftShift : rightShift) = down;
+        InputKeyEvent(VK_SHIFT, leftShift || rightShift);
+        return;
+    }
+    int vk = VirtualKey(sym);
+    if (vk) InputKeyEvent(vk, down);
+}
+
+void HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        AppWindowDestroyed();
+        break;
+    case SDL_KEYDOWN:
+        HandleKey(e.key, true);
+        break;
+    case SDL_KEYUP:
+        HandleKey(e.key, false);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT)
+            InputKeyEvent(VK_LBUTTON, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            AppActivate(1);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Keys let go while another program has the keyboard would stay down forever.
+            ReleaseAllKeys();
+            leftShift = rightShift = false;
+            AppActivate(0);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            AppWindowDestroyed();
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void AudioCallback(void*, Uint8* stream, int len) {
+    int frames = len / (2 * audioChannels);
+    if (audioFn) {
+        audioFn(reinterpret_cast<int16_t*>(stream), frames, audioChannels);
+    } else {
+        SDL_memset(stream, 0, static_cast<size_t>(len));
+    }
+}
+
+// Milliseconds from now until the pacing rule first lets a frame run (0: due now).
+uint32_t MillisecondsUntilDue(uint32_t now) {
+    uint32_t wait = 0;
+    while (!AppFrameDue(previousFrameTime, now + wait) && wait < 1000)
+        ++wait;
+    return wait;
+}
+
+} // namespace
+
+uint32_t PlatTicks() {
+    return SDL_GetTicks();
+}
+
+bool PlatOpenWindow(const char* title) {
+    if (window) return true;
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOWED_WIDTH,
+                              WINDOWED_HEIGHT, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!window) {
+        std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+        return false;
+    }
+    fullscreen = true;
+    SDL_RaiseWindow(window);
+    return true;
+}
+
+void PlatShowCursor(bool show) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool PlatOpenDisplay(int width, int height, int* depth) {
+    if (!window) return false;
+    if (!renderer) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer) {
+            std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
+            return false;
+        }
+    }
+    if (SDL_RenderSetLogicalSize(renderer, width, height) != 0) return false;
+    logicalWidth = width;
+    logicalHeight = height;
+    if (texture) SDL_DestroyTexture(texture);
+    Uint32 format = *depth == 15 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+    texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture) {
+        std::fprintf(stderr, "SDL_CreateTexture: %s\n", SDL_GetError());
+        return false;
+    }
+    textureDepth = *depth == 15 ? 15 : 16;
+    *depth = textureDepth;
+    return true;
+}
+
+void PlatPresent(const uint16_t* pixels, int width, int height, int depth) {
+    if (!renderer || !pixels) return;
+    if (!texture || depth != textureDepth) {
+        if (texture) SDL_DestroyTexture(texture);
+        Uint32 format = depth == 15 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+        texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+        textureDepth = depth;
+        if (!texture) return;
+    }
+    SDL_UpdateTexture(texture, nullptr, pixels, width * 2);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+void PlatCloseDisplay() {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    if (renderer) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+}
+
+void PlatMessageBox(const char* caption, const char* text) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    // Out of full screen and with a cursor, so that the box can be seen and closed.
+    if (window && fullscreen) ToggleFullscreen();
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window);
+}
+
+bool PlatOpenAudio(int* rate, int* channels, PlatAudioFn fn) {
+    if (audioDevice) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = *rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = static_cast<Uint8>(*channels);
+    want.samples = AUDIO_BUFFER_FRAMES;
+    want.callback = AudioCallback;
+    audioFn = fn;
+    audioDevice =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (!audioDevice) {
+        audioFn = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    audioChannels = have.channels > 0 ? have.channels : 1;
+    *rate = have.freq;
+    *channels = audioChannels;
+    SDL_PauseAudioDevice(audioDevice, 0);
+    return true;
+}
+
+void PlatLockAudio() {
+    if (audioDevice) SDL_LockAudioDevice(audioDevice);
+}
+
+void PlatUnlockAudio() {
+    if (audioDevice) SDL_UnlockAudioDevice(audioDevice);
+}
+
+void PlatCloseAudio() {
+    if (!audioDevice) return;
+    SDL_CloseAudioDevice(audioDevice);
+    audioDevice = 0;
+    audioFn = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool PlatCursorPos(int* x, int* y) {
+    if (!renderer) return false;
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(renderer, wx, wy, &lx, &ly);
+    int px = static_cast<int>(lx), py = static_cast<int>(ly);
+    *x = px < 0 ? 0 : px >= logicalWidth ? logicalWidth - 1 : px;
+    *y = py < 0 ? 0 : py >= logicalHeight ? logicalHeight - 1 : py;
+    return true;
+}
+
+void PlatTrace(const char*) {}
+
+int main(int, char**) {
+    SDL_SetHint(SDL_HINT_APP_NAME, "Spelkalaset");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Spelkalaset");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        return EXIT_FATAL;
+    }
+    // The new window is shown with the keyboard focus.
+    AppActivate(1);
+    int code = EXIT_NORMAL;
+    if (!AppStartup()) {
+        code = EXIT_FATAL;
+    } else {
+        for (;;) {
+            if (AppQuitPosted(&code)) break;
+            SDL_Event e;
+            if (!activeFlag) {
+                if (SDL_WaitEvent(&e)) HandleEvent(e);
+                continue;
+            }
+            bool handled = false;
+            while (SDL_PollEvent(&e)) {
+                HandleEvent(e);
+                handled = true;
+            }
+            if (handled) continue;
+            uint32_t now = PlatTicks();
+            uint32_t wait = MillisecondsUntilDue(now);
+            if (wait > 0) {
+                SDL_Delay(wait);
+                continue;
+            }
+            AppFrame(now);
+        }
+    }
+    ShutdownServices();
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_Quit();
+    return code;
+}
