@@ -138,7 +138,8 @@ Screen* OpenScreen(const char* name, int type, int width, int height, int depth,
     screen->zoneY = 0;
     screen->zoneWidth = displayWidth;
     screen->zoneHeight = displayHeight;
-    for (int& surface : screen->pageSurfaces) surface = -1;
+    for (int& surface : screen->pageSurfaces)
+        surface = -1;
     screen->surfaceA = -1;
     screen->surfaceB = -1;
     screen->drawSurface = -1;
@@ -221,8 +222,9 @@ void* LockScreen(Screen* screen, int x, int y, int width, int height) {
     if (screen->drawSurface != -1) return LockSurface(screen->drawSurface, x, y, width, height);
     if (!screen->drawBuffer) return nullptr;
     // A memory buffer holds exactly width x height pixels: nothing outside it is handed out.
-    if (x < 0 || y < 0 || width < 0 || height < 0 || x + width > screen->width ||
-        y + height > screen->height)
+    if (x < 0 || y < 0 || width < 0 || height < 0 ||
+        static_cast<long long>(x) + width > screen->width ||
+        static_cast<long long>(y) + height > screen->height)
         return nullptr;
     long long offset = (static_cast<long long>(y) * screen->width + x) * screen->bytesPerPixel;
     return static_cast<char*>(screen->drawBuffer) + offset;

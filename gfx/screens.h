@@ -70,3 +70,6 @@ void FreeScreenSurfaces(Screen* screen);
 void PrepareScreen(Screen* screen);
 // The record of slot i (for the env machinery and tests).
 Screen* ScreenSlot(int i);
+// Clears the whole table and the system screen reference without freeing anything (tests;
+// free the surfaces and banks first).
+void ResetScreens();
