@@ -1,4 +1,403 @@
-// menu.cpp - the main menu game mode (placeholder until the title page is drawn).
+// menu.cpp - the main menu: the animated title page, the about page, the ways into the two
+// games and out of the program.
+//
+// Everything on the page is a task on layerMain driven by menuTime: the corner pictures and the
+// title animate onto the backdrop, three round buttons fly in along an arc of radius 410 about
+// (20, 470), the exit button rises from the lower left and the button labels slide in from the
+// right. Pictures come from data/meny/gfx15 or gfx16 (by the display depth), sounds from
+// data/meny/audio.
+// Depends on: app (display depth, quit request), input, sound, files, screens, screen files,
+// shapes, transitions, tasks, shell, sine tables, shared variables, the two game modes.
 #include "games/menu/menu.h"
 
-void MenuMode(Env*) {}
+#include "app/app.h"
+#include "app/input.h"
+#include "app/sound.h"
+#include "core/files.h"
+#include "games/quiz/quiz.h"
+#include "games/snack/snack.h"
+#include "gfx/screenfile.h"
+#include "gfx/screens.h"
+#include "gfx/shapes.h"
+#include "gfx/transitions.h"
+#include "runtime/envs.h"
+#include "runtime/shared.h"
+#include "runtime/shell.h"
+#include "runtime/sintables.h"
+#include "runtime/tasks.h"
+
+int menuTime;
+int menuReady;
+int aboutShown;
+int aboutToggle;
+int menuChoice;
+int menuExit;
+
+namespace {
+
+// A picture easing from a start to an end point along a quarter sine wave.
+struct Glide {
+    int phase;
+    float startX, startY, endX, endY, deltaX, deltaY;
+};
+
+struct ButtonBlock {
+    float phase;
+    int count;
+    int base;
+    int hovering;
+};
+
+struct ExitBlock {
+    Glide glide;
+    int step;
+    int hovering;
+};
+
+struct MoverBlock {
+    Glide glide;
+    int step;
+};
+
+static_assert(sizeof(Glide) == 28 && sizeof(ButtonBlock) == 16 && sizeof(ExitBlock) == 36 &&
+              sizeof(MoverBlock) == 32);
+
+// Allocates the task's private block; null (the task ends) when the task buffer is full.
+template <typename T> T* AllocExtra(TaskRegs* regs) {
+    regs->extra = AllocTaskRegs(sizeof(T));
+    regs->extraSize = sizeof(T);
+    return static_cast<T*>(regs->extra);
+}
+
+void SetGlide(Glide* g, float x0, float y0, float x1, float y1) {
+    g->phase = 0;
+    g->startX = x0;
+    g->startY = y0;
+    g->endX = x1;
+    g->endY = y1;
+    g->deltaX = x1 - x0;
+    g->deltaY = y1 - y0;
+}
+
+// Moves the task one step along its glide; false once the glide has passed its end.
+bool StepGlide(TaskRegs* regs, Glide* g, int step) {
+    if (g->phase > 1024) return false;
+    regs->x = g->startX + sin4096[g->phase] * g->deltaX;
+    regs->y = g->startY + sin4096[g->phase] * g->deltaY;
+    g->phase += step;
+    return true;
+}
+
+bool Inside(float x0, float v, float x1) {
+    return x0 < v && v < x1;
+}
+
+// Shared by both corner pictures: slide in opaque on the back page, then stay on the backdrop.
+int CornerStep(TaskRegs* regs) {
+    Glide* g = static_cast<Glide*>(regs->extra);
+    if (StepGlide(regs, g, 16)) {
+        SetBufferMode(regs->screen, 3);
+        Icon(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+        return TASKSTATUS_CONTINUE;
+    }
+    SetBufferMode(regs->screen, 1);
+    Icon(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+    return TASKSTATUS_END;
+}
+
+int CornerInit(TaskRegs* regs, int frame) {
+    regs->drawMode = 0;
+    regs->shapes = FindScreen("bdshapes");
+    regs->frame = frame;
+    Glide* g = AllocExtra<Glide>(regs);
+    if (!g || !regs->shapes) return TASKSTATUS_END;
+    float w = (float)ShapeWidth(regs->shapes, frame);
+    float h = (float)ShapeHeight(regs->shapes, frame);
+    if (frame == 0)
+        SetGlide(g, -w, 480.0f, 0.0f, 480.0f - h);
+    else
+        SetGlide(g, 640.0f, 0.0f, 640.0f - w, 0.0f);
+    return TASKSTATUS_CONTINUE;
+}
+
+} // namespace
+
+// The lower-left corner picture slides diagonally out of the corner into place.
+int CornerLeftTask(TaskRegs* regs) {
+    if (regs->init) return CornerInit(regs, 0);
+    return CornerStep(regs);
+}
+
+// The upper-right corner picture slides in from the right edge.
+int CornerRightTask(TaskRegs* regs) {
+    if (regs->init) return CornerInit(regs, 1);
+    return CornerStep(regs);
+}
+
+// The title: frames 2..9 five frames each on the back page, then frame 10 onto the backdrop.
+int TitleTask(TaskRegs* regs) {
+    if (regs->init) {
+        regs->drawMode = 0;
+        regs->shapes = FindScreen("bdshapes");
+        regs->frame = 2;
+        regs->x = 0.0f;
+        regs->y = 13.0f;
+        return regs->shapes ? TASKSTATUS_CONTINUE : TASKSTATUS_END;
+    }
+    if (tick5 == 0) regs->frame += 1;
+    if (regs->frame < 10) {
+        SetBufferMode(regs->screen, 3);
+        Shape(regs->screen, regs->shapes, 0, 13, regs->frame);
+        return TASKSTATUS_CONTINUE;
+    }
+    SetBufferMode(regs->screen, 1);
+    Icon(regs->screen, regs->shapes, 0, 13, 10);
+    return TASKSTATUS_END;
+}
+
+// A menu button: flies in along its arc, then highlights under the pointer and acts on a click.
+int MenuButtonTask(TaskRegs* regs) {
+    if (regs->init) {
+        regs->drawMode = 0;
+        regs->shapes = FindScreen("buttons");
+        ButtonBlock* b = AllocExtra<ButtonBlock>(regs);
+        if (!b || !regs->shapes) return TASKSTATUS_END;
+        regs->frame = b->base = parmFrame;
+        b->phase = (float)(parmPhase - 720);
+        b->count = 20;
+        regs->hotX = ShapeWidth(regs->shapes, regs->frame) / 2;
+        regs->hotY = ShapeHeight(regs->shapes, regs->frame) / 2;
+        return TASKSTATUS_CONTINUE;
+    }
+    if (aboutShown) return TASKSTATUS_CONTINUE;
+    ButtonBlock* b = static_cast<ButtonBlock*>(regs->extra);
+    if (b->count != 128) {
+        int i = (int)b->phase & 4095;
+        regs->x = cos4096[i] * 410 + 20;
+        regs->y = sin4096[i] * 410 + 470;
+        b->phase = b->phase - cos512[b->count] * 16;
+        b->count += 1;
+    } else if (Inside(regs->x - 42, (float)mouseX, regs->x + 42) &&
+               Inside(regs->y - 42, (float)mouseY, regs->y + 42)) {
+        regs->frame = b->base + 3;
+        if (mouseLeft && menuReady) {
+            PlaySample("klick1", 0);
+            switch (b->base) {
+            case 0:
+                StartTransition(FindScreen("bdabout"));
+                aboutToggle = 1;
+                break;
+            case 1:
+                RequestTransition(FindScreen("bananas"));
+                menuChoice = 1;
+                break;
+            case 2:
+                RequestTransition(FindScreen("snacks"));
+                menuChoice = 2;
+                break;
+            }
+        } else if (b->hovering == 0) {
+            PlaySample("klick2", 0);
+            b->hovering = 1;
+        }
+    } else {
+        regs->frame = b->base;
+        b->hovering = 0;
+    }
+    SetBufferMode(regs->screen, 2);
+    Shape(regs->screen, regs->shapes, (int)(regs->x - regs->hotX), (int)(regs->y - regs->hotY),
+          regs->frame);
+    return TASKSTATUS_CONTINUE;
+}
+
+// The exit button: rises from the lower left; ends the program, or on the about page leads back.
+int ExitButtonTask(TaskRegs* regs) {
+    if (regs->init) {
+        regs->drawMode = 0;
+        regs->shapes = FindScreen("buttons");
+        regs->frame = 6;
+        ExitBlock* e = AllocExtra<ExitBlock>(regs);
+        if (!e || !regs->shapes) return TASKSTATUS_END;
+        SetGlide(&e->glide, -72.0f, 480.0f, 8.0f, 400.0f);
+        e->step = 16;
+        e->hovering = 0;
+        return TASKSTATUS_CONTINUE;
+    }
+    ExitBlock* e = static_cast<ExitBlock*>(regs->extra);
+    if (!StepGlide(regs, &e->glide, e->step)) {
+        if (Inside(regs->x, (float)mouseX, regs->x + 70) &&
+            Inside(regs->y, (float)mouseY, regs->y + 70)) {
+            regs->frame = 7;
+            if (mouseLeft && menuReady) {
+                PlaySample("klick1", 0);
+                if (aboutShown == 0) {
+                    StartTransition(nullptr);
+                    menuExit = 1;
+                } else {
+                    StartTransition(FindScreen("bdmain"));
+                    aboutToggle = 1;
+                }
+            } else if (e->hovering == 0) {
+                PlaySample("klick2", 0);
+                e->hovering = 1;
+            }
+        } else {
+            regs->frame = 6;
+            e->hovering = 0;
+        }
+    }
+    SetBufferMode(regs->screen, 2);
+    Shape(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+    return TASKSTATUS_CONTINUE;
+}
+
+// A label or its plate sliding in; it stays on the backdrop once it has arrived.
+int MoverTask(TaskRegs* regs) {
+    if (regs->init) {
+        regs->drawMode = 0;
+        regs->shapes = parmShapes;
+        regs->frame = parmFrame;
+        MoverBlock* m = AllocExtra<MoverBlock>(regs);
+        if (!m || !regs->shapes) return TASKSTATUS_END;
+        SetGlide(&m->glide, parmX, parmY, parmX2, parmY2);
+        m->step = parmStep;
+        return TASKSTATUS_CONTINUE;
+    }
+    MoverBlock* m = static_cast<MoverBlock*>(regs->extra);
+    if (StepGlide(regs, &m->glide, m->step)) {
+        SetBufferMode(regs->screen, 2);
+        Shape(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+        return TASKSTATUS_CONTINUE;
+    }
+    SetBufferMode(regs->screen, 1);
+    Shape(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+    return TASKSTATUS_END;
+}
+
+void StartMover(Screen* shapes, int frame, int x0, int y0, int x1, int y1, int step) {
+    parmFrame = frame;
+    parmX = (float)x0;
+    parmY = (float)y0;
+    parmX2 = (float)x1;
+    parmY2 = (float)y1;
+    parmStep = step;
+    parmShapes = shapes;
+    Start(MoverTask, &layerMain);
+}
+
+namespace {
+
+void LoadMenu(Env* env) {
+    SetPathPrefix(displayDepth == 15 ? "data/meny/gfx15/" : "data/meny/gfx16/");
+    if (!LoadScreenInto(env->screen, "backdrop")) return;
+    static const char* const screens[] = {"bdshapes", "buttons", "bdmain",
+                                          "bdabout",  "bananas", "snacks"};
+    for (const char* name : screens)
+        if (!LoadNewScreen(name, SCREEN_SINGLE, 2)) return;
+    SetPathPrefix("data/meny/audio/");
+    LoadSample("klick1");
+    LoadSample("klick2");
+    OpenLayer(&layerMain);
+    OpenLayer(&layerHits);
+    sin32 = MakeSinTable(32);
+    cos32 = MakeCosTable(32);
+    sin512 = MakeSinTable(512);
+    cos512 = MakeCosTable(512);
+    sin4096 = MakeSinTable(4096);
+    cos4096 = MakeCosTable(4096);
+}
+
+void SetUpMenu() {
+    menuReady = 0;
+    menuTime = 0;
+    aboutShown = 0;
+    menuChoice = 0;
+    Screen* buttons = FindScreen("buttons");
+    Screen* about = FindScreen("bdabout");
+    Screen* main = FindScreen("bdmain");
+    if (!buttons || !about || !main) return;
+    SetBufferMode(about, 1);
+    Shape(about, buttons, 8, 400, 6);
+    // The finished title page, with the exit button highlighted, for the wipe back from "about".
+    static const int paint[][3] = {{0, 183, 72},  {1, 309, 184},  {2, 380, 344}, {7, 8, 400},
+                                   {9, 273, 117}, {10, 273, 124}, {9, 397, 232}, {11, 397, 239},
+                                   {9, 466, 390}, {12, 466, 397}};
+    SetBufferMode(main, 1);
+    for (const auto& p : paint)
+        Shape(main, buttons, p[1], p[2], p[0]);
+    SetPointer(buttons, 13, 1, 1);
+}
+
+void RunTimeline() {
+    Screen* buttons = FindScreen("buttons");
+    switch (menuTime) {
+    case 0:
+        Start(CornerLeftTask, &layerMain);
+        Start(CornerRightTask, &layerMain);
+        Start(TitleTask, &layerMain);
+        break;
+    case 60:
+        parmFrame = 0;
+        parmPhase = 1030;
+        Start(MenuButtonTask, &layerMain);
+        break;
+    case 68:
+        parmFrame = 1;
+        parmPhase = 1300;
+        Start(MenuButtonTask, &layerMain);
+        break;
+    case 76:
+        parmFrame = 2;
+        parmPhase = 1580;
+        Start(MenuButtonTask, &layerMain);
+        Start(ExitButtonTask, &layerMain);
+        break;
+    case 110:
+        StartMover(buttons, 9, 773, 117, 273, 117, 16);
+        break;
+    case 118:
+        StartMover(buttons, 10, 773, 124, 273, 124, 16);
+        StartMover(buttons, 9, 897, 232, 397, 232, 16);
+        break;
+    case 126:
+        StartMover(buttons, 11, 897, 239, 397, 239, 16);
+        StartMover(buttons, 9, 966, 390, 466, 390, 16);
+        break;
+    case 134:
+        StartMover(buttons, 12, 966, 397, 466, 397, 16);
+        break;
+    case 200:
+        menuReady = 1;
+        break;
+    }
+}
+
+} // namespace
+
+void MenuMode(Env* env) {
+    if (env->init) {
+        LoadMenu(env);
+        return;
+    }
+    if (env->setup) {
+        SetUpMenu();
+        return;
+    }
+    if (menuExit) {
+        quitRequest = 1;
+        return;
+    }
+    if (KeyDown(VK_ESCAPE)) {
+        StartTransition(nullptr);
+        menuExit = 1;
+    }
+    if (menuChoice == 1) SetGameMode(QuizMode);
+    if (menuChoice == 2) SetGameMode(SnackGameMode);
+    if (aboutToggle) {
+        aboutShown = !aboutShown;
+        aboutToggle = 0;
+    }
+    AdvanceTicks();
+    RunTimeline();
+    menuTime += 1;
+}
