@@ -1,0 +1,209 @@
+// File service: the base directory, full paths, streams, ReadString and LoadBank.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/app.h"
+#include "core/banks.h"
+#include "core/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Files : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetAppState();
+        FreeAllBanks();
+        char pattern[] = "/tmp/vorn-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        start = fs::current_path();
+    }
+    void TearDown() override {
+        fs::current_path(start);
+        fs::remove_all(dir);
+        SetPathPrefix(nullptr);
+        InitFiles();
+        FreeAllBanks();
+        ResetAppState();
+    }
+    void Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    }
+    std::string dir;
+    fs::path start;
+};
+
+TEST_F(Files, FullPathJoinsBasePrefixAndName) {
+    const std::string long100(100, 'p'), long30(30, 'n');
+    const std::string longPrefix = long100 + "/", tooLongPrefix(130, 'z');
+    struct Case {
+        const char* prefix;
+        std::string name, expected;
+    } cases[] = {
+        {"data/snacks/audio/", "alarm", "C:/game/data/snacks/audio/alarm"},
+        {"data/snacks/audio/", "D:/x", "D:/x"},
+        {nullptr, "alarm", "C:/game/alarm"},
+        {"", "/abs", "C:/game//abs"}, // a leading '/' is not absolute
+        {"data/", "x", "C:/game/data/x"},
+        // 8 + 100 + 19 = 127 characters still fit; one more is refused.
+        {"", long100 + std::string(19, 'q'), "C:/game/" + long100 + std::string(19, 'q')},
+        {"", long100 + std::string(20, 'q'), ""},
+        {longPrefix.c_str(), long30, ""},
+        {tooLongPrefix.c_str(), "a", ""},
+    };
+    SetBaseDir("C:/game/");
+    for (const Case& c : cases) {
+        SetPathPrefix(c.prefix);
+        EXPECT_EQ(std::string(FullPath(c.name.c_str())), c.expected)
+            << (c.prefix ? c.prefix : "(null)") << " + " << c.name;
+    }
+    EXPECT_FALSE(AppHalted());
+}
+
+TEST_F(Files, BaseDirectoryUsesSlashesAndEndsInOne) {
+    struct Case {
+        std::string given, base;
+    } cases[] = {
+        {"C:\\game", "C:/game/"},
+        {"C:\\", "C:/"},
+        {"/home/kid/spel/", "/home/kid/spel/"},
+        {"C:\\a\\b/c", "C:/a/b/c/"},
+        {std::string(126, 'd'), std::string(126, 'd') + "/"},
+        {std::string(127, 'd'), ""}, // no room for the '/'
+        {"", ""},                    // unknown
+    };
+    for (const Case& c : cases) {
+        SetBaseDir(c.given.c_str());
+        EXPECT_EQ(std::string(BaseDir()), c.base) << c.given;
+    }
+    // Without a base every relative name is refused rather than looked up at the root.
+    SetPathPrefix(nullptr);
+    EXPECT_STREQ(FullPath("alarm"), "");
+    EXPECT_STREQ(FullPath("D:/x"), "D:/x");
+}
+
+TEST_F(Files, InitFilesReadsTheCurrentDirectory) {
+    // A backslash in a directory name becomes '/' like a separator does.
+    fs::create_directory(dir + "/a\\b");
+    fs::current_path(dir + "/a\\b");
+    char cwd[PATH_FIELD_SIZE];
+    GetCurrentDir(cwd);
+    EXPECT_EQ(std::string(cwd), dir + "/a/b");
+    InitFiles();
+    EXPECT_EQ(std::string(BaseDir()), dir + "/a/b/");
+}
+
+TEST_F(Files, OverlongCurrentDirectoryIsRefusedByTheOpens) {
+    std::string deep = dir;
+    while (deep.size() < 200)
+        deep += "/" + std::string(20, 'x');
+    fs::create_directories(deep);
+    fs::current_path(deep);
+    char cwd[PATH_FIELD_SIZE];
+    GetCurrentDir(cwd);
+    EXPECT_STREQ(cwd, "");
+    InitFiles();
+    EXPECT_STREQ(BaseDir(), "");
+    std::ofstream("data") << "x"; // present in the current directory, yet out of reach
+    EXPECT_EQ(OpenFile("data", "rb"), nullptr);
+    EXPECT_STREQ(errorMessage, "OpenFile() - Couldn't open file ''\n");
+    ResetAppState();
+    EXPECT_EQ(LoadBank("data"), nullptr);
+    EXPECT_STREQ(errorMessage, "LoadBank() - Couldn't open file ''\n");
+}
+
+TEST_F(Files, OpenFileNamesItsStreamAndReportsMissingFiles) {
+    SetBaseDir(dir.c_str());
+    SetPathPrefix("gfx16/");
+    fs::create_directory(dir + "/gfx16");
+    Write("gfx16/ship", "abc");
+    FILE* file = OpenFile("ship", "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::string(StreamName(file)), dir + "/gfx16/ship");
+    CloseFile(file);
+    EXPECT_STREQ(StreamName(file), "?");
+    EXPECT_FALSE(AppHalted());
+
+    EXPECT_EQ(OpenFile("nothere", "rb"), nullptr);
+    EXPECT_EQ(std::string(errorMessage),
+              "OpenFile() - Couldn't open file '" + dir + "/gfx16/nothere'\n");
+    EXPECT_TRUE(AppHalted());
+}
+
+TEST_F(Files, ReadStringStopsAtNulEndOrSize) {
+    struct Case {
+        std::string bytes;
+        int size;
+        std::string text;
+        int count;
+        int next; // the byte the stream gives next
+    } cases[] = {
+        {std::string("abc\0def", 7), 64, "abc", 4, 'd'},
+        {std::string("abc\0", 4), 4, "abc", 4, EOF},    // exactly fills the buffer
+        {std::string("abcdef\0", 7), 4, "abc", 3, 'd'}, // cut: no NUL consumed
+        {"ab", 64, "ab", 2, EOF},                       // end of file without NUL
+        {"", 64, "", 0, EOF},                           // nothing left
+        {std::string("\0x", 2), 64, "", 1, 'x'},        // empty string
+    };
+    for (const Case& c : cases) {
+        FILE* file = std::tmpfile();
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+        std::rewind(file);
+        char dest[64];
+        std::memset(dest, '#', sizeof dest);
+        EXPECT_EQ(ReadString(file, dest, c.size), c.count) << c.bytes;
+        EXPECT_EQ(std::string(dest), c.text);
+        EXPECT_EQ(std::fgetc(file), c.next);
+        std::fclose(file);
+    }
+}
+
+TEST_F(Files, LoadBankHoldsTheWholeFile) {
+    SetBaseDir(dir.c_str());
+    SetPathPrefix(nullptr);
+    std::string bytes(5000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    Write("beat", bytes);
+    void* bank = LoadBank("beat");
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(SizeBank(bank), 5000);
+    EXPECT_EQ(std::memcmp(bank, bytes.data(), bytes.size()), 0);
+    // Named after the full path, cut to the name field.
+    EXPECT_EQ(std::string(NameBank(bank)), (dir + "/beat").substr(0, BANK_NAME_SIZE - 1));
+    EXPECT_FALSE(AppHalted());
+}
+
+TEST_F(Files, LoadBankFailuresReportTheFullPath) {
+    SetBaseDir(dir.c_str());
+    SetPathPrefix(nullptr);
+    Write("empty", "");
+    fs::create_directory(dir + "/folder");
+    struct Case {
+        const char* name;
+        std::string message;
+    } cases[] = {
+        {"missing", "LoadBank() - Couldn't open file '" + dir + "/missing'\n"},
+        {"empty", "AllocBank() - Couldn't alloc bank '" + dir + "/empty' size 0"},
+        {"folder", "LoadBank() - Couldn't read file '" + dir + "/folder'\n"},
+    };
+    for (const Case& c : cases) {
+        ResetAppState();
+        EXPECT_EQ(LoadBank(c.name), nullptr);
+        EXPECT_EQ(std::string(errorMessage), c.message);
+        EXPECT_TRUE(AppHalted());
+    }
+    for (int i = 0; i < BANK_SLOTS; ++i)
+        EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
+}
+
+} // namespace
