@@ -27,6 +27,8 @@ struct Picture {
     int width = 0, height = 0;
     std::vector<uint32_t> rgb;
     std::vector<ShapeRec> shapes;
+    // The colour a contact sheet shows behind the shapes (a sheet's blend colour).
+    uint32_t previewBack = 0x808080;
 };
 
 typedef std::function<void(cairo_t*)> DrawFn;

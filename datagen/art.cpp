@@ -1,0 +1,459 @@
+// art.cpp - the picture framework of the data generator: opaque pictures, sprite sheets with
+// trimmed shape records, font selection, screen-file writing at depth 16 and 15, and PNG contact
+// sheets for looking at the results.
+//
+// Sheets are packed row by row (frames sorted by height, ties in shape order) below a one-pixel
+// key border, so the top-left pixel is always the key colour. Everything is deterministic: no
+// clocks, no randomness, one thread.
+// Depends on: cairo (image surfaces, text, the FreeType font backend to check the font family,
+// PNG writer), the C++ standard library.
+#include "datagen/art.h"
+
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A pixel whose alpha is below this counts as fully transparent: fainter edge pixels would only
+// show as a faint box of the blend colour on a backdrop that is not exactly that colour.
+const int kAlphaCut = 10;
+
+std::string previewDir;
+
+uint16_t To16(uint32_t rgb) {
+    uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return (uint16_t)(((r & 0xF8) << 8) + ((g & 0xFC) << 3) + (b >> 3));
+}
+
+uint16_t To15(uint32_t rgb) {
+    uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return (uint16_t)(((r & 0xF8) << 7) + ((g & 0xF8) << 2) + (b >> 3));
+}
+
+bool Collides(uint32_t rgb, uint32_t key) {
+    return To16(rgb) == To16(key) || To15(rgb) == To15(key);
+}
+
+// Moves a drawn colour one 5-bit step of green away from the key so that it stays visible.
+uint32_t Nudge(uint32_t rgb, uint32_t key) {
+    for (int step = 8; step < 256; step += 8) {
+        uint32_t g = (rgb >> 8) & 0xFF;
+        uint32_t down = g >= (uint32_t)step ? g - step : g + step;
+        uint32_t c = (rgb & 0xFF00FF) | (down << 8);
+        if (!Collides(c, key)) return c;
+        uint32_t b = rgb & 0xFF;
+        c = (rgb & 0xFFFF00) | (b >= (uint32_t)step ? b - step : b + step);
+        if (!Collides(c, key)) return c;
+    }
+    return rgb ^ 0x808080;
+}
+
+void PutLE32(std::vector<uint8_t>& out, int32_t v) {
+    uint32_t u = (uint32_t)v;
+    for (int i = 0; i < 4; i++)
+        out.push_back((uint8_t)(u >> (8 * i)));
+}
+
+void PutText(std::vector<uint8_t>& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back(0);
+}
+
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "vorn-datagen: %s\n", message.c_str());
+    std::exit(1);
+}
+
+// Copies an RGB24/ARGB32 cairo surface into 0xAARRGGBB words (premultiplied, as cairo keeps them).
+std::vector<uint32_t> ReadSurface(cairo_surface_t* surface, int w, int h) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    std::vector<uint32_t> px((size_t)w * h);
+    for (int y = 0; y < h; y++)
+        std::memcpy(&px[(size_t)y * w], data + (size_t)y * stride, 4 * w);
+    return px;
+}
+
+cairo_surface_t* SurfaceFromRgb(const Picture& pic) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pic.width, pic.height);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < pic.height; y++)
+        std::memcpy(data + (size_t)y * stride, &pic.rgb[(size_t)y * pic.width], 4 * pic.width);
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+void SetSource(cairo_t* cr, uint32_t rgb) {
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                         (rgb & 0xFF) / 255.0);
+}
+
+// The contact sheet of a sheet: every shape in its frame (outlined), numbered, on a grid. Key
+// pixels show the colour the sheet was blended over, so halos would be visible.
+void WriteContactSheet(const std::string& path, const Picture& pic) {
+    if (pic.shapes.empty()) {
+        cairo_surface_t* s = SurfaceFromRgb(pic);
+        cairo_surface_write_to_png(s, path.c_str());
+        cairo_surface_destroy(s);
+        return;
+    }
+    const int pad = 6, label = 12, maxWidth = 1280;
+    int cellW = 8, cellH = 8;
+    for (const ShapeRec& r : pic.shapes) {
+        cellW = std::max(cellW, (int)r.frameWidth);
+        cellH = std::max(cellH, (int)r.frameHeight);
+    }
+    cellW = std::max(cellW + 2 * pad, 28);
+    cellH += 2 * pad + label;
+    int columns = std::max(1, std::min((int)pic.shapes.size(), maxWidth / cellW));
+    int rows = ((int)pic.shapes.size() + columns - 1) / columns;
+    int width = columns * cellW, height = rows * cellH;
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(out);
+    cairo_set_source_rgb(cr, 0.25, 0.25, 0.28);
+    cairo_paint(cr);
+    uint32_t key = pic.rgb.empty() ? 0 : pic.rgb[0];
+
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pic.width, pic.height);
+    cairo_surface_flush(img);
+    unsigned char* data = cairo_image_surface_get_data(img);
+    int stride = cairo_image_surface_get_stride(img);
+    for (int y = 0; y < pic.height; y++)
+        for (int x = 0; x < pic.width; x++) {
+            uint32_t c = pic.rgb[(size_t)y * pic.width + x];
+            if (c == key) c = pic.previewBack;
+            std::memcpy(data + (size_t)y * stride + 4 * x, &c, 4);
+        }
+    cairo_surface_mark_dirty(img);
+
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 10);
+    for (size_t n = 0; n < pic.shapes.size(); n++) {
+        const ShapeRec& r = pic.shapes[n];
+        double cx = (double)(n % columns) * cellW + pad, cy = (double)(n / columns) * cellH + pad;
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_move_to(cr, cx, cy + 9);
+        char text[24];
+        std::snprintf(text, sizeof text, "%zu", n);
+        cairo_show_text(cr, text);
+        double fy = cy + label;
+        SetSource(cr, pic.previewBack);
+        cairo_rectangle(cr, cx, fy, r.frameWidth, r.frameHeight);
+        cairo_fill(cr);
+        cairo_save(cr);
+        cairo_rectangle(cr, cx + r.offsetX, fy + r.offsetY, r.width, r.height);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, img, cx + r.offsetX - r.x, fy + r.offsetY - r.y);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_set_source_rgb(cr, 0.0, 0.9, 0.9);
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, cx - 0.5, fy - 0.5, r.frameWidth + 1, r.frameHeight + 1);
+        cairo_stroke(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(out, path.c_str());
+    cairo_surface_destroy(img);
+    cairo_surface_destroy(out);
+}
+
+} // namespace
+
+Picture DrawPicture(int width, int height, const DrawFn& draw) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_save(cr);
+    draw(cr);
+    cairo_restore(cr);
+    cairo_destroy(cr);
+    Picture pic;
+    pic.width = width;
+    pic.height = height;
+    pic.rgb = ReadSurface(s, width, height);
+    for (uint32_t& c : pic.rgb)
+        c &= 0xFFFFFF;
+    cairo_surface_destroy(s);
+    return pic;
+}
+
+// One frame waiting to be placed: its trimmed pixels (0xRRGGBB, or the key for transparent).
+struct Frame {
+    int fw = 0, fh = 0;
+    int ox = 0, oy = 0, w = 0, h = 0; // the trimmed rectangle inside the frame
+    std::vector<uint32_t> px;         // w * h pixels
+    bool empty = false;               // nothing painted: points at the key pixel at (0, 0)
+};
+
+struct SheetBuilder::Impl {
+    uint32_t key, blend;
+    std::vector<Frame> frames;
+};
+
+SheetBuilder::SheetBuilder(uint32_t key, uint32_t blend) : impl(new Impl) {
+    impl->key = key & 0xFFFFFF;
+    impl->blend = blend & 0xFFFFFF;
+}
+
+SheetBuilder::~SheetBuilder() {
+    delete impl;
+}
+
+int SheetBuilder::Add(int fw, int fh, const DrawFn& draw) {
+    Frame f;
+    f.fw = fw;
+    f.fh = fh;
+    if (fw <= 0 || fh <= 0) {
+        f.empty = true;
+        impl->frames.push_back(f);
+        return (int)impl->frames.size() - 1;
+    }
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, fw, fh);
+    cairo_t* cr = cairo_create(s);
+    draw(cr);
+    cairo_destroy(cr);
+    std::vector<uint32_t> argb = ReadSurface(s, fw, fh);
+    cairo_surface_destroy(s);
+
+    int x0 = fw, y0 = fh, x1 = -1, y1 = -1;
+    for (int y = 0; y < fh; y++)
+        for (int x = 0; x < fw; x++)
+            if ((int)(argb[(size_t)y * fw + x] >> 24) >= kAlphaCut) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) {
+        f.empty = true;
+        impl->frames.push_back(f);
+        return (int)impl->frames.size() - 1;
+    }
+    f.ox = x0;
+    f.oy = y0;
+    f.w = x1 - x0 + 1;
+    f.h = y1 - y0 + 1;
+    f.px.resize((size_t)f.w * f.h);
+    const uint32_t br = (impl->blend >> 16) & 0xFF, bg = (impl->blend >> 8) & 0xFF,
+                   bb = impl->blend & 0xFF;
+    for (int y = 0; y < f.h; y++)
+        for (int x = 0; x < f.w; x++) {
+            uint32_t p = argb[(size_t)(y + y0) * fw + x + x0];
+            uint32_t a = p >> 24;
+            uint32_t out;
+            if ((int)a < kAlphaCut) {
+                out = impl->key;
+            } else {
+                // Premultiplied colour plus the blend colour for the uncovered part.
+                uint32_t r = ((p >> 16) & 0xFF) + (br * (255 - a) + 127) / 255;
+                uint32_t g = ((p >> 8) & 0xFF) + (bg * (255 - a) + 127) / 255;
+                uint32_t b = (p & 0xFF) + (bb * (255 - a) + 127) / 255;
+                out = (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+                if (Collides(out, impl->key)) out = Nudge(out, impl->key);
+            }
+            f.px[(size_t)y * f.w + x] = out;
+        }
+    impl->frames.push_back(std::move(f));
+    return (int)impl->frames.size() - 1;
+}
+
+int SheetBuilder::AddOpaque(const Picture& pic, int x, int y, int w, int h) {
+    Frame f;
+    f.fw = w;
+    f.fh = h;
+    f.w = w;
+    f.h = h;
+    f.px.resize((size_t)w * h);
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++) {
+            int sx = std::clamp(x + i, 0, pic.width - 1), sy = std::clamp(y + j, 0, pic.height - 1);
+            uint32_t c = pic.rgb[(size_t)sy * pic.width + sx] & 0xFFFFFF;
+            if (Collides(c, impl->key)) c = Nudge(c, impl->key);
+            f.px[(size_t)j * w + i] = c;
+        }
+    impl->frames.push_back(std::move(f));
+    return (int)impl->frames.size() - 1;
+}
+
+int SheetBuilder::AddBlank() {
+    Frame f;
+    f.fw = 1;
+    f.fh = 1;
+    f.empty = true;
+    impl->frames.push_back(f);
+    return (int)impl->frames.size() - 1;
+}
+
+void SheetBuilder::SetBlend(uint32_t blend) {
+    impl->blend = blend & 0xFFFFFF;
+}
+
+int SheetBuilder::Count() const {
+    return (int)impl->frames.size();
+}
+
+Picture SheetBuilder::Finish() {
+    std::vector<Frame>& frames = impl->frames;
+    // Shelf packing: tallest first (stable, so equal heights keep shape order).
+    std::vector<int> order;
+    long area = 0;
+    int widest = 1;
+    for (int i = 0; i < (int)frames.size(); i++) {
+        if (frames[i].empty) continue;
+        order.push_back(i);
+        area += (long)(frames[i].w + 1) * (frames[i].h + 1);
+        widest = std::max(widest, frames[i].w);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return frames[a].h > frames[b].h; });
+    int sheetW = std::max(widest + 2, (int)std::ceil(std::sqrt((double)area) * 1.1) + 2);
+    sheetW = std::max(sheetW, 16);
+    std::vector<int> px(frames.size(), 0), py(frames.size(), 0);
+    int x = 1, y = 1, shelf = 0;
+    for (int i : order) {
+        if (x + frames[i].w + 1 > sheetW) {
+            x = 1;
+            y += shelf + 1;
+            shelf = 0;
+        }
+        px[i] = x;
+        py[i] = y;
+        x += frames[i].w + 1;
+        shelf = std::max(shelf, frames[i].h);
+    }
+    int sheetH = std::max(y + shelf + 1, 2);
+
+    Picture pic;
+    pic.width = sheetW;
+    pic.height = sheetH;
+    pic.rgb.assign((size_t)sheetW * sheetH, impl->key);
+    pic.previewBack = impl->blend;
+    for (int i = 0; i < (int)frames.size(); i++) {
+        const Frame& f = frames[i];
+        ShapeRec r{};
+        r.frameWidth = f.fw;
+        r.frameHeight = f.fh;
+        if (f.empty) {
+            // The key pixel at (0, 0): drawn keyed it shows nothing. A zero-advance font blank
+            // keeps an empty rectangle.
+            r.width = f.fw > 0 ? 1 : 0;
+            r.height = f.fw > 0 ? 1 : 0;
+        } else {
+            r.x = px[i];
+            r.y = py[i];
+            r.width = f.w;
+            r.height = f.h;
+            r.offsetX = f.ox;
+            r.offsetY = f.oy;
+            for (int j = 0; j < f.h; j++)
+                std::memcpy(&pic.rgb[(size_t)(r.y + j) * sheetW + r.x], &f.px[(size_t)j * f.w],
+                            4 * f.w);
+        }
+        pic.shapes.push_back(r);
+    }
+    frames.clear();
+    return pic;
+}
+
+void UseFont(cairo_t* cr, const char* family, bool bold, double size) {
+    cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+
+    // Make sure fontconfig found the family itself and not a stand-in.
+    cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
+    bool found = false;
+    if (cairo_font_face_get_type(cairo_scaled_font_get_font_face(scaled)) == CAIRO_FONT_TYPE_FT) {
+        FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
+        if (face && face->family_name && std::strcmp(face->family_name, family) == 0) found = true;
+        cairo_ft_scaled_font_unlock_face(scaled);
+    }
+    if (!found)
+        Fail(std::string("the font \"") + family +
+             "\" is not installed (run scripts/deps: fonts-sil-andika, fonts-quicksand)");
+}
+
+void WriteScreenFile(const std::string& path, const Picture& picture, int depth) {
+    const bool sheet = !picture.shapes.empty();
+    const uint32_t key = picture.rgb.empty() ? 0 : picture.rgb[0];
+    std::vector<uint8_t> out;
+    char line[64];
+    std::string header = "ID=SCREEN\nwidth=" + std::to_string(picture.width) +
+                         "\nheight=" + std::to_string(picture.height) +
+                         "\ndepth=" + std::to_string(depth) +
+                         "\nshapes=" + std::to_string(picture.shapes.size()) + "\n";
+    std::snprintf(line, sizeof line, "chunk=header size=%zu", header.size() + 1);
+    PutText(out, line);
+    PutText(out, header);
+
+    std::snprintf(line, sizeof line, "chunk=buffer size=%zu", picture.rgb.size() * 2);
+    PutText(out, line);
+    const uint16_t key16 = depth == 15 ? To15(key) : To16(key);
+    for (size_t i = 0; i < picture.rgb.size(); i++) {
+        uint32_t c = picture.rgb[i];
+        uint16_t v = depth == 15 ? To15(c) : To16(c);
+        if (sheet && i > 0 && c != key && v == key16) {
+            c = Nudge(c, key);
+            v = depth == 15 ? To15(c) : To16(c);
+        }
+        out.push_back((uint8_t)(v & 0xFF));
+        out.push_back((uint8_t)(v >> 8));
+    }
+    if (sheet) {
+        std::snprintf(line, sizeof line, "chunk=shapes size=%zu", picture.shapes.size() * 32);
+        PutText(out, line);
+        for (const ShapeRec& r : picture.shapes) {
+            PutLE32(out, r.x);
+            PutLE32(out, r.y);
+            PutLE32(out, r.width);
+            PutLE32(out, r.height);
+            PutLE32(out, r.offsetX);
+            PutLE32(out, r.offsetY);
+            PutLE32(out, r.frameWidth);
+            PutLE32(out, r.frameHeight);
+        }
+    }
+    PutText(out, "chunk=EOF");
+
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) Fail("cannot write " + path);
+    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) Fail("cannot write " + path);
+}
+
+void SaveScreen(const std::string& modeDir, const std::string& name, const Picture& picture) {
+    WriteScreenFile(modeDir + "/gfx16/" + name, picture, 16);
+    WriteScreenFile(modeDir + "/gfx15/" + name, picture, 15);
+    if (!previewDir.empty()) {
+        std::string mode = modeDir;
+        while (!mode.empty() && mode.back() == '/')
+            mode.pop_back();
+        size_t slash = mode.find_last_of('/');
+        if (slash != std::string::npos) mode = mode.substr(slash + 1);
+        WriteContactSheet(previewDir + "/" + mode + "-" + name + ".png", picture);
+    }
+}
+
+void SetPreviewDir(const std::string& dir) {
+    previewDir = dir;
+}

@@ -1,0 +1,63 @@
+// main.cpp - vorn-datagen: writes the whole runtime data tree (pictures and sounds of the menu,
+// the snack game and the banana quiz).
+//
+// Usage: vorn-datagen --out DIR [--preview PDIR]. Makes DIR/meny, DIR/snacks and DIR/banana with
+// gfx16/, gfx15/ and audio/ below each; with --preview also one PNG contact sheet per screen file
+// in PDIR. The output depends only on the sources (and the installed fonts and speech engine).
+// Depends on: art.h (the picture and sound makers), std::filesystem.
+#include "datagen/art.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+void MakeDir(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) {
+        std::fprintf(stderr, "vorn-datagen: cannot make %s: %s\n", path.c_str(),
+                     error.message().c_str());
+        std::exit(1);
+    }
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: vorn-datagen --out DIR [--preview DIR]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string out, preview;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            out = argv[++i];
+        else if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc)
+            preview = argv[++i];
+        else
+            return Usage();
+    }
+    if (out.empty()) return Usage();
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+
+    for (const char* mode : {"meny", "snacks", "banana"})
+        for (const char* sub : {"gfx16", "gfx15", "audio"})
+            MakeDir(out + "/" + mode + "/" + sub);
+    if (!preview.empty()) {
+        MakeDir(preview);
+        SetPreviewDir(preview);
+    }
+
+    MakeMenuArt(out + "/meny");
+    MakeSnackArt(out + "/snacks");
+    MakeQuizArt(out + "/banana");
+    MakeSounds(out);
+    return 0;
+}
