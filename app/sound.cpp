@@ -66,6 +66,7 @@ bool deviceOpen = false; // the platform's audio device runs the mixer
 int mixerRate = MIXER_RATE;
 int mixerChannels = 1;
 bool tablesReady = false;
+bool noDeviceWanted = false; // tests: act as if the platform had no audio device
 
 void ClearVoice(VoiceRecord& voice) {
     voice = VoiceRecord{};
@@ -159,7 +160,7 @@ int InitSound() {
     if (soundReady) return 1;
     int rate = MIXER_RATE;
     int channels = 1;
-    if (!PlatOpenAudio(&rate, &channels, MixVoices)) {
+    if (noDeviceWanted || !PlatOpenAudio(&rate, &channels, MixVoices)) {
         std::fprintf(stderr, "No sound device found; playing without sound.\n");
         deviceOpen = false;
         mixerRate = MIXER_RATE;
@@ -177,6 +178,10 @@ int InitSound() {
     mixerChannels = channels;
     soundReady = true;
     return 1;
+}
+
+void SetNoSoundDevice(bool none) {
+    noDeviceWanted = none;
 }
 
 void QuitSound() {
@@ -345,7 +350,7 @@ void StopAllVoices() {
 void SetVoiceVolume(int voice, int percent) {
     PrepareTables();
     if (voice < 0 || voice >= VOICE_SLOTS) return;
-    int attenuation = (100 - percent) * 100;
+    int attenuation = (percent - 100) * 100; // 100 percent: 0, none: -10000
     if (attenuation > 0) attenuation = 0;
     if (attenuation < SILENCE) attenuation = SILENCE;
     int gain = GainOf(attenuation);

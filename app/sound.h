@@ -52,6 +52,9 @@ void StopSample(int voice);
 void SetSampleVolume(int voice, int percent);
 void FreeEnvSamples(Env* env);
 
+// Tests: makes the next InitSound behave as on a machine without an audio device.
+void SetNoSoundDevice(bool none);
+
 // For tests and the trace: the voice's attenuation, whether it is playing.
 int VoiceVolume(int voice);
 bool VoicePlaying(int voice);

@@ -1,0 +1,489 @@
+// Tests of the sound service: WAV parsing, conversion at load, voices, the named sample table,
+// the mixer's output and the run without a device. The mixer is checked by what MixVoices
+// writes; the headless platform is the audio device.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/app.h"
+#include "app/platform/headless.h"
+#include "app/platform/platform.h"
+#include "app/sound.h"
+#include "core/banks.h"
+#include "core/files.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+
+void Put32(Bytes& b, uint32_t v) {
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+struct Chunk {
+    const char* id;
+    Bytes body;
+    int64_t declared = -1; // the size written into the header; -1: the body's size
+};
+
+// A RIFF WAVE image of the chunks (odd bodies padded); riffSize -1 gives the true size.
+Bytes Riff(const std::vector<Chunk>& chunks, int64_t riffSize = -1, const char* form = "WAVE") {
+    Bytes body(form, form + 4);
+    for (const Chunk& c : chunks) {
+        body.insert(body.end(), c.id, c.id + 4);
+        Put32(body, uint32_t(c.declared >= 0 ? c.declared : int64_t(c.body.size())));
+        body.insert(body.end(), c.body.begin(), c.body.end());
+        if (c.body.size() & 1) body.push_back(0);
+    }
+    Bytes image{'R', 'I', 'F', 'F'};
+    Put32(image, uint32_t(riffSize >= 0 ? riffSize : int64_t(body.size())));
+    image.insert(image.end(), body.begin(), body.end());
+    return image;
+}
+
+Bytes Fmt(int tag, int channels, int rate, int bits) {
+    Bytes b;
+    Put16(b, tag);
+    Put16(b, channels);
+    Put32(b, rate);
+    Put32(b, rate * channels * bits / 8);
+    Put16(b, channels * bits / 8);
+    Put16(b, bits);
+    return b;
+}
+
+Bytes Pcm16(const std::vector<int16_t>& values) {
+    Bytes b;
+    for (int16_t v : values)
+        Put16(b, uint16_t(v));
+    return b;
+}
+
+Bytes Wav16(const std::vector<int16_t>& values, int rate = 22050, int channels = 1) {
+    return Riff({{"fmt ", Fmt(1, channels, rate, 16)}, {"data", Pcm16(values)}});
+}
+
+int Create(const Bytes& image) {
+    return CreateSample(image.data(), uint32_t(image.size()));
+}
+
+std::vector<int16_t> Mix(int frames, int channels = 1) {
+    std::vector<int16_t> out(size_t(frames) * channels, 12345);
+    MixVoices(out.data(), frames, channels);
+    return out;
+}
+
+std::vector<int16_t> Constant(int frames, int16_t value) {
+    return std::vector<int16_t>(size_t(frames), value);
+}
+
+std::string TempDir() {
+    static std::string dir;
+    if (dir.empty()) {
+        char pattern[] = "/tmp/sound_test_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        dir = made ? made : "/tmp";
+        mkdir((dir + "/audio").c_str(), 0755);
+    }
+    return dir;
+}
+
+// Writes a sound file below the temporary base directory's "audio/".
+void WriteSound(const char* name, const Bytes& image) {
+    std::string path = TempDir() + "/audio/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(image.data(), 1, image.size(), f);
+    std::fclose(f);
+}
+
+class Sound : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        HeadlessReset();
+        ResetAppState();
+        systemTickCount = 0;
+        SetNoSoundDevice(false);
+        QuitSound();
+        FreeEnvSamples(nullptr);
+        ASSERT_EQ(InitSound(), 1);
+        SetBaseDir((TempDir() + "/").c_str());
+        SetPathPrefix("audio/");
+    }
+    void TearDown() override {
+        FreeEnvSamples(nullptr);
+        QuitSound();
+        SetNoSoundDevice(false);
+        FreeAllBanks();
+        SetPathPrefix(nullptr);
+        ResetAppState();
+        HeadlessReset();
+    }
+};
+
+TEST_F(Sound, ThreePlaysOfOneSampleSoundTogether) {
+    WriteSound("zap", Wav16(Constant(1000, 1000)));
+    LoadSample("zap");
+    ASSERT_FALSE(AppHalted()) << errorMessage;
+    EXPECT_EQ(PlaySample("zap", 0), 0);
+    EXPECT_EQ(PlaySample("zap", 0), 1);
+    EXPECT_EQ(PlaySample("zap", 1), 2);
+    for (int v = 0; v < 3; v++)
+        EXPECT_TRUE(VoicePlaying(v)) << v;
+    std::vector<int16_t> out = Mix(100);
+    for (int i = 0; i < 100; i++)
+        ASSERT_EQ(out[i], 3000) << i;
+    EXPECT_TRUE(HeadlessTraced("0 sample zap 0 once"));
+    EXPECT_TRUE(HeadlessTraced("0 sample zap 2 loop"));
+}
+
+TEST_F(Sound, OnceVoiceIsReleasedByTheFirstUpdateAfterItEndsAndItsSlotReused) {
+    int once = Create(Wav16(Constant(100, 500)));
+    int looped = Create(Wav16(Constant(30, 100)));
+    ASSERT_EQ(once, 0);
+    ASSERT_EQ(looped, 1);
+    ASSERT_EQ(PlayVoice(once, 0), 0);
+    ASSERT_EQ(PlayVoice(looped, 1), 1);
+
+    Mix(99);
+    UpdateVoices();
+    EXPECT_TRUE(VoicePlaying(0));
+    std::vector<int16_t> out = Mix(10);
+    EXPECT_EQ(out[0], 600); // the last frame of the once-only voice and the loop
+    EXPECT_EQ(out[1], 100); // the loop alone, still sounding
+    EXPECT_FALSE(VoicePlaying(0));
+    EXPECT_TRUE(VoicePlaying(1));
+    // Ended but not yet released: the slot stays taken until the next update.
+    EXPECT_EQ(PlayVoice(looped, 0), 2);
+    StopVoice(2);
+    UpdateVoices();
+    EXPECT_EQ(PlayVoice(once, 0), 0);
+    EXPECT_TRUE(VoicePlaying(1)); // a loop lives until it is stopped
+    StopSample(1);
+    EXPECT_FALSE(VoicePlaying(1));
+    EXPECT_TRUE(HeadlessTraced("0 stop 1"));
+}
+
+TEST_F(Sound, VolumeIsAttenuationInHundredthsOfADecibel) {
+    struct Case {
+        int percent;
+        int volume;
+        int16_t mixed; // a full-scale 10000 through that attenuation
+    };
+    const Case cases[] = {
+        {100, 0, 10000}, {94, -600, 5012}, {50, -5000, 32},
+        {0, -10000, 0},  {150, 0, 10000},  {-20, -10000, 0},
+    };
+    int sample = Create(Wav16(Constant(50, 10000)));
+    ASSERT_GE(sample, 0);
+    for (const Case& c : cases) {
+        int voice = PlayVoice(sample, 1);
+        ASSERT_EQ(voice, 0);
+        SetSampleVolume(voice, c.percent);
+        EXPECT_EQ(VoiceVolume(voice), c.volume) << c.percent;
+        std::vector<int16_t> out = Mix(10);
+        EXPECT_NEAR(out[5], c.mixed, 1) << c.percent;
+        StopVoice(voice);
+    }
+}
+
+TEST_F(Sound, SilentVoiceStillRunsItsCourse) {
+    int sample = Create(Wav16(Constant(40, 10000)));
+    int voice = PlayVoice(sample, 0);
+    SetVoiceVolume(voice, 0);
+    EXPECT_EQ(Mix(20)[0], 0);
+    EXPECT_TRUE(VoicePlaying(voice));
+    Mix(20);
+    EXPECT_FALSE(VoicePlaying(voice));
+}
+
+TEST_F(Sound, UnknownNamePlaysNothing) {
+    WriteSound("klick1", Wav16(Constant(100, 1000)));
+    LoadSample("klick1");
+    EXPECT_EQ(PlaySample("klick", 0), -1);
+    EXPECT_EQ(PlaySample("Klick1", 0), -1);
+    EXPECT_EQ(PlaySample("klick12", 0), -1);
+    EXPECT_EQ(PlaySample(nullptr, 0), -1);
+    EXPECT_FALSE(VoicePlaying(0));
+    EXPECT_EQ(Mix(10)[0], 0);
+    EXPECT_TRUE(HeadlessTraced("0 sample klick -1 once"));
+}
+
+TEST_F(Sound, AfterFreeEnvSamplesTheNextLoadsFillFromSlotZero) {
+    WriteSound("beat", Wav16(Constant(100, 1000)));
+    WriteSound("chip", Wav16(Constant(100, 2000)));
+    LoadSample("beat");
+    LoadSample("chip");
+    int voice = PlaySample("chip", 1);
+    ASSERT_EQ(voice, 0);
+    FreeEnvSamples(nullptr);
+    EXPECT_FALSE(VoicePlaying(voice));
+    EXPECT_EQ(Mix(10)[0], 0);
+    EXPECT_EQ(PlaySample("beat", 0), -1);
+
+    LoadSample("chip");
+    EXPECT_EQ(Create(Wav16(Constant(10, 1))), 1); // the load took slot 0
+    EXPECT_EQ(PlaySample("chip", 0), 0);
+    EXPECT_EQ(Mix(1)[0], 2000);
+}
+
+TEST_F(Sound, MissingFileIsReportedByLoadBankAndMakesNoEntry) {
+    LoadSample("alarm");
+    EXPECT_TRUE(AppHalted());
+    EXPECT_NE(std::strstr(errorMessage, "LoadBank() - Couldn't open file '"), nullptr);
+    ResetAppState();
+    EXPECT_EQ(PlaySample("alarm", 0), -1);
+    for (int i = 0; i < BANK_SLOTS; i++)
+        EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
+}
+
+TEST_F(Sound, LoadedBankIsFreedAndNonWavFileMakesAnEntryThatPlaysNothing) {
+    WriteSound("crunch1", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e', '!', '!'});
+    WriteSound("crunch2", Wav16(Constant(10, 700)));
+    LoadSample("crunch1");
+    LoadSample("crunch2");
+    EXPECT_FALSE(AppHalted()) << errorMessage;
+    for (int i = 0; i < BANK_SLOTS; i++)
+        EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
+    EXPECT_EQ(PlaySample("crunch1", 0), -1);
+    EXPECT_EQ(PlaySample("crunch2", 0), 0);
+}
+
+TEST_F(Sound, DataChunkBeforeFmtAndOddChunksAreAccepted) {
+    Bytes data = Pcm16({100, 200, 300});
+    Bytes image = Riff({{"LIST", Bytes{1, 2, 3}}, // odd: one pad byte follows
+                        {"data", data},
+                        {"fmt ", Fmt(1, 1, 22050, 16)},
+                        {"data", Pcm16({9, 9})}});
+    WaveInfo info{};
+    ASSERT_EQ(ParseWave(image.data(), uint32_t(image.size()), &info), 1);
+    EXPECT_EQ(info.dataSize, 6u);
+    EXPECT_EQ(info.formatSize, 16u);
+    int sample = Create(image);
+    ASSERT_EQ(sample, 0);
+    PlayVoice(sample, 0);
+    std::vector<int16_t> out = Mix(4);
+    EXPECT_EQ(out, (std::vector<int16_t>{100, 200, 300, 0}));
+}
+
+TEST_F(Sound, DamagedAndUnusableImagesGiveMinusOne) {
+    Bytes fmt = Fmt(1, 1, 22050, 16);
+    Bytes data = Pcm16({1, 2, 3, 4});
+    Bytes good = Riff({{"fmt ", fmt}, {"data", data}});
+    Bytes noRiff = good;
+    noRiff[0] = 'X';
+    Bytes cut = good; // the image ends inside the data chunk; the RIFF size claims more
+    cut.resize(cut.size() - 3);
+    Bytes shortFmt = fmt;
+    shortFmt.resize(12);
+    struct Case {
+        const char* what;
+        Bytes image;
+    };
+    const std::vector<Case> cases = {
+        {"empty", Bytes{}},
+        {"only the RIFF header", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0}},
+        {"no RIFF", noRiff},
+        {"no WAVE", Riff({{"fmt ", fmt}, {"data", data}}, -1, "AVI ")},
+        {"short fmt", Riff({{"data", data}, {"fmt ", shortFmt}})},
+        {"data size past the end", Riff({{"fmt ", fmt}, {"data", data, 0x7FFFFFF0}})},
+        {"data size near 4 GB", Riff({{"fmt ", fmt}, {"data", data, 0xFFFFFFFF}})},
+        {"image cut inside data", cut},
+        {"data past the RIFF end", Riff({{"fmt ", fmt}, {"data", data}}, 4 + 8 + 16 + 4)},
+        {"format tag 3", Riff({{"fmt ", Fmt(3, 1, 22050, 32)}, {"data", data}})},
+        {"extensible format", Riff({{"fmt ", Fmt(0xFFFE, 1, 22050, 16)}, {"data", data}})},
+        {"24-bit PCM", Riff({{"fmt ", Fmt(1, 1, 22050, 24)}, {"data", data}})},
+        {"six channels", Riff({{"fmt ", Fmt(1, 6, 22050, 16)}, {"data", data}})},
+        {"rate 0", Riff({{"fmt ", Fmt(1, 1, 0, 16)}, {"data", data}})},
+        {"missing data", Riff({{"fmt ", fmt}, {"LIST", data}})},
+        {"missing fmt", Riff({{"data", data}})},
+    };
+    for (const Case& c : cases) {
+        // An exact-size copy, so that a read past the image lands outside the allocation.
+        std::vector<uint8_t>* copy = new std::vector<uint8_t>(c.image);
+        EXPECT_EQ(CreateSample(copy->data(), uint32_t(copy->size())), -1) << c.what;
+        delete copy;
+        EXPECT_FALSE(AppHalted()) << c.what << ": " << errorMessage;
+    }
+    EXPECT_EQ(ParseWave(nullptr, 100, nullptr), 0);
+    EXPECT_EQ(Create(good), 0); // no slot was taken by the failures
+}
+
+TEST_F(Sound, MixOfTwoVoicesIsTheClippedSumOfTheirSamples) {
+    std::vector<int16_t> a, b;
+    for (int i = 0; i < 600; i++) {
+        a.push_back(int16_t(-30000 + i * 100));
+        b.push_back(int16_t(i % 2 ? 25000 : -25000));
+    }
+    int sa = Create(Wav16(a));
+    int sb = Create(Wav16(b));
+    PlayVoice(sa, 0);
+    PlayVoice(sb, 0);
+    std::vector<int16_t> out = Mix(700); // more than one mixer chunk and past both ends
+    for (int i = 0; i < 600; i++) {
+        int sum = a[i] + b[i];
+        int expected = sum > 32767 ? 32767 : sum < -32768 ? -32768 : sum;
+        ASSERT_EQ(out[i], expected) << i;
+    }
+    for (int i = 600; i < 700; i++)
+        ASSERT_EQ(out[i], 0) << i;
+}
+
+TEST_F(Sound, LoopingVoiceWrapsWithoutAGap) {
+    int sample = Create(Wav16({1, 2, 3}));
+    PlayVoice(sample, 1);
+    EXPECT_EQ(Mix(8), (std::vector<int16_t>{1, 2, 3, 1, 2, 3, 1, 2}));
+    EXPECT_EQ(Mix(2), (std::vector<int16_t>{3, 1}));
+}
+
+TEST_F(Sound, FormatsAreConvertedAtLoad) {
+    // What the 22050 Hz mono mixer plays; the frame after the sample's end is silent.
+    struct Case {
+        const char* what;
+        Bytes image;
+        std::vector<int16_t> mixed;
+    };
+    const std::vector<Case> cases = {
+        {"8-bit unsigned",
+         Riff({{"fmt ", Fmt(1, 1, 22050, 8)}, {"data", Bytes{0, 128, 255, 64}}}),
+         {-32768, 0, 32512, -16384, 0}},
+        {"stereo 16-bit",
+         Wav16({1000, 3000, -2000, -4000, 32767, 32767}, 22050, 2),
+         {2000, -3000, 32767, 0}},
+        {"11025 Hz", Wav16({0, 1000, 3000}, 11025), {0, 500, 1000, 2000, 3000, 3000, 0}},
+        {"44100 Hz", Wav16({0, 10, 20, 30, 40, 50}, 44100), {0, 20, 40, 0}},
+        {"stereo 8-bit at 11025 Hz",
+         Riff({{"fmt ", Fmt(1, 2, 11025, 8)}, {"data", Bytes{128, 128, 192, 192}}}),
+         {0, 8192, 16384, 16384, 0}},
+        {"empty data", Wav16({}), {0}},
+        {"odd byte after the last frame",
+         Riff({{"fmt ", Fmt(1, 1, 22050, 16)}, {"data", Bytes{5, 0, 7}}}),
+         {5, 0}},
+    };
+    for (const Case& c : cases) {
+        int sample = Create(c.image);
+        ASSERT_EQ(sample, 0) << c.what;
+        PlayVoice(sample, 0);
+        EXPECT_EQ(Mix(int(c.mixed.size())), c.mixed) << c.what;
+        FreeSample(sample);
+    }
+}
+
+TEST_F(Sound, MonoSamplesPlayOnBothChannelsOfAStereoOutput) {
+    // MixVoices maps the sample's channels onto whatever the caller asks for.
+    int sample = Create(Wav16({100, -200}));
+    PlayVoice(sample, 0);
+    EXPECT_EQ(Mix(3, 2), (std::vector<int16_t>{100, 100, -200, -200, 0, 0}));
+}
+
+TEST_F(Sound, FullTablesGiveMinusOne) {
+    Bytes image = Wav16(Constant(10, 1));
+    for (int i = 0; i < SAMPLE_SLOTS; i++)
+        ASSERT_EQ(Create(image), i);
+    EXPECT_EQ(Create(image), -1);
+    for (int i = 0; i < VOICE_SLOTS; i++)
+        ASSERT_EQ(PlayVoice(0, 1), i);
+    EXPECT_EQ(PlayVoice(0, 1), -1);
+    EXPECT_FALSE(AppHalted());
+    StopVoice(VOICE_SLOTS);
+    StopVoice(-1);
+    SetVoiceVolume(VOICE_SLOTS, 50);
+    FreeSample(SAMPLE_SLOTS);
+    EXPECT_EQ(PlayVoice(SAMPLE_SLOTS, 0), -1);
+    EXPECT_EQ(PlayVoice(-1, 0), -1);
+    EXPECT_EQ(Mix(1)[0], VOICE_SLOTS);
+}
+
+TEST_F(Sound, NamedTableHoldsAtMost128Names) {
+    WriteSound("s", Wav16(Constant(10, 1)));
+    for (int i = 0; i < NAMED_SAMPLES; i++)
+        LoadSample("s");
+    WriteSound("extra", Wav16(Constant(10, 1)));
+    LoadSample("extra");
+    EXPECT_FALSE(AppHalted()) << errorMessage;
+    EXPECT_EQ(PlaySample("extra", 0), -1);
+    EXPECT_EQ(PlaySample("s", 0), 0);
+    for (int i = 0; i < BANK_SLOTS; i++)
+        EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
+}
+
+TEST_F(Sound, SampleTooLargeToHoldIsReported) {
+    // 1 Hz raised to the mixer's rate: far more memory than a sample may take.
+    Bytes image = Riff({{"fmt ", Fmt(1, 1, 1, 8)}, {"data", Bytes(100000, 128)}});
+    EXPECT_EQ(Create(image), -1);
+    EXPECT_TRUE(AppHalted());
+    EXPECT_STREQ(errorMessage, "CreateSoundBuffer Failed");
+    ResetAppState();
+    EXPECT_EQ(Create(Wav16(Constant(10, 1))), 0);
+}
+
+TEST_F(Sound, NothingPlaysOnceTheProgramIsHalting) {
+    int sample = Create(Wav16(Constant(100, 1000)));
+    int voice = PlayVoice(sample, 1);
+    ASSERT_EQ(voice, 0);
+    RequestQuit();
+    EXPECT_EQ(PlayVoice(sample, 0), -1);
+    EXPECT_EQ(Mix(10), Constant(10, 0));
+    ResetAppState();
+}
+
+TEST_F(Sound, WithoutADeviceVoicesEndAfterTheirRealDuration) {
+    QuitSound();
+    SetNoSoundDevice(true);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(InitSound(), 1);
+    EXPECT_EQ(InitSound(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "No sound device found; playing without sound.\n");
+    EXPECT_FALSE(AppHalted());
+
+    HeadlessSetTicks(5000);
+    int sample = Create(Wav16(Constant(441, 1000))); // 20 ms
+    int once = PlayVoice(sample, 0);
+    int looped = PlayVoice(sample, 1);
+    ASSERT_EQ(once, 0);
+    ASSERT_EQ(looped, 1);
+    for (uint32_t t : {5000u, 5013u, 5019u}) {
+        HeadlessSetTicks(t);
+        UpdateVoices();
+        EXPECT_TRUE(VoicePlaying(once)) << t;
+    }
+    HeadlessSetTicks(5020);
+    UpdateVoices();
+    EXPECT_FALSE(VoicePlaying(once));
+    EXPECT_EQ(PlayVoice(sample, 0), 0); // released: the slot is free again
+    HeadlessSetTicks(9000);
+    UpdateVoices();
+    EXPECT_TRUE(VoicePlaying(looped));
+    EXPECT_FALSE(VoicePlaying(0));
+}
+
+TEST_F(Sound, HeadlessDeviceMixesVoicesInVirtualTime) {
+    // The headless device calls the mixer for each frame's 13 ms: a 20 ms once-only voice
+    // sounds through the first frame, ends in the second and is gone after its update.
+    int sample = Create(Wav16(Constant(441, 4000)));
+    ASSERT_EQ(PlayVoice(sample, 0), 0);
+    EXPECT_EQ(HeadlessMixAudio(13), 286);
+    UpdateVoices();
+    EXPECT_TRUE(VoicePlaying(0));
+    EXPECT_EQ(HeadlessMixAudio(13), 287);
+    EXPECT_FALSE(VoicePlaying(0));
+    UpdateVoices();
+    EXPECT_EQ(PlayVoice(sample, 0), 0);
+}
+
+} // namespace
