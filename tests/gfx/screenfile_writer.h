@@ -1,0 +1,84 @@
+// screenfile_writer.h - builds screen files byte by byte for the tests: chunk lines, bodies,
+// the header text, 16-bit pixels and shape tables, whole files with parts left out or damaged.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gfx/shapes.h"
+
+// One chunk: the line "chunk=NAME size=N", its NUL and the body.
+inline std::string ChunkBytes(const std::string& name, const std::string& body) {
+    std::string line = "chunk=" + name + " size=" + std::to_string(body.size());
+    return line + std::string(1, '\0') + body;
+}
+
+inline std::string EndLine() {
+    return std::string("chunk=EOF") + std::string(1, '\0');
+}
+
+// Little-endian 16-bit pixels.
+inline std::string PixelBytes16(const std::vector<uint16_t>& pixels) {
+    std::string bytes;
+    for (uint16_t v : pixels) {
+        bytes += char(v & 0xFF);
+        bytes += char(v >> 8);
+    }
+    return bytes;
+}
+
+inline std::string ShapeBytes(const std::vector<ShapeRecord>& shapes) {
+    std::string bytes(shapes.size() * sizeof(ShapeRecord), '\0');
+    if (!shapes.empty()) std::memcpy(bytes.data(), shapes.data(), bytes.size());
+    return bytes;
+}
+
+// What goes into one file; the switches leave parts out or damage them.
+struct ScreenFileSpec {
+    int width = 4, height = 2, depth = 16;
+    std::vector<uint16_t> pixels;    // 16-bit pixels (depth 15 or 16); zeros when empty
+    std::string rawBuffer;           // used instead of pixels when not empty
+    std::vector<ShapeRecord> shapes; // the "shapes" chunk, left out when empty
+    std::string palette;             // the "palette" chunk, left out when empty
+    bool marker = true;              // "ID=SCREEN" in the header
+    bool shapesKey = true;           // "shapes=" in the header
+    bool buffer = true;              // the "buffer" chunk
+    int bufferCut = 0;               // bytes cut off the end of the buffer
+    std::string extraBuffer;         // bytes added to the end of the buffer
+    std::string extraChunks;         // whole chunks placed before the "buffer" chunk
+};
+
+inline std::string HeaderText(const ScreenFileSpec& s) {
+    std::string text = s.marker ? "ID=SCREEN\n" : "ID=PICTURE\n";
+    text += "width=" + std::to_string(s.width) + "\n";
+    text += "height=" + std::to_string(s.height) + "\n";
+    text += "depth=" + std::to_string(s.depth) + "\n";
+    if (s.shapesKey) text += "shapes=" + std::to_string(s.shapes.size()) + "\n";
+    return text + std::string(1, '\0');
+}
+
+inline std::string ScreenFileBytes(const ScreenFileSpec& s) {
+    std::string bytes = ChunkBytes("header", HeaderText(s));
+    bytes += s.extraChunks;
+    if (!s.palette.empty()) bytes += ChunkBytes("palette", s.palette);
+    if (s.buffer) {
+        std::string body = s.rawBuffer;
+        if (body.empty()) {
+            std::vector<uint16_t> pixels = s.pixels;
+            if (pixels.empty()) pixels.assign(size_t(s.width) * size_t(s.height), 0);
+            body = PixelBytes16(pixels);
+        }
+        body.resize(body.size() - size_t(s.bufferCut));
+        body += s.extraBuffer;
+        bytes += ChunkBytes("buffer", body);
+    }
+    if (!s.shapes.empty()) bytes += ChunkBytes("shapes", ShapeBytes(s.shapes));
+    return bytes + EndLine();
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}

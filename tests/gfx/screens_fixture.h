@@ -1,0 +1,108 @@
+// screens_fixture.h - the services the screen, screen-file and shape tests run on: the
+// headless display with its pages and surface table, the system screen, the restore lists
+// and a file base directory in a fresh temporary folder. TearDown frees everything again.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/app.h"
+#include "app/display.h"
+#include "app/platform/headless.h"
+#include "core/banks.h"
+#include "core/files.h"
+#include "gfx/restore.h"
+#include "gfx/screens.h"
+#include "image/texts.h"
+#include "runtime/envs.h"
+
+class ScreenServices : public ::testing::Test {
+  protected:
+    // The depth the headless display delivers (15 or 16); set before SetUp runs.
+    virtual int DisplayDepth() const { return 16; }
+
+    void SetUp() override {
+        HeadlessReset();
+        ResetAppState();
+        HeadlessSetDisplayDepth(DisplayDepth());
+        displayDepth = 16;
+        ASSERT_EQ(InitDisplay(), 1);
+        ASSERT_EQ(CreateDisplaySurfaces(), 1);
+        InitSurfaceTable();
+        ASSERT_EQ(displayDepth, DisplayDepth());
+        OpenSystemScreen();
+        ASSERT_NE(systemScreen, nullptr);
+        InitRestore();
+        char pattern[] = "/tmp/vorn-scr-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        SetBaseDir((dir + "/").c_str());
+        SetPathPrefix(nullptr);
+        ASSERT_FALSE(AppHalted()) << errorMessage;
+    }
+
+    void TearDown() override {
+        currentEnv = nullptr;
+        FreeEnvTexts(nullptr);
+        FreeUserSurfaces();
+        ResetScreens();
+        FreeAllBanks();
+        ClearRestore();
+        ResetEnvs();
+        ReleaseDisplay();
+        std::filesystem::remove_all(dir);
+        ResetAppState();
+        HeadlessReset();
+    }
+
+    // The number of banks in use.
+    static int LiveBanks() {
+        int n = 0;
+        for (int i = 0; i < BANK_SLOTS; i++)
+            if (BankSlot(i)->memory) n++;
+        return n;
+    }
+
+    static bool BankLive(const void* memory) {
+        for (int i = 0; i < BANK_SLOTS; i++)
+            if (memory && BankSlot(i)->memory == memory) return true;
+        return false;
+    }
+
+    // The number of screens open.
+    static int OpenScreens() {
+        int n = 0;
+        for (int i = 0; i < SCREEN_SLOTS; i++)
+            if (ScreenSlot(i)->prepare != 0) n++;
+        return n;
+    }
+
+    // Pixel (x, y) of a display-sized surface (pages and the backdrop), 0 when unreadable.
+    static uint16_t SurfacePixel(int slot, int x, int y) {
+        const void* p = LockSurface(slot, x, y, 1, 1);
+        uint16_t v = p ? *static_cast<const uint16_t*>(p) : 0;
+        UnlockSurface(slot);
+        return v;
+    }
+
+    static uint16_t BackPixel(int x, int y) { return SurfacePixel(SURFACE_BACK, x, y); }
+    static uint16_t BackdropPixel(int x, int y) {
+        return SurfacePixel(systemScreen->pageSurfaces[PAGE_BACKDROP], x, y);
+    }
+
+    // Pixel (x, y) of a 16-bit single screen's buffer A.
+    static uint16_t BufferPixel(const Screen* s, int x, int y) {
+        return static_cast<const uint16_t*>(s->bufferA)[y * s->width + x];
+    }
+    static void SetBufferPixel(Screen* s, int x, int y, uint16_t v) {
+        static_cast<uint16_t*>(s->bufferA)[y * s->width + x] = v;
+    }
+
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+    std::string dir;
+};
