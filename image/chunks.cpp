@@ -32,16 +32,18 @@ int WordLength(const char* s) {
     return n;
 }
 
-// Scans a signed decimal number as "%d" does (leading white space and a sign); false when
-// there is none or it does not fit an int.
-bool ScanInt(const char* s, int* value) {
+enum Scan { SCAN_NONE, SCAN_RANGE, SCAN_OK };
+
+// Scans a signed decimal number as "%d" does (leading white space and a sign); SCAN_NONE when
+// there is none, SCAN_RANGE when it does not fit an int.
+Scan ScanInt(const char* s, int* value) {
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(s, &end, 10);
-    if (end == s) return false;
-    if (errno == ERANGE || v > INT_MAX || v < INT_MIN) return false;
+    if (end == s) return SCAN_NONE;
+    if (errno == ERANGE || v > INT_MAX || v < INT_MIN) return SCAN_RANGE;
     *value = static_cast<int>(v);
-    return true;
+    return SCAN_OK;
 }
 
 // The bytes left between the stream's position and its end, or -1 when it cannot tell.
@@ -98,8 +100,14 @@ ChunkRecord ReadChunk(FILE* file) {
 
     const char* sizeText = SkipPast(line, "size=");
     int size = 0;
-    if (!sizeText || !ScanInt(sizeText, &size)) {
+    Scan scan = sizeText ? ScanInt(sizeText, &size) : SCAN_NONE;
+    if (scan == SCAN_NONE) {
         ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' has no 'size=' number",
+                     path, record.name);
+        return EndRecord();
+    }
+    if (scan == SCAN_RANGE) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' has a size out of range",
                      path, record.name);
         return EndRecord();
     }
@@ -150,7 +158,7 @@ int GetHeaderInt(const Text* header, const char* key) {
     if (!header || !header->buffer || !key) return 0;
     const char* value = SkipPast(header->buffer, key);
     int number = 0;
-    if (!value || !ScanInt(value, &number)) return 0;
+    if (!value || ScanInt(value, &number) != SCAN_OK) return 0;
     return number;
 }
 

@@ -1,0 +1,252 @@
+// Chunk-text reader: whole files, header keys, the string helpers and damaged files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/app.h"
+#include "core/banks.h"
+#include "core/files.h"
+#include "image/chunks.h"
+#include "image/texts.h"
+#include "runtime/envs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A chunk line with its NUL.
+std::string Line(const std::string& text) {
+    return text + std::string(1, '\0');
+}
+
+std::string Chunk(const std::string& name, const std::string& body) {
+    return Line("chunk=" + name + " size=" + std::to_string(body.size())) + body;
+}
+
+const std::string kEnd = Line("chunk=EOF");
+
+int BanksInUse() {
+    int n = 0;
+    for (int i = 0; i < BANK_SLOTS; ++i)
+        n += BankSlot(i)->memory != nullptr;
+    return n;
+}
+
+class Chunks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetAppState();
+        FreeEnvTexts(nullptr);
+        FreeAllBanks();
+        SetCurrentEnv(nullptr);
+        char pattern[] = "/tmp/vorn-chunks-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        SetBaseDir(dir.c_str());
+        SetPathPrefix(nullptr);
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        InitFiles();
+        FreeEnvTexts(nullptr);
+        FreeAllBanks();
+        ResetAppState();
+    }
+    FILE* Open(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+        FILE* file = OpenFile(name.c_str(), "rb");
+        EXPECT_NE(file, nullptr);
+        return file;
+    }
+    std::string dir;
+};
+
+TEST_F(Chunks, ReadsAWholeFile) {
+    std::string palette(768, '\0');
+    for (int i = 0; i < 768; ++i)
+        palette[i] = static_cast<char>(i);
+    std::string header = std::string("ID=SCREEN width=320 height=200 width=5", 39);
+    std::string bytes = Chunk("header", header) + Chunk("palette", palette) +
+                        Line("junk chunk=eof  size= 3 more") + "abc" + kEnd + "trailing";
+    FILE* file = Open("pic", bytes);
+
+    Text* text = ReadHeader(file);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->name, "Header");
+    EXPECT_STREQ(FindString(text->buffer, "ID=SCREEN"), text->buffer);
+    EXPECT_EQ(GetHeaderInt(text, "width="), 320);
+    EXPECT_EQ(GetHeaderInt(text, "height="), 200);
+    EXPECT_EQ(GetHeaderInt(text, "depth="), 0);
+    EXPECT_EQ(BanksInUse(), 1); // the header's chunk bank is gone, its text stays
+
+    ChunkRecord chunk = ReadChunk(file);
+    EXPECT_STREQ(chunk.name, "palette");
+    ASSERT_NE(chunk.bank, nullptr);
+    EXPECT_EQ(chunk.size, 768);
+    EXPECT_EQ(SizeBank(chunk.bank), 768);
+    EXPECT_STREQ(NameBank(chunk.bank), "palette");
+    EXPECT_EQ(std::memcmp(chunk.bank, palette.data(), 768), 0);
+
+    chunk = ReadChunk(file); // "eof" is an ordinary chunk; the keys may stand anywhere
+    EXPECT_STREQ(chunk.name, "eof");
+    ASSERT_NE(chunk.bank, nullptr);
+    EXPECT_EQ(std::memcmp(chunk.bank, "abc", 3), 0);
+
+    chunk = ReadChunk(file);
+    EXPECT_STREQ(chunk.name, "EOF");
+    EXPECT_EQ(chunk.bank, nullptr);
+    EXPECT_EQ(std::fgetc(file), 't'); // the end line carries no size or body
+    FreeText(text);
+    CloseFile(file);
+    EXPECT_FALSE(AppHalted());
+}
+
+TEST_F(Chunks, LinesAndNamesAtTheirLimitsFit) {
+    const std::string name(CHUNK_NAME_SIZE - 1, 'n');
+    std::string line = "chunk=" + name + " size=2 ";
+    line += std::string(CHUNK_LINE_SIZE - 1 - line.size(), 'p');
+    ASSERT_EQ(line.size(), 63u);
+    FILE* file = Open("limits", Line(line) + "ab" + kEnd);
+    ChunkRecord chunk = ReadChunk(file);
+    EXPECT_EQ(std::string(chunk.name), name);
+    ASSERT_NE(chunk.bank, nullptr);
+    EXPECT_EQ(std::memcmp(chunk.bank, "ab", 2), 0);
+    EXPECT_STREQ(ReadChunk(file).name, "EOF");
+    CloseFile(file);
+    EXPECT_FALSE(AppHalted());
+}
+
+TEST_F(Chunks, GetHeaderIntTakesTheNumberAfterTheFirstKey) {
+    struct Case {
+        const char* header;
+        const char* key;
+        int value;
+    } cases[] = {
+        {"width=5 width=9", "width=", 5},
+        {"xwidth=7 width=3", "width=", 7}, // also inside a longer word
+        {"w= -12", "w=", -12},
+        {"w=+4x", "w=", 4},
+        {"w=abc", "w=", 0},
+        {"W=4", "w=", 0}, // case-sensitive
+        {"", "w=", 0},
+        {"w=", "w=", 0},
+    };
+    for (const Case& c : cases) {
+        Text* text = MakeText("Header", c.header);
+        EXPECT_EQ(GetHeaderInt(text, c.key), c.value) << c.header;
+        FreeText(text);
+    }
+    EXPECT_EQ(GetHeaderInt(nullptr, "w="), 0);
+}
+
+TEST_F(Chunks, StringHelpers) {
+    struct Word {
+        const char* src;
+        int size;
+        const char* word;
+    } words[] = {{"abc def", 32, "abc"},           {"ab\tc", 32, "ab"},  {"a\nb", 32, "a"},
+                 {"\xE5\xE4x y", 32, "\xE5\xE4x"}, {"abcdef", 4, "abc"}, {" lead", 32, ""}};
+    for (const Word& w : words) {
+        char dest[32];
+        std::memset(dest, '#', sizeof dest);
+        CopyWord(dest, w.src, w.size);
+        EXPECT_STREQ(dest, w.word) << w.src;
+    }
+    const char* s = "chunk=pal size=3";
+    EXPECT_EQ(StartsWith(s, "chunk="), 1);
+    EXPECT_EQ(StartsWith(s, "size="), 0);
+    EXPECT_EQ(StartsWith("ch", "chunk="), 0);
+    EXPECT_EQ(FindString(s, "size="), s + 10);
+    EXPECT_EQ(FindString(s, "Size="), nullptr);
+    EXPECT_EQ(SkipPast(s, "size="), s + 15);
+    EXPECT_EQ(SkipPast(s, "nope"), nullptr);
+}
+
+TEST_F(Chunks, BankBelongsToTheCurrentEnv) {
+    Env env{};
+    SetCurrentEnv(&env);
+    FILE* file = Open("one", Chunk("body", "xyz") + kEnd);
+    ChunkRecord chunk = ReadChunk(file);
+    SetCurrentEnv(nullptr);
+    CloseFile(file);
+    ASSERT_NE(chunk.bank, nullptr);
+    const BankRecord* record = nullptr;
+    for (int i = 0; i < BANK_SLOTS; ++i)
+        if (BankSlot(i)->memory == chunk.bank) record = BankSlot(i);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->owner, &env);
+}
+
+// Every damaged file is reported, naming the file, and reading stops with no bank.
+TEST_F(Chunks, DamagedFilesAreReportedAndStopTheRead) {
+    const std::string header = Chunk("header", std::string("ID=SCREEN", 10));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool viaHeader;    // read with ReadHeader first
+        const char* fault; // expected after "ReadChunk() - Damaged chunk file '<path>': "
+    } cases[] = {
+        {"truncated-body", header + Line("chunk=pix size=10") + "abc", false, "is cut short"},
+        {"missing-eof", header + Chunk("pix", "abc"), false, "ends before its end line"},
+        {"no-chunk-key", header + Line("name=pix size=3") + "abc" + kEnd, false, "has no 'chunk='"},
+        {"no-size-key", header + Line("chunk=pix") + "abc" + kEnd, false, "has no 'size='"},
+        {"size-not-a-number", header + Line("chunk=pix size=many") + kEnd, false, "has no 'size='"},
+        {"long-line", header + Line("chunk=pix size=3 " + std::string(53, 'a')) + "abc" + kEnd,
+         false, "longer than 63 characters"},
+        {"long-name", header + Line("chunk=" + std::string(40, 'n') + " size=1") + "a" + kEnd,
+         false, "longer than 31 characters"},
+        {"negative-size", header + Line("chunk=pix size=-5") + kEnd, false, "the size -5"},
+        {"absurd-size", header + Line("chunk=pix size=2000000000") + "abc" + kEnd, false,
+         "is cut short"},
+        {"huge-size", header + Line("chunk=pix size=99999999999999") + "abc" + kEnd, false,
+         "out of range"},
+        {"cut-in-line", header + "chunk=pix si", false, "ends inside a chunk line"},
+        {"empty-file", "", false, "ends before its end line"},
+        {"header-without-nul", Chunk("header", "ID=SCREEN") + kEnd, true, "has no NUL byte"},
+        {"header-truncated", Line("chunk=header size=100") + "ID=", true, "is cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetAppState();
+        int banksBefore = BanksInUse();
+        FILE* file = Open(c.name, c.bytes);
+        ASSERT_NE(file, nullptr);
+        std::string prefix = "ReadChunk() - Damaged chunk file '" + dir + "/" + c.name + "': ";
+        ChunkRecord last{};
+        if (c.viaHeader) {
+            EXPECT_EQ(ReadHeader(file), nullptr);
+        } else {
+            Text* text = ReadHeader(file);
+            if (text) FreeText(text);
+            for (int i = 0; i < 10; ++i) {
+                last = ReadChunk(file);
+                if (last.bank) FreeBank(last.bank);
+                if (std::strcmp(last.name, "EOF") == 0) break;
+            }
+            EXPECT_STREQ(last.name, "EOF");
+            EXPECT_EQ(last.bank, nullptr);
+        }
+        CloseFile(file);
+        EXPECT_TRUE(AppHalted());
+        std::string message = errorMessage;
+        EXPECT_EQ(message.substr(0, prefix.size()), prefix);
+        EXPECT_NE(message.find(c.fault), std::string::npos) << message;
+        EXPECT_EQ(BanksInUse(), banksBefore);
+    }
+}
+
+TEST_F(Chunks, SizeZeroFailsInAllocBank) {
+    FILE* file = Open("zero", Line("chunk=pix size=0") + kEnd);
+    ChunkRecord chunk = ReadChunk(file);
+    CloseFile(file);
+    EXPECT_EQ(chunk.bank, nullptr);
+    EXPECT_STREQ(chunk.name, "EOF");
+    EXPECT_STREQ(errorMessage, "AllocBank() - Couldn't alloc bank 'pix' size 0");
+    EXPECT_TRUE(AppHalted());
+}
+
+} // namespace
