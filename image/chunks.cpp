@@ -119,7 +119,7 @@ ChunkRecord ReadChunk(FILE* file) {
     long left = BytesLeft(file);
     if (left >= 0 && size > left) {
         ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' of %d bytes is cut "
-                     "short at %ld",
+                     "short, %ld bytes are left",
                      path, record.name, size, left);
         return EndRecord();
     }
