@@ -1,7 +1,505 @@
-// sounds.cpp - every sound of the three modes as RIFF WAVE files (22050 Hz, mono, 16 bit).
-// Depends on: art.h.
+// sounds.cpp - every sound of the three modes as RIFF WAVE files (22050 Hz, mono, 16 bit):
+// effects synthesised here (clicks, zaps, crunches, explosion, bump, coin, bonus, alarm, the
+// saucer's beat, the thrust rumble), a cheerful background loop, and Swedish speech.
+//
+// Looping sounds ("beat", "thrust", "backloop") are rendered into a ring: whatever rings on past
+// the loop's end is added at its start, so the loop has no seam. Noise comes from a fixed-seed
+// generator, so the output is the same on every run.
+// Depends on: wave.h (WriteWave, Speak).
 #include "datagen/art.h"
+#include "datagen/wave.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+const double kRate = kSampleRate;
+
+typedef std::vector<float> Buf;
+
+// A small fixed-seed noise source (xorshift32).
+struct Noise {
+    uint32_t state;
+    explicit Noise(uint32_t seed) : state(seed ? seed : 1) {}
+    float Next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return (float)((state >> 8) * (2.0 / 16777216.0) - 1.0);
+    }
+};
+
+int Samples(double seconds) {
+    return (int)std::lround(seconds * kRate);
+}
+
+double MidiHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
+
+// Scales the sound so its loudest sample is peak (of full scale).
+void Normalize(Buf& b, double peak) {
+    float top = 0;
+    for (float v : b)
+        top = std::max(top, std::fabs(v));
+    if (top <= 0) return;
+    float k = (float)(peak / top);
+    for (float& v : b)
+        v *= k;
+}
+
+// Short fades at both ends of a one-shot sound, so it starts and stops without a click.
+void FadeEnds(Buf& b, double inSeconds, double outSeconds) {
+    int in = std::min((int)b.size(), Samples(inSeconds));
+    int out = std::min((int)b.size(), Samples(outSeconds));
+    for (int i = 0; i < in; i++)
+        b[i] *= (float)i / in;
+    for (int i = 0; i < out; i++)
+        b[b.size() - 1 - i] *= (float)i / out;
+}
+
+std::vector<int16_t> ToPcm(const Buf& b) {
+    std::vector<int16_t> pcm(b.size());
+    for (size_t i = 0; i < b.size(); i++) {
+        double v = std::clamp((double)b[i], -1.0, 1.0) * 32767.0;
+        pcm[i] = (int16_t)std::lround(v);
+    }
+    return pcm;
+}
+
+void Save(const std::string& dir, const char* name, Buf b, double peak, bool oneShot = true) {
+    if (oneShot) FadeEnds(b, 0.002, 0.01);
+    Normalize(b, peak);
+    WriteWave(dir + "/" + name, ToPcm(b));
+}
+
+// One-pole low-pass filter in place; cutoff in Hz.
+void LowPass(Buf& b, double cutoff) {
+    double a = 1.0 - std::exp(-2.0 * kPi * cutoff / kRate);
+    double y = 0;
+    for (float& v : b) {
+        y += a * (v - y);
+        v = (float)y;
+    }
+}
+
+// A sine whose frequency glides exponentially from f0 to f1, with an exponential decay.
+void AddGlide(Buf& b, int start, double seconds, double f0, double f1, double amp, double decay) {
+    int n = Samples(seconds);
+    double phase = 0;
+    for (int i = 0; i < n && start + i < (int)b.size(); i++) {
+        double t = (double)i / n;
+        double f = f0 * std::pow(f1 / f0, t);
+        phase += 2 * kPi * f / kRate;
+        double env = std::exp(-decay * i / kRate) * std::min(1.0, i / (0.002 * kRate));
+        b[start + i] += (float)(amp * env * std::sin(phase));
+    }
+}
+
+// ---- Effects ------------------------------------------------------------------------------
+
+Buf Click() {
+    Buf b(Samples(0.07), 0);
+    Noise noise(11);
+    AddGlide(b, 0, 0.07, 2200, 1400, 0.7, 90);
+    AddGlide(b, 0, 0.05, 900, 700, 0.5, 120);
+    for (int i = 0; i < Samples(0.006); i++)
+        b[i] += 0.6f * noise.Next() * (1.0f - i / 132.0f);
+    return b;
+}
+
+Buf Tick() {
+    Buf b(Samples(0.035), 0);
+    AddGlide(b, 0, 0.035, 3200, 2900, 0.6, 180);
+    return b;
+}
+
+Buf Alarm() {
+    Buf b(Samples(1.2), 0);
+    double phase = 0;
+    for (int i = 0; i < (int)b.size(); i++) {
+        double t = i / kRate;
+        int step = (int)(t / 0.15);
+        double f = step % 2 ? 660 : 880;
+        phase += 2 * kPi * f / kRate;
+        double local = std::fmod(t, 0.15);
+        double env = std::min(1.0, local / 0.005) * std::min(1.0, (0.15 - local) / 0.01);
+        // A soft square: the first odd harmonics only.
+        double v = std::sin(phase) + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5;
+        b[i] = (float)(0.5 * env * v);
+    }
+    return b;
+}
+
+// The saucer's beat: two deep pulses per loop, rendered into a ring so the loop is seamless.
+Buf Beat() {
+    const int length = Samples(0.5);
+    Buf ring(length, 0);
+    auto pulse = [&](int start, double f0, double amp) {
+        int n = Samples(0.22);
+        double phase = 0;
+        for (int i = 0; i < n; i++) {
+            double t = (double)i / n;
+            double f = f0 * (1.0 + 0.25 * std::sin(kPi * t));
+            phase += 2 * kPi * f / kRate;
+            double env = std::sin(kPi * t);
+            env *= env;
+            double v = std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase);
+            ring[(start + i) % length] += (float)(amp * env * v);
+        }
+    };
+    pulse(0, 110, 1.0);
+    pulse(length / 2, 92, 0.8);
+    return ring;
+}
+
+// A cheese puff is hit: a soft squelchy boing.
+Buf ChipHit() {
+    Buf b(Samples(0.22), 0);
+    AddGlide(b, 0, 0.22, 700, 180, 0.8, 14);
+    AddGlide(b, 0, 0.22, 1050, 270, 0.25, 20);
+    return b;
+}
+
+Buf Explosion() {
+    Buf b(Samples(1.3), 0);
+    Noise noise(23);
+    double low = 0, lower = 0;
+    for (int i = 0; i < (int)b.size(); i++) {
+        double t = i / kRate;
+        double cutoff = 2500 * std::exp(-3.5 * t) + 120;
+        double a = 1.0 - std::exp(-2.0 * kPi * cutoff / kRate);
+        low += a * (noise.Next() - low);
+        lower += 0.02 * (low - lower);
+        double env = std::exp(-2.8 * t) * std::min(1.0, t / 0.004);
+        b[i] = (float)(env * (low + 2.5 * lower));
+    }
+    AddGlide(b, 0, 0.6, 90, 35, 0.8, 6);
+    return b;
+}
+
+// The thrust rumble: a sum of sines whose frequencies are whole numbers of cycles per loop, so
+// the one-second loop repeats without a seam.
+Buf Thrust() {
+    const int length = Samples(1.0);
+    Buf ring(length, 0);
+    Noise noise(37);
+    std::vector<double> phase, amp;
+    std::vector<int> freq;
+    for (int f = 25; f <= 420; f++) {
+        freq.push_back(f);
+        phase.push_back((noise.Next() + 1.0) * kPi);
+        amp.push_back(1.0 / std::sqrt((double)f) * (f < 90 ? 1.6 : 1.0));
+    }
+    for (size_t k = 0; k < freq.size(); k++) {
+        double w = 2 * kPi * freq[k] / kRate;
+        for (int i = 0; i < length; i++)
+            ring[i] += (float)(amp[k] * std::sin(w * i + phase[k]));
+    }
+    for (int i = 0; i < length; i++) {
+        double t = (double)i / length;
+        ring[i] *= (float)(0.85 + 0.15 * std::sin(2 * kPi * 6 * t));
+    }
+    return ring;
+}
+
+// The bomb: a long falling laser sweep with a buzzy edge.
+Buf ZapBomb() {
+    Buf b(Samples(0.55), 0);
+    double phase = 0;
+    for (int i = 0; i < (int)b.size(); i++) {
+        double t = (double)i / b.size();
+        double f = 1500 * std::pow(90.0 / 1500.0, t);
+        phase += 2 * kPi * f / kRate;
+        double v = std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase);
+        b[i] = (float)(v * (1.0 - t) * (1.0 - t));
+    }
+    return b;
+}
+
+// A shot: a quick, bright falling chirp.
+Buf ZapShot() {
+    Buf b(Samples(0.14), 0);
+    double phase = 0;
+    for (int i = 0; i < (int)b.size(); i++) {
+        double t = (double)i / b.size();
+        double f = 2400 * std::pow(500.0 / 2400.0, t);
+        phase += 2 * kPi * f / kRate;
+        double v = std::sin(phase) + 0.35 * std::sin(3 * phase);
+        b[i] = (float)(v * (1.0 - t));
+    }
+    return b;
+}
+
+// A chip breaks: crackles of filtered noise; variant picks length, pitch and seed.
+Buf Crunch(int variant) {
+    const double seconds[] = {0.22, 0.3, 0.18};
+    const double cutoff[] = {3000, 2200, 4200};
+    Buf b(Samples(seconds[variant]), 0);
+    Noise noise(100 + variant * 17);
+    int crackle = 0;
+    float crackleAmp = 0;
+    for (int i = 0; i < (int)b.size(); i++) {
+        double t = (double)i / b.size();
+        if (crackle <= 0) {
+            crackle = 80 + (int)((noise.Next() + 1.0) * 260);
+            crackleAmp = 0.4f + 0.6f * std::fabs(noise.Next());
+        }
+        crackle--;
+        double env = std::pow(1.0 - t, 1.5);
+        b[i] = (float)(noise.Next() * crackleAmp * env);
+    }
+    LowPass(b, cutoff[variant]);
+    AddGlide(b, 0, seconds[variant] * 0.6, 260 + 60 * variant, 120, 0.15, 25);
+    return b;
+}
+
+Buf Bump() {
+    Buf b(Samples(0.28), 0);
+    Noise noise(59);
+    AddGlide(b, 0, 0.28, 140, 55, 1.0, 14);
+    for (int i = 0; i < Samples(0.015); i++)
+        b[i] += 0.4f * noise.Next() * (1.0f - i / 330.0f);
+    return b;
+}
+
+// A bell-like note with a few inharmonic partials.
+void AddBell(Buf& b, int start, double f, double amp, double seconds) {
+    int n = Samples(seconds);
+    for (int i = 0; i < n && start + i < (int)b.size(); i++) {
+        double t = i / kRate;
+        double env = std::exp(-6.0 * t) * std::min(1.0, t / 0.002);
+        double v = std::sin(2 * kPi * f * t) +
+                   0.4 * std::sin(2 * kPi * f * 2.76 * t) * std::exp(-8 * t) +
+                   0.2 * std::sin(2 * kPi * f * 5.4 * t) * std::exp(-12 * t);
+        b[start + i] += (float)(amp * env * v);
+    }
+}
+
+Buf Bonus() {
+    Buf b(Samples(0.9), 0);
+    const int notes[] = {72, 76, 79, 84, 88, 91};
+    for (int k = 0; k < 6; k++)
+        AddBell(b, Samples(0.06 * k), MidiHz(notes[k]), 0.5, 0.6);
+    return b;
+}
+
+Buf Coin() {
+    Buf b(Samples(0.42), 0);
+    auto note = [&](int start, int length, double f) {
+        double phase = 0;
+        for (int i = 0; i < length && start + i < (int)b.size(); i++) {
+            phase += 2 * kPi * f / kRate;
+            double env = std::exp(-5.0 * i / kRate);
+            double v = std::sin(phase) + 0.3 * std::sin(3 * phase) + 0.12 * std::sin(5 * phase);
+            b[start + i] += (float)(env * v);
+        }
+    };
+    note(0, Samples(0.07), MidiHz(83));
+    note(Samples(0.07), Samples(0.35), MidiHz(88));
+    return b;
+}
+
+// ---- The background loop ------------------------------------------------------------------
+
+// 126 beats a minute makes an eighth note exactly 5250 samples; eight bars of 4/4.
+const int kEighth = 5250;
+const int kBars = 8;
+
+struct Ring {
+    Buf b;
+    void Add(long i, float v) { b[(size_t)(i % (long)b.size())] += v; }
+};
+
+void Pluck(Ring& ring, long start, double f, double seconds, double amp, double bright) {
+    int n = Samples(seconds);
+    double phase = 0;
+    for (int i = 0; i < n; i++) {
+        double t = i / kRate;
+        phase += 2 * kPi * f / kRate;
+        double env = std::exp(-4.0 * t) * std::min(1.0, t / 0.004);
+        double tail = std::min(1.0, (n - i) / (0.02 * kRate));
+        double v = std::sin(phase) + bright * std::sin(2 * phase) * std::exp(-8 * t) +
+                   bright * 0.5 * std::sin(3 * phase) * std::exp(-10 * t);
+        ring.Add(start + i, (float)(amp * env * tail * v));
+    }
+}
+
+void Lead(Ring& ring, long start, double f, double seconds, double amp) {
+    int n = Samples(seconds);
+    double phase = 0;
+    for (int i = 0; i < n; i++) {
+        double t = i / kRate;
+        double vibrato = 1.0 + 0.004 * std::sin(2 * kPi * 5.5 * t) * std::min(1.0, t / 0.15);
+        phase += 2 * kPi * f * vibrato / kRate;
+        double env = std::min(1.0, t / 0.01) * (0.65 + 0.35 * std::exp(-6 * t));
+        double tail = std::min(1.0, (n - i) / (0.03 * kRate));
+        double v = std::sin(phase) + 0.25 * std::sin(2 * phase) + 0.18 * std::sin(3 * phase) +
+                   0.06 * std::sin(5 * phase);
+        ring.Add(start + i, (float)(amp * env * tail * v));
+    }
+}
+
+void Kick(Ring& ring, long start) {
+    int n = Samples(0.18);
+    double phase = 0;
+    for (int i = 0; i < n; i++) {
+        double t = i / kRate;
+        phase += 2 * kPi * (50 + 90 * std::exp(-30 * t)) / kRate;
+        ring.Add(start + i, (float)(0.55 * std::exp(-16 * t) * std::sin(phase)));
+    }
+}
+
+void Snare(Ring& ring, long start, Noise& noise) {
+    int n = Samples(0.16);
+    double low = 0;
+    for (int i = 0; i < n; i++) {
+        double t = i / kRate;
+        low += 0.5 * (noise.Next() - low);
+        double v = low * std::exp(-22 * t) + 0.4 * std::sin(2 * kPi * 190 * t) * std::exp(-30 * t);
+        ring.Add(start + i, (float)(0.22 * v));
+    }
+}
+
+void Hat(Ring& ring, long start, Noise& noise, double amp) {
+    int n = Samples(0.04);
+    double prev = 0;
+    for (int i = 0; i < n; i++) {
+        double t = i / kRate;
+        double x = noise.Next();
+        double high = x - prev; // a crude high-pass: the difference of neighbours
+        prev = x;
+        ring.Add(start + i, (float)(amp * high * std::exp(-90 * t)));
+    }
+}
+
+Buf BackLoop() {
+    Ring ring;
+    ring.b.assign((size_t)kEighth * 8 * kBars, 0);
+    Noise noise(71);
+    // Chords C, Am, F, G twice; roots for the bass and triads for the off-beat stabs.
+    const int roots[kBars] = {48, 45, 41, 43, 48, 45, 41, 43};
+    const int triads[kBars][3] = {{60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {55, 59, 62},
+                                  {60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {55, 59, 62}};
+    struct Note {
+        int at, length, pitch;
+    };
+    const Note melody[] = {
+        {0, 1, 76},  {1, 1, 79},  {2, 2, 84},  {4, 1, 79},  {5, 1, 76},  {6, 1, 74},  {7, 1, 76},
+        {8, 2, 72},  {10, 2, 76}, {12, 2, 81}, {14, 1, 79}, {15, 1, 76}, {16, 1, 77}, {17, 1, 81},
+        {18, 1, 84}, {19, 1, 81}, {20, 1, 79}, {21, 1, 77}, {22, 1, 76}, {23, 1, 74}, {24, 2, 74},
+        {26, 2, 79}, {28, 4, 83}, {32, 1, 76}, {33, 1, 79}, {34, 2, 84}, {36, 2, 88}, {38, 2, 84},
+        {40, 2, 81}, {42, 1, 84}, {43, 1, 81}, {44, 2, 76}, {46, 2, 72}, {48, 1, 77}, {49, 1, 81},
+        {50, 2, 84}, {52, 1, 86}, {53, 1, 84}, {54, 2, 81}, {56, 2, 79}, {58, 2, 74}, {60, 2, 71},
+        {62, 2, 67}};
+    for (const Note& n : melody)
+        Lead(ring, (long)n.at * kEighth, MidiHz(n.pitch), n.length * kEighth / kRate * 0.92, 0.22);
+    for (int bar = 0; bar < kBars; bar++) {
+        long base = (long)bar * 8 * kEighth;
+        int r = roots[bar];
+        const int bass[][3] = {{0, 2, 0}, {2, 1, 12}, {3, 1, 0}, {4, 2, 7}, {6, 2, 12}};
+        for (const auto& s : bass)
+            Pluck(ring, base + (long)s[0] * kEighth, MidiHz(r + s[2]), s[1] * kEighth / kRate, 0.32,
+                  0.5);
+        for (int e = 1; e < 8; e += 2)
+            for (int k = 0; k < 3; k++)
+                Pluck(ring, base + (long)e * kEighth, MidiHz(triads[bar][k]), 0.18, 0.07, 0.8);
+        Kick(ring, base);
+        Kick(ring, base + 4 * kEighth);
+        Snare(ring, base + 2 * kEighth, noise);
+        Snare(ring, base + 6 * kEighth, noise);
+        for (int e = 0; e < 8; e++)
+            Hat(ring, base + (long)e * kEighth, noise, e % 2 ? 0.12 : 0.07);
+    }
+    return ring.b;
+}
+
+// ---- Speech -------------------------------------------------------------------------------
+
+// Speech as the game plays it: a short lead-in of silence, then the voice at a set level.
+Buf Voice(const std::string& text, int speed, int pitch) {
+    std::vector<int16_t> pcm = Speak(text, speed, pitch);
+    // espeak-ng leaves a long silence after the words: cut it to a tenth of a second.
+    size_t end = pcm.size();
+    while (end > 0 && std::abs(pcm[end - 1]) < 200)
+        end--;
+    end = std::min(pcm.size(), end + (size_t)Samples(0.1));
+    Buf b(Samples(0.05), 0);
+    for (size_t i = 0; i < end; i++)
+        b.push_back(pcm[i] / 32768.0f);
+    return b;
+}
+
+// The welcome runs about 11.5 seconds: the speed is chosen so the speech fits below 12 seconds,
+// then silence pads it to at least 11.
+Buf Welcome(const std::string& text, int pitch) {
+    int speed = 150;
+    Buf b = Voice(text, speed, pitch);
+    while (b.size() > (size_t)Samples(11.8) && speed < 260)
+        b = Voice(text, speed += 5, pitch);
+    while (b.size() < (size_t)Samples(10.0) && speed > 100)
+        b = Voice(text, speed -= 5, pitch);
+    if (b.size() < (size_t)Samples(11.2)) b.resize(Samples(11.2), 0);
+    return b;
+}
+
+} // namespace
 
 void MakeSounds(const std::string& dataDir) {
-    (void)dataDir;
+    const std::string menu = dataDir + "/meny/audio", snack = dataDir + "/snacks/audio",
+                      quiz = dataDir + "/banana/audio";
+    Save(menu, "klick1", Click(), 0.7);
+    Save(menu, "klick2", Tick(), 0.35);
+
+    Save(snack, "alarm", Alarm(), 0.6);
+    Save(snack, "beat", Beat(), 0.6, false);
+    Save(snack, "chip", ChipHit(), 0.7);
+    Save(snack, "explo", Explosion(), 0.9);
+    Save(snack, "thrust", Thrust(), 0.45, false);
+    Save(snack, "zap", ZapBomb(), 0.6);
+    Save(snack, "zap2", ZapShot(), 0.45);
+    for (int v = 0; v < 3; v++) {
+        std::string name = "crunch" + std::to_string(v + 1);
+        Save(snack, name.c_str(), Crunch(v), 0.7);
+    }
+    Save(snack, "backloop", BackLoop(), 0.55, false);
+    Save(snack, "krock", Bump(), 0.8);
+    Save(snack, "bonus", Bonus(), 0.6);
+    Save(snack, "coin", Coin(), 0.55);
+
+    const int shipPitch = 40, bananaPitch = 62;
+    Save(snack, "spkklar", Voice("Bra jobbat! Vågen är klar!", 150, shipPitch), 0.85);
+    Save(snack, "spkkraft", Voice("Full kraft!", 150, shipPitch), 0.85);
+    Save(snack, "spkslut", Voice("Spelet är slut!", 140, shipPitch), 0.85);
+    Save(snack, "spkvapen", Voice("Nytt vapen!", 150, shipPitch), 0.85);
+
+    Save(quiz, "welcome",
+         Welcome("Hej och välkommen till Bananquiz! Nu ska du få svara på åtta frågor om "
+                 "bananer. Klicka med musen på det svar som du tror är rätt. Lycka till!",
+                 bananaPitch),
+         0.85);
+    const char* right[4] = {"Rätt! Bra jobbat!", "Jättebra, det stämmer!",
+                            "Helt rätt! Du är duktig!", "Snyggt! Rätt svar!"};
+    const char* wrong[4] = {"Oj, det var fel. Men det gör inget!",
+                            "Tyvärr, inte rätt. Bättre lycka nästa gång!",
+                            "Nästan! Försök på nästa fråga.", "Ajdå, fel svar. Bra försök ändå!"};
+    const char* closing[5] = {"Det var svåra frågor! Spela igen, så lär du dig mer om bananer.",
+                              "Bra försök! Du kan redan en hel del om bananer.",
+                              "Bra gjort! Du kan mycket om bananer.", "Jättebra! Nästan alla rätt!",
+                              "Fantastiskt! Alla rätt! Du är en riktig bananexpert!"};
+    for (int i = 0; i < 4; i++) {
+        Save(quiz, ("ratt" + std::to_string(i + 1)).c_str(), Voice(right[i], 155, bananaPitch),
+             0.85);
+        Save(quiz, ("fel" + std::to_string(i + 1)).c_str(), Voice(wrong[i], 150, bananaPitch),
+             0.85);
+    }
+    for (int i = 0; i < 5; i++)
+        Save(quiz, ("fin" + std::to_string(i + 1)).c_str(), Voice(closing[i], 150, bananaPitch),
+             0.85);
 }

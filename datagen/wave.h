@@ -1,0 +1,20 @@
+// wave.h - sound helpers of the data generator: writing RIFF WAVE files and speaking Swedish
+// text with espeak-ng. All sounds are 22050 Hz, mono, 16 bit.
+// Depends on: espeak-ng (a Debian package) for speech, run as a child process.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+const int kSampleRate = 22050;
+
+// Writes the samples as a RIFF WAVE file (PCM, 1 channel, 22050 Hz, 16 bit). Exits on failure.
+void WriteWave(const std::string& path, const std::vector<int16_t>& samples);
+
+// Parses a 16-bit mono RIFF WAVE image into samples; false when it is not one.
+bool ReadWave(const std::vector<uint8_t>& image, std::vector<int16_t>* samples);
+
+// Speaks the UTF-8 text with espeak-ng's Swedish voice at the given speed (words per minute)
+// and pitch (0..99). Exits with a clear message when espeak-ng is missing or fails.
+std::vector<int16_t> Speak(const std::string& text, int speed, int pitch);
