@@ -140,27 +140,38 @@ void CopyKeyedPixels(Surface* d, int x, int y, const Surface* s, int sx, int sy,
     }
 }
 
-// Copies the opaque runs of one source row that fall inside [sx, sx + width).
+// Copies the opaque runs of one source row that fall inside [sx, sx + width). Within one
+// surface (overlap possible) runs are moved, right to left when the copy goes to the right.
 void CopyRowRuns(uint16_t* dp, const uint16_t* srcRow, const Run* first, const Run* last, int sx,
-                 int width, bool backwards) {
+                 int width, bool same, bool backwards) {
     const int end = sx + width;
     // The first run that ends after sx (runs are sorted and disjoint).
-    const Run* r = std::partition_point(
-        first, last, [sx](const Run& run) { return run.start + run.length <= sx; });
+    const Run* r = first;
+    if (r->start + r->length <= sx)
+        r = std::partition_point(r + 1, last,
+                                 [sx](const Run& run) { return run.start + run.length <= sx; });
+    if (!same) {
+        for (; r != last && r->start < end; ++r) {
+            const int a = std::max(r->start, sx);
+            const int b = std::min(r->start + r->length, end);
+            std::memcpy(dp + (a - sx), srcRow + a, size_t(b - a) * 2);
+        }
+        return;
+    }
     const Run* stop = r;
     while (stop != last && stop->start < end)
         stop++;
-    auto copy = [&](const Run& run) {
-        int a = std::max(run.start, sx);
-        int b = std::min(run.start + run.length, end);
+    auto move = [&](const Run& run) {
+        const int a = std::max(run.start, sx);
+        const int b = std::min(run.start + run.length, end);
         std::memmove(dp + (a - sx), srcRow + a, size_t(b - a) * 2);
     };
     if (backwards)
         for (const Run* p = stop; p != r;)
-            copy(*--p);
+            move(*--p);
     else
         for (const Run* p = r; p != stop; ++p)
-            copy(*p);
+            move(*p);
 }
 
 int Blt(int dst, int x, int y, int src, int sx, int sy, int width, int height, bool keyed) {
@@ -186,8 +197,13 @@ int Blt(int dst, int x, int y, int src, int sx, int sy, int width, int height, b
             if (first == last) continue;
             CopyRowRuns(d->pixels + size_t(y + row) * size_t(d->width) + x,
                         s->pixels + size_t(sy + row) * size_t(s->width), first, last, sx, width,
-                        backwards);
+                        same, backwards);
         }
+    } else if (!same) {
+        const size_t bytes = size_t(width) * 2;
+        for (int row = 0; row < height; row++)
+            std::memcpy(d->pixels + size_t(y + row) * size_t(d->width) + x,
+                        s->pixels + size_t(sy + row) * size_t(s->width) + sx, bytes);
     } else {
         for (int i = 0; i < height; i++) {
             int row = bottomUp ? height - 1 - i : i;
