@@ -314,9 +314,8 @@ TEST_F(Sound, DamagedAndUnusableImagesGiveMinusOne) {
     };
     for (const Case& c : cases) {
         // An exact-size copy, so that a read past the image lands outside the allocation.
-        std::vector<uint8_t>* copy = new std::vector<uint8_t>(c.image);
-        EXPECT_EQ(CreateSample(copy->data(), uint32_t(copy->size())), -1) << c.what;
-        delete copy;
+        Bytes copy(c.image);
+        EXPECT_EQ(CreateSample(copy.data(), uint32_t(copy.size())), -1) << c.what;
         EXPECT_FALSE(AppHalted()) << c.what << ": " << errorMessage;
     }
     EXPECT_EQ(ParseWave(nullptr, 100, nullptr), 0);
