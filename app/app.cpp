@@ -12,6 +12,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "app/display.h"
 #include "app/input.h"
@@ -158,7 +159,10 @@ void ReportError() {
     Trace("error %s", errorMessage);
     // One failure often makes its callers fail too; the player sees the first message only.
     if (errorShown) {
-        std::fprintf(stderr, "Error: %s\n", errorMessage);
+        int length = static_cast<int>(std::strlen(errorMessage));
+        while (length > 0 && errorMessage[length - 1] == '\n')
+            --length;
+        std::fprintf(stderr, "Error: %.*s\n", length, errorMessage);
         return;
     }
     errorShown = true;

@@ -108,7 +108,11 @@ void PlatPresent(const uint16_t*, int, int, int) {}
 void PlatCloseDisplay() {}
 
 void PlatMessageBox(const char* caption, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    // One line on stderr, whether or not the text ends in a line feed.
+    int length = static_cast<int>(std::strlen(text));
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+        --length;
+    std::fprintf(stderr, "%s: %.*s\n", caption, length, text);
 }
 
 bool PlatOpenAudio(int* rate, int* channels, PlatAudioFn fn) {

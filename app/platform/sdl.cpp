@@ -9,6 +9,7 @@
 // the event queue while the program is not the active application.
 // Depends on: the engine (app/app.h, app/input.h), SDL2.
 #include <cstdio>
+#include <cstring>
 
 #include <SDL.h>
 
@@ -225,7 +226,11 @@ void PlatCloseDisplay() {
 }
 
 void PlatMessageBox(const char* caption, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    // One line on stderr, whether or not the text ends in a line feed.
+    int length = static_cast<int>(std::strlen(text));
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+        --length;
+    std::fprintf(stderr, "%s: %.*s\n", caption, length, text);
     // Out of full screen and with a cursor, so that the box can be seen and closed.
     if (window && fullscreen) ToggleFullscreen();
     SDL_ShowCursor(SDL_ENABLE);

@@ -1,0 +1,192 @@
+// End-to-end runs of vorn-headless: frames, quitting, exit codes, captures and audio output.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace {
+
+// The start directory the game is run from: the build folder, which holds data/.
+std::string GameDir() {
+    return BuildDir();
+}
+
+std::string Last(const std::vector<std::string>& lines) {
+    return lines.empty() ? "" : lines.back();
+}
+
+// The tick number that starts a trace line.
+int TickOf(const std::string& line) {
+    return std::atoi(line.c_str());
+}
+
+TEST(Headless, RunsTheGivenFramesAndQuitsNormally) {
+    std::string dir = MakeWorkDir("frames");
+    std::string trace = dir + "/t.txt";
+    ASSERT_EQ(RunHeadless({"--frames", "10", "--trace", trace}, GameDir()), 0);
+    std::vector<std::string> lines = ReadTrace(trace);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "0 mode MenuMode load");
+    EXPECT_EQ(Last(lines), "10 quit 0");
+    for (const std::string& line : lines)
+        EXPECT_LE(TickOf(line), 10) << line;
+}
+
+// Ways to end the program from the keyboard: a key seen at tick F ends the run after tick F.
+TEST(Headless, F12EndsTheRunAtTheTickThatSeesIt) {
+    struct Case {
+        const char* script;
+        const char* lastLine;
+    } cases[] = {
+        {"5 tap f12\n", "5 quit 0"},                      // pressed and let go before tick 5
+        {"# held from tick 7\n7 down f12\n", "7 quit 0"}, // held down
+        {"3 tap space\n  \n12 tap f12 # late\n", "12 quit 0"},
+    };
+    for (const Case& c : cases) {
+        std::string dir = MakeWorkDir("f12");
+        ASSERT_TRUE(WriteTextFile(dir + "/in.txt", c.script));
+        int code = RunHeadless(
+            {"--frames", "50", "--input", dir + "/in.txt", "--trace", dir + "/t.txt"}, GameDir());
+        EXPECT_EQ(code, 0) << c.script;
+        EXPECT_EQ(Last(ReadTrace(dir + "/t.txt")), c.lastLine) << c.script;
+    }
+}
+
+TEST(Headless, MissingDataIsAFatalErrorWithExitCode1) {
+    std::string dir = MakeWorkDir("nodata"); // a start directory without data/
+    std::string errors;
+    int code = RunHeadless({"--frames", "20", "--trace", "t.txt"}, dir, &errors);
+    EXPECT_EQ(code, 1);
+    std::vector<std::string> lines = ReadTrace(dir + "/t.txt");
+    bool sawError = false;
+    for (const std::string& line : lines)
+        if (line.find(" error ") != std::string::npos) sawError = true;
+    EXPECT_TRUE(sawError) << "no error line in the trace";
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(Last(lines).substr(Last(lines).find(' ')), " quit 1");
+    EXPECT_NE(errors.find("Error: "), std::string::npos) << errors;
+}
+
+// Bad command lines and scripts are refused with code 2 before the program starts.
+TEST(Headless, RefusesBadArgumentsAndScripts) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* script; // written to in.txt when not null
+    } cases[] = {
+        {{"--frames"}, nullptr},
+        {{"--frames", "ten"}, nullptr},
+        {{"--depth", "24"}, nullptr},
+        {{"--capture", "4,,5"}, nullptr},
+        {{"--bogus"}, nullptr},
+        {{"--input", "missing.txt"}, nullptr},
+        {{"--input", "in.txt"}, "5 tap f13\n"},
+        {{"--input", "in.txt"}, "5 press space\n"},
+        {{"--input", "in.txt"}, "x tap space\n"},
+        {{"--input", "in.txt"}, "5 move 10\n"},
+        {{"--input", "in.txt"}, "5 tap space extra\n"},
+        {{"--input", "in.txt"}, "-1 tap space\n"},
+    };
+    for (const Case& c : cases) {
+        std::string dir = MakeWorkDir("badargs");
+        if (c.script) {
+            ASSERT_TRUE(WriteTextFile(dir + "/in.txt", c.script));
+        }
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--trace", dir + "/t.txt"});
+        std::string errors;
+        std::string shown = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        EXPECT_EQ(RunHeadless(args, dir, &errors), 2) << shown;
+        EXPECT_FALSE(errors.empty()) << shown;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/t.txt")) << "started anyway: " << shown;
+    }
+}
+
+TEST(Headless, CapturesTheShownPageAsRgbPng) {
+    std::string dir = MakeWorkDir("capture");
+    ASSERT_EQ(RunHeadless({"--frames", "6", "--capture", "6,2", "--capture-dir", dir, "--trace",
+                           dir + "/t.txt"},
+                          GameDir()),
+              0);
+    for (const char* name : {"frame-000002.png", "frame-000006.png"}) {
+        RgbImage image;
+        ASSERT_TRUE(ReadPng(dir + "/" + name, &image)) << name;
+        EXPECT_EQ(image.width, 640);
+        EXPECT_EQ(image.height, 480);
+    }
+    std::vector<std::string> lines = ReadTrace(dir + "/t.txt");
+    auto has = [&](const std::string& text) {
+        for (const std::string& l : lines)
+            if (l == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("2 capture " + dir + "/frame-000002.png"));
+    EXPECT_TRUE(has("6 capture " + dir + "/frame-000006.png"));
+}
+
+// The same tick drawn at depth 15 and at depth 16 must look alike once widened: a wrong
+// widening rule for either depth shifts whole colour channels.
+TEST(Headless, Depth15And16CapturesAgree) {
+    std::string dir15 = MakeWorkDir("depth15"), dir16 = MakeWorkDir("depth16");
+    ASSERT_EQ(
+        RunHeadless({"--frames", "40", "--depth", "15", "--capture", "40", "--capture-dir", dir15},
+                    GameDir()),
+        0);
+    ASSERT_EQ(RunHeadless({"--frames", "40", "--capture", "40", "--capture-dir", dir16}, GameDir()),
+              0);
+    RgbImage a, b;
+    ASSERT_TRUE(ReadPng(dir15 + "/frame-000040.png", &a));
+    ASSERT_TRUE(ReadPng(dir16 + "/frame-000040.png", &b));
+    ASSERT_EQ(a.rgb.size(), b.rgb.size());
+    size_t far = 0, lit = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i) {
+        if (std::abs(a.rgb[i] - b.rgb[i]) > 8) ++far;
+        if (b.rgb[i] > 16) ++lit;
+    }
+    // Allow a few pixels where the two pictures' own conversions differ.
+    EXPECT_LT(far, a.rgb.size() / 100);
+    EXPECT_GT(lit, 0u) << "the page is black: nothing to compare";
+}
+
+uint32_t Le32(const std::vector<uint8_t>& d, size_t at) {
+    return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
+}
+
+// 100 frames of 13 ms are 1.3 s of audio: 28665 sample frames at 22050 Hz, with the fractions
+// of each frame's 286.65 carried over.
+TEST(Headless, AudioOutIsAWavOfTheVirtualTime) {
+    std::string dir = MakeWorkDir("audio");
+    ASSERT_EQ(RunHeadless({"--frames", "100", "--audio-out", dir + "/a.wav"}, GameDir()), 0);
+    std::ifstream in(dir + "/a.wav", std::ios::binary);
+    std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(Le32(wav, 4), wav.size() - 8);
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(Le32(wav, 24), 22050u);
+    EXPECT_EQ(wav[22], 1); // mono
+    EXPECT_EQ(wav[34], 16);
+    EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
+    EXPECT_EQ(Le32(wav, 40), 28665u * 2);
+    EXPECT_EQ(wav.size(), 44u + 28665u * 2);
+}
+
+// The clock's start value only moves the pacing; far up, where 32-bit floats hold the tick
+// count in steps of 16 ms, frames still run and the program still ends.
+TEST(Headless, RunsFromAnyStartTick) {
+    for (const char* start : {"0", "16777000", "200000000", "4294967000"}) {
+        std::string dir = MakeWorkDir("ticks");
+        EXPECT_EQ(RunHeadless({"--frames", "8", "--start-ticks", start, "--trace", dir + "/t.txt"},
+                              GameDir(), nullptr, 60),
+                  0)
+            << start;
+        EXPECT_EQ(Last(ReadTrace(dir + "/t.txt")), "8 quit 0") << start;
+    }
+}
+
+} // namespace
