@@ -45,6 +45,7 @@ struct ScreenFileSpec {
     std::string palette;             // the "palette" chunk, left out when empty
     bool marker = true;              // "ID=SCREEN" in the header
     bool shapesKey = true;           // "shapes=" in the header
+    int shapesValue = -1;            // the number after "shapes=": the records' count when -1
     bool buffer = true;              // the "buffer" chunk
     int bufferCut = 0;               // bytes cut off the end of the buffer
     std::string extraBuffer;         // bytes added to the end of the buffer
@@ -56,7 +57,8 @@ inline std::string HeaderText(const ScreenFileSpec& s) {
     text += "width=" + std::to_string(s.width) + "\n";
     text += "height=" + std::to_string(s.height) + "\n";
     text += "depth=" + std::to_string(s.depth) + "\n";
-    if (s.shapesKey) text += "shapes=" + std::to_string(s.shapes.size()) + "\n";
+    int shapes = s.shapesValue >= 0 ? s.shapesValue : int(s.shapes.size());
+    if (s.shapesKey) text += "shapes=" + std::to_string(shapes) + "\n";
     return text + std::string(1, '\0');
 }
 
