@@ -74,10 +74,14 @@ bool Clip(const Screen* dest, Cut* c) {
 }
 
 // Whether a writing primitive may draw on this screen at all.
-bool Drawable(const Screen* s) { return s && s->bufferMode != 0 && !AppHalted(); }
+bool Drawable(const Screen* s) {
+    return s && s->bufferMode != 0 && !AppHalted();
+}
 
 // Whether the screen has anything to draw into or read from.
-bool HasTarget(const Screen* s) { return s->drawSurface != -1 || s->drawBuffer != nullptr; }
+bool HasTarget(const Screen* s) {
+    return s->drawSurface != -1 || s->drawBuffer != nullptr;
+}
 
 // Whether the source rectangle of a copy done here lies inside the source screen, so that the
 // pixel loops never read outside its pixels.
@@ -88,12 +92,14 @@ bool SourceInside(const Screen* src, const Cut& c) {
 
 uint32_t ReadPixel(const uint8_t* p, int bytes) {
     uint32_t v = 0;
-    for (int i = 0; i < bytes && i < 4; i++) v |= uint32_t(p[i]) << (8 * i);
+    for (int i = 0; i < bytes && i < 4; i++)
+        v |= uint32_t(p[i]) << (8 * i);
     return v;
 }
 
 void WritePixel(uint8_t* p, int bytes, uint32_t v) {
-    for (int i = 0; i < bytes; i++) p[i] = i < 4 ? uint8_t(v >> (8 * i)) : 0;
+    for (int i = 0; i < bytes; i++)
+        p[i] = i < 4 ? uint8_t(v >> (8 * i)) : 0;
 }
 
 // The pixel loop of both copies: locks both screens, copies row by row (skipping the source's
@@ -164,8 +170,7 @@ void CopyRect(Screen* dest, int x, int y, Screen* src, int sx, int sy, int width
     Copy(dest, x, y, src, sx, sy, width, height, false);
 }
 
-void CopyRectKeyed(Screen* dest, int x, int y, Screen* src, int sx, int sy, int width,
-                   int height) {
+void CopyRectKeyed(Screen* dest, int x, int y, Screen* src, int sx, int sy, int width, int height) {
     Copy(dest, x, y, src, sx, sy, width, height, true);
 }
 
@@ -188,14 +193,15 @@ void FillRect(Screen* screen, int x, int y, int width, int height, uint32_t colo
         }
     } else {
         for (int row = 0; row < c.height; row++, p += rowBytes)
-            for (int i = 0; i < c.width; i++) WritePixel(p + i * bpp, bpp, colour);
+            for (int i = 0; i < c.width; i++)
+                WritePixel(p + i * bpp, bpp, colour);
     }
     UnlockScreen(screen);
     Restore(screen, c.x, c.y, c.width, c.height);
 }
 
 uint32_t GetPixel(Screen* screen, int x, int y) {
-    if (!screen || !HasTarget(screen) || screen->bytesPerPixel <= 0) return 0;
+    if (!screen || AppHalted() || !HasTarget(screen) || screen->bytesPerPixel <= 0) return 0;
     int x1, y1, x2, y2;
     ClipBounds(screen, &x1, &y1, &x2, &y2);
     if (x < x1 || x > x2 || y < y1 || y > y2) return 0;
