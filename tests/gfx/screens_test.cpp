@@ -359,6 +359,24 @@ TEST_F(Screens, ConvertScreenDepthToTheSameDepthChangesNothing) {
     EXPECT_FALSE(AppHalted());
 }
 
+// Surfaces hold 16-bit pixels: a screen in another pixel size is not bound and goes on in
+// memory (copying its buffer into a surface would write past the surface).
+TEST_F(Screens, ScreensOfOtherPixelSizesStayInMemory) {
+    for (int depth : {8, 24, 32}) {
+        SCOPED_TRACE(depth);
+        Screen* s = OpenScreen("pic", SCREEN_SINGLE, 64, 64, depth, 2);
+        ASSERT_NE(s, nullptr);
+        static_cast<uint8_t*>(s->bufferA)[0] = 0x5A;
+        BindScreenSurfaces(s);
+        EXPECT_EQ(s->surfaceA, -1);
+        EXPECT_EQ(s->drawSurface, -1);
+        EXPECT_EQ(s->pageSurfaces[PAGE_PRIMARY], -1);
+        EXPECT_EQ(GetPixel(s, 0, 0) & 0xFF, 0x5Au);
+        EXPECT_FALSE(AppHalted()) << errorMessage;
+        CloseScreen(s);
+    }
+}
+
 TEST_F(Screens, LockScreenAddressesTheTargetAndRefusesWhatLiesOutside) {
     Screen* s = OpenScreen("pic", SCREEN_SINGLE, 5, 4, 16, 2);
     char* base = static_cast<char*>(s->bufferA);
