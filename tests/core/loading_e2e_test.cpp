@@ -1,0 +1,86 @@
+// Loading failures through vorn-headless: the start directory becomes the base of every data
+// path, and a missing or damaged data file ends the program with one report that names it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs vorn-headless in dir; the exit code, or -1 when it did not exit normally.
+int RunHeadless(const std::string& dir, const std::string& args) {
+    std::string tool = std::string(VORN_BUILD_DIR) + "/vorn-headless";
+    if (!fs::exists(tool)) {
+        ADD_FAILURE() << "build vorn-headless first: " << tool;
+        return -1;
+    }
+    std::string command = "cd '" + dir + "' && '" + tool + "' " + args + " 2>/dev/null";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> ErrorLines(const std::string& trace) {
+    std::vector<std::string> errors;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" error ") != std::string::npos) errors.push_back(line);
+    return errors;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(LoadingEndToEnd, FailuresAreReportedWithTheFullPath) {
+    char pattern[] = "/tmp/vorn-load-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    const std::string nul(1, '\0');
+    const std::string damaged = "chunk=header size=40" + nul +
+                                "ID=SCREEN width=640 height=480 depth=15" + nul +
+                                "chunk=buffer size=614400" + nul + "abcdef";
+    std::string deep = root + "/deep";
+    while (deep.size() < 140)
+        deep += "/" + std::string(20, 'x');
+
+    struct Case {
+        const char* name;
+        std::string dir;   // where the program starts
+        int depth;         // the display depth the headless display delivers
+        std::string file;  // a data file to write below dir ("" for none)
+        std::string error; // the one error line of the trace
+    } cases[] = {
+        {"no data tree", root + "/empty", 16, "",
+         "0 error OpenFile() - Couldn't open file '" + root + "/empty/data/meny/gfx16/backdrop'"},
+        {"damaged backdrop", root + "/damaged", 15, "data/meny/gfx15/backdrop",
+         "0 error ReadChunk() - Damaged chunk file '" + root +
+             "/damaged/data/meny/gfx15/backdrop': chunk 'buffer' of 614400 bytes is cut short, "
+             "6 bytes are left"},
+        // A start directory too long for a path is refused, never cut or overrun.
+        {"start directory too long", deep, 16, "data/meny/gfx16/backdrop",
+         "0 error OpenFile() - Couldn't open file ''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(c.dir);
+        if (!c.file.empty()) WriteFile(fs::path(c.dir) / c.file, damaged);
+        std::string trace = root + "/trace.txt";
+        fs::remove(trace);
+        EXPECT_EQ(RunHeadless(c.dir, "--frames 3 --depth " + std::to_string(c.depth) +
+                                         " --trace '" + trace + "'"),
+                  1);
+        std::vector<std::string> errors = ErrorLines(trace);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], c.error);
+    }
+    fs::remove_all(root);
+}
+
+} // namespace
