@@ -201,6 +201,17 @@ struct Frame {
 struct SheetBuilder::Impl {
     uint32_t key, blend;
     std::vector<Frame> frames;
+    // The picture to blend over instead of the flat colour (empty: use blend), and where the
+    // frame's top-left lies in it.
+    Picture under;
+    int underX = 0, underY = 0;
+
+    uint32_t BlendAt(int fx, int fy) const {
+        if (under.rgb.empty()) return blend;
+        int x = std::clamp(underX + fx, 0, under.width - 1);
+        int y = std::clamp(underY + fy, 0, under.height - 1);
+        return under.rgb[(size_t)y * under.width + x];
+    }
 };
 
 SheetBuilder::SheetBuilder(uint32_t key, uint32_t blend) : impl(new Impl) {
@@ -247,8 +258,6 @@ int SheetBuilder::Add(int fw, int fh, const DrawFn& draw) {
     f.w = x1 - x0 + 1;
     f.h = y1 - y0 + 1;
     f.px.resize((size_t)f.w * f.h);
-    const uint32_t br = (impl->blend >> 16) & 0xFF, bg = (impl->blend >> 8) & 0xFF,
-                   bb = impl->blend & 0xFF;
     for (int y = 0; y < f.h; y++)
         for (int x = 0; x < f.w; x++) {
             uint32_t p = argb[(size_t)(y + y0) * fw + x + x0];
@@ -258,6 +267,9 @@ int SheetBuilder::Add(int fw, int fh, const DrawFn& draw) {
                 out = impl->key;
             } else {
                 // Premultiplied colour plus the blend colour for the uncovered part.
+                const uint32_t under = impl->BlendAt(x + x0, y + y0);
+                const uint32_t br = (under >> 16) & 0xFF, bg = (under >> 8) & 0xFF,
+                               bb = under & 0xFF;
                 uint32_t r = ((p >> 16) & 0xFF) + (br * (255 - a) + 127) / 255;
                 uint32_t g = ((p >> 8) & 0xFF) + (bg * (255 - a) + 127) / 255;
                 uint32_t b = (p & 0xFF) + (bb * (255 - a) + 127) / 255;
@@ -299,6 +311,15 @@ int SheetBuilder::AddBlank() {
 
 void SheetBuilder::SetBlend(uint32_t blend) {
     impl->blend = blend & 0xFFFFFF;
+    impl->under = Picture();
+}
+
+void SheetBuilder::SetBlendPicture(const Picture& picture, int x, int y) {
+    impl->under = picture;
+    impl->under.shapes.clear();
+    impl->underX = x;
+    impl->underY = y;
+    if (!picture.rgb.empty()) impl->blend = picture.rgb[(size_t)picture.height / 2 * picture.width];
 }
 
 int SheetBuilder::Count() const {
@@ -382,7 +403,7 @@ void UseFont(cairo_t* cr, const char* family, bool bold, double size) {
     // Make sure fontconfig found the family itself and not a stand-in.
     cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
     bool found = false;
-    if (cairo_font_face_get_type(cairo_scaled_font_get_font_face(scaled)) == CAIRO_FONT_TYPE_FT) {
+    if (cairo_scaled_font_get_type(scaled) == CAIRO_FONT_TYPE_FT) {
         FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
         if (face && face->family_name && std::strcmp(face->family_name, family) == 0) found = true;
         cairo_ft_scaled_font_unlock_face(scaled);

@@ -51,6 +51,10 @@ class SheetBuilder {
     int AddBlank();
     // The colour under the frames added from now on.
     void SetBlend(uint32_t blend);
+    // Blends the frames added from now on over the pixels of picture that lie under them when
+    // the frame's top-left is drawn at (x, y) of it (for things that end in a known place).
+    // SetBlend goes back to one colour.
+    void SetBlendPicture(const Picture& picture, int x, int y);
     int Count() const;
     // Lays the frames out and returns the sheet; its top-left pixel is the key colour.
     Picture Finish();

@@ -1,8 +1,575 @@
-// menu_art.cpp - the main menu's pictures: the title page, its corner pictures and title
-// animation, the buttons and labels, the about page and the title pictures of the two games.
-// Depends on: art.h, cairo.
+// menu_art.cpp - the main menu's pictures: the sunny title page ("backdrop"), its corner
+// pictures and title animation ("bdshapes"), the round buttons, label plates, labels and pointer
+// ("buttons"), the finished title page ("bdmain"), the about page ("bdabout") and the title
+// pictures of the two games ("bananas", "snacks").
+//
+// Places come from the menu's layout: buttons end at (183, 72), (309, 184), (380, 344), the exit
+// button at (8, 400), the label plates at (273, 117), (397, 232), (466, 390) with their texts
+// 7 pixels lower, the title at (0, 13). Shapes that end in one place are blended over the title
+// page at that place, so their soft edges match what is under them.
+// Depends on: art.h, paint.h, cairo.
 #include "datagen/art.h"
+#include "datagen/paint.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+const uint32_t kKey = 0xFF00FF;
+
+// Layout of the title page.
+const int kTitleX = 0, kTitleY = 13, kTitleW = 464, kTitleH = 58;
+const int kSunX = 470, kSunW = 170, kSunH = 150;
+const int kPicnicW = 300, kPicnicH = 140;
+const int kButtonX[3] = {183, 309, 380}, kButtonY[3] = {72, 184, 344};
+const int kButtonW = 82, kButtonH = 84;
+const int kExitX = 8, kExitY = 400, kExitSize = 70;
+const int kPlateX[3] = {273, 397, 466}, kPlateY[3] = {117, 232, 390};
+const int kPlateW = 170, kPlateH = 34, kLabelH = 20;
+
+// A tiny fixed-seed generator for star fields and flowers.
+struct Lcg {
+    uint32_t s;
+    double Next() {
+        s = s * 1664525u + 1013904223u;
+        return (s >> 8) / 16777216.0;
+    }
+};
+
+void DrawSky(cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0, 640, 480);
+    FillOutlined(cr, 0x48B4F4, 0xC4EDFF, 0, 360, 0);
+    // Soft sun glow in the upper right, where the sun picture ends.
+    cairo_pattern_t* glow = cairo_pattern_create_radial(575, 55, 20, 575, 55, 260);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 0.85, 0.7);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 0.85, 0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+    const double clouds[][3] = {{40, 190, 0.75}, {470, 200, 0.9}, {250, 300, 0.55}};
+    for (const auto& c : clouds) {
+        CloudPath(cr, c[0], c[1], c[2]);
+        FillOutlined(cr, 0xFFFFFF, 0xE3F2FF, c[1], c[1] + 50 * c[2], 0);
+    }
+}
+
+void DrawHills(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 350);
+    cairo_curve_to(cr, 120, 300, 260, 300, 360, 335);
+    cairo_curve_to(cr, 450, 365, 560, 310, 640, 320);
+    cairo_line_to(cr, 640, 480);
+    cairo_line_to(cr, 0, 480);
+    cairo_close_path(cr);
+    FillOutlined(cr, 0xA8E27A, 0x86CF58, 300, 420, 0);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 405);
+    cairo_curve_to(cr, 150, 370, 300, 390, 420, 380);
+    cairo_curve_to(cr, 520, 372, 600, 360, 640, 368);
+    cairo_line_to(cr, 640, 480);
+    cairo_line_to(cr, 0, 480);
+    cairo_close_path(cr);
+    FillOutlined(cr, 0x6BC64A, 0x3F9E31, 360, 480, 0);
+    // Tiny flowers on the front hill.
+    Lcg rng{7};
+    const uint32_t petals[] = {0xFFFFFF, 0xFF9ECF, 0xFFE14D, 0xB9A7FF};
+    for (int i = 0; i < 26; i++) {
+        double x = 100 + rng.Next() * 530, y = 410 + rng.Next() * 62;
+        SetRgb(cr, petals[i % 4]);
+        for (int k = 0; k < 5; k++) {
+            double a = k * 2 * kPi / 5;
+            cairo_arc(cr, x + 2.6 * std::cos(a), y + 2.6 * std::sin(a), 2.0, 0, 2 * kPi);
+            cairo_fill(cr);
+        }
+        SetRgb(cr, 0xFFB000);
+        cairo_arc(cr, x, y, 1.6, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+}
+
+// The title page without anything that arrives later.
+void DrawBackdrop(cairo_t* cr) {
+    DrawSky(cr);
+    DrawHills(cr);
+}
+
+// The smiling sun of the upper-right corner (screen coordinates).
+void DrawSun(cairo_t* cr) {
+    const double cx = 575, cy = 55;
+    for (int i = 0; i < 12; i++) {
+        double a = i * kPi / 6 + 0.15;
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, a);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 50, -9);
+        cairo_line_to(cr, i % 2 ? 72 : 80, 0);
+        cairo_line_to(cr, 50, 9);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+        FillOutlined(cr, 0xFFE45C, 0xFFB02E, cy - 80, cy + 80, 2.5);
+    }
+    FillBall(cr, cx, cy, 46, 0xFFFBC2, 0xFFD93B, 0xFFA51F, 3);
+    // Face.
+    SetRgb(cr, kInk);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_save(cr);
+        cairo_translate(cr, cx + side * 15, cy - 6);
+        cairo_scale(cr, 1, 1.35);
+        cairo_arc(cr, 0, 0, 5, 0, 2 * kPi);
+        cairo_restore(cr);
+        cairo_fill(cr);
+    }
+    SetRgb(cr, 0xFFFFFF);
+    cairo_arc(cr, cx - 13.5, cy - 9, 1.8, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_arc(cr, cx + 16.5, cy - 9, 1.8, 0, 2 * kPi);
+    cairo_fill(cr);
+    SetRgb(cr, 0xFF7A6B, 0.6);
+    cairo_arc(cr, cx - 27, cy + 8, 7, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_arc(cr, cx + 27, cy + 8, 7, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy + 6, 18, 0.15 * kPi, 0.85 * kPi);
+    SetRgb(cr, kInk);
+    cairo_set_line_width(cr, 3.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+// A wavy potato chip centred at (cx, cy) of radius r.
+void DrawChip(cairo_t* cr, double cx, double cy, double r, double turn) {
+    cairo_new_path(cr);
+    for (int i = 0; i <= 48; i++) {
+        double a = i * 2 * kPi / 48 + turn;
+        double rr = r * (1.0 + 0.08 * std::sin(5 * a) + 0.05 * std::sin(3 * a + 1));
+        double x = cx + rr * std::cos(a), y = cy + rr * 0.8 * std::sin(a);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    FillOutlined(cr, 0xFFE38A, 0xE9A93A, cy - r, cy + r, std::max(1.5, r / 9));
+    SetRgb(cr, 0xC9822A, 0.7);
+    for (int i = 0; i < 4; i++) {
+        double a = i * 1.7 + turn;
+        cairo_arc(cr, cx + r * 0.45 * std::cos(a), cy + r * 0.35 * std::sin(a), r * 0.07, 0,
+                  2 * kPi);
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, cx - r * 0.15, cy - r * 0.1, r * 0.5, 1.1 * kPi, 1.45 * kPi);
+    SetRgb(cr, 0xFFFFFF, 0.6);
+    cairo_set_line_width(cr, std::max(1.0, r / 10));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+void DrawBalloon(cairo_t* cr, double cx, double cy, uint32_t light, uint32_t colour, uint32_t dark,
+                 double stringEndX, double stringEndY) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx, cy + 26);
+    cairo_curve_to(cr, cx - 6, cy + 40, cx + 8, cy + 50, stringEndX, stringEndY);
+    SetRgb(cr, kInk);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, 1, 1.2);
+    FillBall(cr, 0, 0, 21, light, colour, dark, 2.5);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - 4, cy + 28);
+    cairo_line_to(cr, cx + 4, cy + 28);
+    cairo_line_to(cr, cx, cy + 24);
+    cairo_close_path(cr);
+    FillOutlined(cr, colour, dark, cy + 24, cy + 28, 1.5);
+}
+
+// The party picnic of the lower-left corner (screen coordinates): balloons, a bunch of
+// bananas and a bowl of chips, kept clear of the exit button at (8, 400).
+void DrawPicnic(cairo_t* cr) {
+    DrawBalloon(cr, 250, 372, 0xFFB3C7, 0xFF4F7B, 0xC2185B, 228, 430);
+    DrawBalloon(cr, 205, 385, 0xB3E5FF, 0x3FA9F5, 0x1C6BB0, 215, 435);
+    // Shadow under the bowl.
+    SetRgb(cr, 0x2E6B22, 0.35);
+    cairo_save(cr);
+    cairo_translate(cr, 200, 470);
+    cairo_scale(cr, 1, 0.22);
+    cairo_arc(cr, 0, 0, 80, 0, 2 * kPi);
+    cairo_restore(cr);
+    cairo_fill(cr);
+    // Bananas leaning on the bowl.
+    DrawBanana(cr, 84, 392, 96, 46, -0.75);
+    DrawBanana(cr, 92, 412, 96, 46, -0.45);
+    DrawBanana(cr, 98, 428, 90, 42, -0.15);
+    // Chips heaped in the bowl.
+    DrawChip(cr, 178, 427, 20, 0.3);
+    DrawChip(cr, 215, 422, 22, 1.4);
+    DrawChip(cr, 248, 430, 18, 2.2);
+    DrawChip(cr, 198, 415, 18, 2.9);
+    // The bowl.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 140, 432);
+    cairo_line_to(cr, 280, 432);
+    cairo_curve_to(cr, 276, 462, 250, 474, 210, 474);
+    cairo_curve_to(cr, 170, 474, 144, 462, 140, 432);
+    cairo_close_path(cr);
+    FillOutlined(cr, 0xFF6B6B, 0xC62828, 432, 474, 3);
+    RoundRectPath(cr, 134, 426, 152, 11, 5.5);
+    FillOutlined(cr, 0xFF8A80, 0xE53935, 426, 437, 3);
+    SetRgb(cr, 0xFFFFFF);
+    for (int i = 0; i < 5; i++) {
+        cairo_arc(cr, 168 + i * 21, 453 + (i % 2) * 5, 3.2, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+}
+
+const uint32_t kLetterColours[] = {0xFF4F5A, 0xFF9A1F, 0x2EC4B6, 0x3A86FF, 0x9B45F0, 0xFF3D9A,
+                                   0x10C878, 0xFFC400, 0xFF4F5A, 0x3A86FF, 0xFF9A1F};
+
+// The title sign in frame coordinates (0, 0 = the title's place at (0, 13)): a plate of the
+// given fraction of its width, opening from the centre, and the first `letters` letters.
+void DrawTitle(cairo_t* cr, double plate, int letters) {
+    const double w = 440 * plate, x = 12 + (440 - w) / 2;
+    RoundRectPath(cr, x, 2, w, 53, 20);
+    FillOutlined(cr, 0xFFF6C4, 0xFFC94D, 2, 55, 3.5);
+    if (plate >= 1.0) {
+        // A glossy stripe along the top.
+        RoundRectPath(cr, x + 14, 6, w - 28, 9, 4.5);
+        SetRgb(cr, 0xFFFFFF, 0.55);
+        cairo_fill(cr);
+    }
+    const char* title = "Spelkalaset";
+    UseFont(cr, "Quicksand", true, 54);
+    double total = TextWidth(cr, title);
+    double pen = 232 - total / 2;
+    for (int i = 0; i < 11; i++) {
+        char one[2] = {title[i], 0};
+        double adv = TextWidth(cr, one);
+        if (i < letters) {
+            cairo_save(cr);
+            double bob = (i % 2 ? -2.0 : 2.0);
+            cairo_translate(cr, pen + adv / 2, 46 + bob);
+            cairo_rotate(cr, (i % 2 ? 0.06 : -0.06));
+            OutlinedText(cr, one, 0, 0, kLetterColours[i], 6);
+            // A small shine on each letter.
+            cairo_restore(cr);
+        }
+        pen += adv;
+    }
+}
+
+// One round menu button in an 82 x 84 frame (centre (41, 42)); kind 0 about, 1 quiz, 2 snack.
+void DrawMenuButton(cairo_t* cr, int kind, bool lit) {
+    const double cx = 41, cy = 42;
+    const uint32_t light[3] = {0x9FE0FF, 0xD4F7A0, 0xEBC4FF};
+    const uint32_t colour[3] = {0x2F8CEB, 0x49B83A, 0x9B4DDB};
+    const uint32_t dark[3] = {0x1C5DB0, 0x2D7F26, 0x5E2A9A};
+    if (lit) {
+        cairo_arc(cr, cx, cy, 39, 0, 2 * kPi);
+        SetRgb(cr, 0xFFE13B);
+        cairo_fill(cr);
+    }
+    FillBall(cr, cx, cy, lit ? 35 : 36, lit ? 0xFFFFFF : light[kind],
+             lit ? Mix(colour[kind], 0xFFFFFF, 0.25) : colour[kind], dark[kind], 3);
+    // Gloss.
+    cairo_save(cr);
+    cairo_translate(cr, cx - 10, cy - 21);
+    cairo_scale(cr, 1.6, 0.7);
+    cairo_arc(cr, 0, 0, 8, 0, 2 * kPi);
+    cairo_restore(cr);
+    SetRgb(cr, 0xFFFFFF, 0.5);
+    cairo_fill(cr);
+    if (kind == 0) {
+        UseFont(cr, "Quicksand", true, 50);
+        OutlinedText(cr, "?", cx, cy + 18, 0xFFFFFF, 5);
+    } else if (kind == 1) {
+        DrawBanana(cr, cx - 27, cy - 14, 56, 30, -0.35);
+        UseFont(cr, "Quicksand", true, 24);
+        OutlinedText(cr, "?", cx + 17, cy + 27, 0xFFFFFF, 4);
+    } else {
+        DrawChip(cr, cx + 2, cy + 4, 21, 0.5);
+        SetRgb(cr, 0xFFFFFF);
+        StarPath(cr, cx - 18, cy - 14, 7, 3, 4, 0);
+        cairo_fill(cr);
+        StarPath(cr, cx + 20, cy - 17, 5, 2, 4, 0);
+        cairo_fill(cr);
+    }
+}
+
+// The exit button in a 70 x 70 frame: a red ball with a door and an arrow going out.
+void DrawExitButton(cairo_t* cr, bool lit) {
+    const double c = 35;
+    if (lit) {
+        cairo_arc(cr, c, c, 34, 0, 2 * kPi);
+        SetRgb(cr, 0xFFE13B);
+        cairo_fill(cr);
+    }
+    FillBall(cr, c, c, lit ? 30 : 31, lit ? 0xFFFFFF : 0xFFA49A, lit ? 0xFF6F61 : 0xE84135,
+             0xA11F1F, 3);
+    // The door.
+    RoundRectPath(cr, 20, 18, 20, 34, 3);
+    FillOutlined(cr, 0xFFE6B8, 0xE9B872, 18, 52, 2.5);
+    SetRgb(cr, kInk);
+    cairo_arc(cr, 35, 36, 2, 0, 2 * kPi);
+    cairo_fill(cr);
+    // The arrow out of it.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 32, 32);
+    cairo_line_to(cr, 44, 32);
+    cairo_line_to(cr, 44, 26);
+    cairo_line_to(cr, 55, 36);
+    cairo_line_to(cr, 44, 46);
+    cairo_line_to(cr, 44, 40);
+    cairo_line_to(cr, 32, 40);
+    cairo_close_path(cr);
+    FillOutlined(cr, 0xFFFFFF, 0xFFF0A0, 26, 46, 2.5);
+}
+
+void DrawPlate(cairo_t* cr) {
+    RoundRectPath(cr, 1.5, 1.5, kPlateW - 3, kPlateH - 3, 15);
+    FillOutlined(cr, 0xFFFFFF, 0xFFE9A8, 1, kPlateH - 1, 2.5);
+}
+
+void DrawLabel(cairo_t* cr, const char* text, uint32_t colour) {
+    UseFont(cr, "Andika", true, 17);
+    cairo_move_to(cr, kPlateW / 2.0 - TextWidth(cr, text) / 2, 15);
+    SetRgb(cr, colour);
+    cairo_show_text(cr, text);
+}
+
+void DrawAbout(cairo_t* cr, const Picture& backdrop) {
+    (void)backdrop;
+    DrawBackdrop(cr);
+    // The paper panel, leaving the lower-left corner to the exit button.
+    RoundRectPath(cr, 96, 20, 528, 446, 24);
+    SetRgb(cr, 0x1B3D5C, 0.25);
+    cairo_save(cr);
+    cairo_translate(cr, 5, 6);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    RoundRectPath(cr, 96, 20, 528, 446, 24);
+    FillOutlined(cr, 0xFFFDF2, 0xFFF3CF, 20, 466, 3.5);
+
+    UseFont(cr, "Quicksand", true, 36);
+    OutlinedText(cr, "Så spelar du", 360, 66, 0xFFC400, 6);
+
+    auto heading = [&](const char* text, double y, uint32_t colour) {
+        UseFont(cr, "Quicksand", true, 25);
+        cairo_move_to(cr, 180, y);
+        SetRgb(cr, colour);
+        cairo_show_text(cr, text);
+    };
+    auto line = [&](const char* text, double y) {
+        UseFont(cr, "Andika", false, 17);
+        cairo_move_to(cr, 180, y);
+        SetRgb(cr, kInk);
+        cairo_show_text(cr, text);
+    };
+    auto key = [&](const char* keys, const char* what, double y) {
+        UseFont(cr, "Andika", true, 17);
+        double w = TextWidth(cr, keys);
+        RoundRectPath(cr, 178, y - 16, w + 12, 22, 6);
+        FillOutlined(cr, 0xFFFFFF, 0xE6ECF5, y - 16, y + 6, 1.5);
+        cairo_move_to(cr, 184, y);
+        SetRgb(cr, 0x1F4FA8);
+        cairo_show_text(cr, keys);
+        UseFont(cr, "Andika", false, 17);
+        cairo_move_to(cr, 184 + w + 16, y);
+        SetRgb(cr, kInk);
+        cairo_show_text(cr, what);
+    };
+
+    // The snack game.
+    FillBall(cr, 140, 118, 26, 0xEBC4FF, 0x9B4DDB, 0x5E2A9A, 3);
+    DrawChip(cr, 141, 121, 16, 0.5);
+    heading("Snacksjakten", 112, 0x9B2FC9);
+    line("Flyg ditt rymdskepp och skjut sönder alla chips!", 138);
+    key("Piltangenterna", "svänger och gasar", 166);
+    key("Shift", "skjuter", 192);
+    key("Mellanslag", "släpper en bomb", 218);
+    key("F1  F2", "byter vapen", 244);
+    line("Fånga mynt, hjärtan och nya vapen. Se upp för ufot!", 272);
+
+    // The banana quiz.
+    FillBall(cr, 140, 326, 26, 0xD4F7A0, 0x49B83A, 0x2D7F26, 3);
+    DrawBanana(cr, 120, 312, 42, 24, -0.3);
+    heading("Bananquiz", 320, 0x2E8B22);
+    line("Svara på åtta frågor om bananer.", 346);
+    line("Klicka på rätt svar med musen.", 370);
+    line("Bananen berättar om du svarade rätt!", 394);
+
+    key("Esc", "tillbaka till menyn", 432);
+    UseFont(cr, "Andika", true, 15);
+    SetRgb(cr, 0xC62828);
+    cairo_move_to(cr, 106, 456);
+    cairo_show_text(cr, "");
+}
+
+// A sunburst of rays from (cx, cy) in two colours.
+void Sunburst(cairo_t* cr, double cx, double cy, uint32_t a, uint32_t b, int rays) {
+    SetRgb(cr, a);
+    cairo_paint(cr);
+    SetRgb(cr, b);
+    for (int i = 0; i < rays; i++) {
+        double a0 = i * 2 * kPi / rays, a1 = a0 + kPi / rays;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + 1200 * std::cos(a0), cy + 1200 * std::sin(a0));
+        cairo_line_to(cr, cx + 1200 * std::cos(a1), cy + 1200 * std::sin(a1));
+        cairo_close_path(cr);
+    }
+    cairo_fill(cr);
+}
+
+void DrawBananasTitle(cairo_t* cr) {
+    Sunburst(cr, 320, 230, 0xFFE36E, 0xFFD23F, 24);
+    cairo_pattern_t* glow = cairo_pattern_create_radial(320, 230, 30, 320, 230, 420);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 0.9, 0.8);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.85, 0.3, 0.0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+    const double bananas[][5] = {{40, 40, 130, 64, -0.5},   {470, 50, 130, 64, 0.4},
+                                 {30, 360, 140, 70, 0.3},   {460, 370, 150, 70, -0.3},
+                                 {250, 370, 140, 66, 0.05}, {200, 30, 100, 48, -0.15}};
+    for (const auto& b : bananas)
+        DrawBanana(cr, b[0], b[1], b[2], b[3], b[4]);
+    UseFont(cr, "Quicksand", true, 92);
+    OutlinedText(cr, "Bananquiz", 322, 246, 0xFFFFFF, 16);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    OutlinedText(cr, "Bananquiz", 320, 242, 0xFFC400, 10);
+    cairo_restore(cr);
+    UseFont(cr, "Andika", true, 28);
+    OutlinedText(cr, "Åtta frågor om bananer!", 320, 306, 0x1F6FD1, 6);
+}
+
+void DrawSnacksTitle(cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0, 640, 480);
+    FillOutlined(cr, 0x120B3A, 0x3A1464, 0, 480, 0);
+    Lcg rng{99};
+    for (int i = 0; i < 140; i++) {
+        double x = rng.Next() * 640, y = rng.Next() * 480, r = 0.6 + rng.Next() * 1.4;
+        SetRgb(cr, i % 7 ? 0xFFFFFF : 0xFFE68A, 0.5 + rng.Next() * 0.5);
+        cairo_arc(cr, x, y, r, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+    // A ringed planet.
+    FillBall(cr, 540, 380, 58, 0xFFB3D1, 0xFF5FA2, 0x9C2463, 3);
+    cairo_save(cr);
+    cairo_translate(cr, 540, 380);
+    cairo_rotate(cr, -0.35);
+    cairo_scale(cr, 1, 0.28);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 92, 0.02 * kPi, 0.98 * kPi);
+    cairo_restore(cr);
+    SetRgb(cr, kInk);
+    cairo_set_line_width(cr, 9);
+    cairo_stroke_preserve(cr);
+    SetRgb(cr, 0xFFD45C);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    // Chips tumbling through space.
+    DrawChip(cr, 90, 90, 38, 0.4);
+    DrawChip(cr, 560, 110, 28, 1.8);
+    DrawChip(cr, 120, 380, 30, 2.6);
+    DrawChip(cr, 330, 420, 18, 1.1);
+    // A little rocket ship flying up to the right.
+    cairo_save(cr);
+    cairo_translate(cr, 300, 345);
+    cairo_rotate(cr, 0.8);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -9, 26);
+    cairo_curve_to(cr, -12, 40, 0, 52, 0, 58);
+    cairo_curve_to(cr, 0, 52, 12, 40, 9, 26);
+    cairo_close_path(cr);
+    FillOutlined(cr, 0xFFF3A0, 0xFF7A1F, 26, 58, 2);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, -34);
+    cairo_curve_to(cr, 22, -18, 20, 16, 14, 28);
+    cairo_line_to(cr, -14, 28);
+    cairo_curve_to(cr, -20, 16, -22, -18, 0, -34);
+    cairo_close_path(cr);
+    FillOutlined(cr, 0xFFFFFF, 0xB8C6DA, -34, 28, 3);
+    FillBall(cr, 0, -6, 8, 0xD9F4FF, 0x4FB8F4, 0x1C6BB0, 2.5);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, side * 14, 8);
+        cairo_line_to(cr, side * 24, 30);
+        cairo_line_to(cr, side * 12, 28);
+        cairo_close_path(cr);
+        FillOutlined(cr, 0xFF6B6B, 0xC62828, 8, 30, 2.5);
+    }
+    cairo_restore(cr);
+    UseFont(cr, "Quicksand", true, 80);
+    OutlinedText(cr, "Snacksjakten", 320, 230, 0xFFD23F, 12);
+    UseFont(cr, "Andika", true, 28);
+    OutlinedText(cr, "Skjut sönder alla chips!", 320, 290, 0x7FE0FF, 6);
+}
+
+} // namespace
 
 void MakeMenuArt(const std::string& modeDir) {
-    (void)modeDir;
+    Picture backdrop = DrawPicture(640, 480, DrawBackdrop);
+    SaveScreen(modeDir, "backdrop", backdrop);
+
+    // The finished title page: the two corner pictures and the title over the backdrop.
+    Picture withCorners = DrawPicture(640, 480, [](cairo_t* cr) {
+        DrawBackdrop(cr);
+        DrawPicnic(cr);
+        DrawSun(cr);
+        cairo_translate(cr, kTitleX, kTitleY);
+        DrawTitle(cr, 1.0, 11);
+    });
+
+    SheetBuilder shapes(kKey, 0x6BC64A);
+    shapes.AddOpaque(withCorners, 0, 480 - kPicnicH, kPicnicW, kPicnicH);
+    shapes.AddOpaque(withCorners, kSunX, 0, kSunW, kSunH);
+    // Frames 2..9: the sign opens from its centre, then the letters arrive; each frame holds
+    // everything of the one before, so they can be drawn over each other without erasing.
+    const double opening[8] = {0.2, 0.45, 0.72, 1.0, 1.0, 1.0, 1.0, 1.0};
+    const int letters[8] = {0, 0, 0, 2, 4, 6, 9, 11};
+    shapes.SetBlendPicture(backdrop, kTitleX, kTitleY);
+    for (int i = 0; i < 8; i++)
+        shapes.Add(kTitleW, kTitleH, [&](cairo_t* cr) { DrawTitle(cr, opening[i], letters[i]); });
+    shapes.AddOpaque(withCorners, kTitleX, kTitleY, kTitleW, kTitleH);
+    SaveScreen(modeDir, "bdshapes", shapes.Finish());
+
+    SheetBuilder buttons(kKey, 0x8CD3F7);
+    for (int lit = 0; lit < 2; lit++)
+        for (int kind = 0; kind < 3; kind++) {
+            buttons.SetBlendPicture(backdrop, kButtonX[kind], kButtonY[kind]);
+            buttons.Add(kButtonW, kButtonH,
+                        [&](cairo_t* cr) { DrawMenuButton(cr, kind, lit == 1); });
+        }
+    buttons.SetBlendPicture(withCorners, kExitX, kExitY);
+    buttons.Add(kExitSize, kExitSize, [](cairo_t* cr) { DrawExitButton(cr, false); });
+    buttons.Add(kExitSize, kExitSize, [](cairo_t* cr) { DrawExitButton(cr, true); });
+    buttons.AddBlank();
+    buttons.SetBlendPicture(backdrop, kPlateX[0], kPlateY[0]);
+    buttons.Add(kPlateW, kPlateH, DrawPlate);
+    Picture plate = DrawPicture(kPlateW, kPlateH, [](cairo_t* cr) {
+        SetRgb(cr, 0x8CD3F7);
+        cairo_paint(cr);
+        DrawPlate(cr);
+    });
+    buttons.SetBlendPicture(plate, 0, 7);
+    buttons.Add(kPlateW, kLabelH, [](cairo_t* cr) { DrawLabel(cr, "Om spelet", 0x1F4FA8); });
+    buttons.Add(kPlateW, kLabelH, [](cairo_t* cr) { DrawLabel(cr, "Bananquiz", 0x2E7D22); });
+    buttons.Add(kPlateW, kLabelH, [](cairo_t* cr) { DrawLabel(cr, "Snacksjakten", 0x9B2FC9); });
+    buttons.SetBlend(0x8CD3F7);
+    buttons.Add(24, 32, DrawPointer);
+    SaveScreen(modeDir, "buttons", buttons.Finish());
+
+    SaveScreen(modeDir, "bdmain", withCorners);
+    SaveScreen(modeDir, "bdabout",
+               DrawPicture(640, 480, [&](cairo_t* cr) { DrawAbout(cr, backdrop); }));
+    SaveScreen(modeDir, "bananas", DrawPicture(640, 480, DrawBananasTitle));
+    SaveScreen(modeDir, "snacks", DrawPicture(640, 480, DrawSnacksTitle));
 }
