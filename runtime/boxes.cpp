@@ -44,6 +44,7 @@ void BoxOf(const TaskRegs* regs, BoxEntry* box) {
 
 } // namespace
 
+// Fresh, empty lists for both sets; the write set stays where it was.
 void InitBoxes() {
     char name[BANK_NAME_SIZE];
     for (int set = 0; set < 2; set++) {
@@ -57,6 +58,7 @@ void InitBoxes() {
         writeCount[key] = 0;
 }
 
+// The boxes of the frame just ended become the ones tests see; the other set is emptied.
 void SwapBoxes() {
     writeSet ^= 1;
     for (int key = 0; key < BOX_KEYS; key++) {
@@ -65,6 +67,7 @@ void SwapBoxes() {
     }
 }
 
+// Registers the task's box under its key for tests in the next frame.
 void AddBox(TaskRegs* regs) {
     if (!regs) return;
     int key = regs->boxKey;
@@ -84,6 +87,8 @@ void AddBox(TaskRegs* regs) {
     list[writeCount[key]].task = nullptr;
 }
 
+// The earliest registered box of the previous frame under key that overlaps the task's own
+// (edges touching count), not its own; keys outside 0..7 have no boxes.
 TaskRegs* TestBox(TaskRegs* regs, int key) {
     if (!regs || key < 0 || key >= BOX_KEYS) return nullptr;
     const BoxEntry* list = lists[writeSet ^ 1][key];

@@ -59,6 +59,9 @@ Env* OpenShellEnv() {
     return OpenEnv("Xub", ShellEnvFrame);
 }
 
+// First call: render zone, fresh runtime, the mode's load call. Second: its set-up call.
+// Later: a pending switch restarts the env; otherwise boxes, the mode, tasks, the pointer,
+// and the wipe when this frame both switched modes and asked for one.
 int ShellEnvFrame(Env* env) {
     if (!env) return ENVSTATUS_CONTINUE;
     if (env->init) {
@@ -95,6 +98,8 @@ int ShellEnvFrame(Env* env) {
     return ENVSTATUS_CONTINUE;
 }
 
+// Empty boxes, layers and task buffer, no pointer, no transition request; the menu when no
+// mode is set.
 void ResetRuntime() {
     transitionRequested = 0;
     InitBoxes();
@@ -125,6 +130,7 @@ void SetPointer(Screen* shapes, int frame, int hotX, int hotY) {
     pointerHotY = hotY;
 }
 
+// The pointer on the frame being composed, its hot spot at the mouse position.
 void DrawPointer(Screen* screen) {
     if (!pointerShapes || !screen) return;
     SetBufferMode(screen, 2);

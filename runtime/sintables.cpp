@@ -4,7 +4,7 @@
 // cos). The index counts in 32-bit floats and the constant is 6.28318 as the game data was
 // tuned with, not the full 2 pi. The tables are banks of the current env, made by each game
 // mode at load and freed with it.
-// Depends on: app (error report through AllocBank), banks.
+// Depends on: banks (AllocBank reports a failed allocation).
 #include "runtime/sintables.h"
 
 #include <cmath>

@@ -56,17 +56,20 @@ int TruncPosition(float v) {
 
 } // namespace
 
+// Frees every layer slot; the old task tables went with the env's banks.
 void InitLayers() {
     for (LayerSlot& slot : layers)
         slot = LayerSlot{};
 }
 
+// A fresh, empty task buffer and map in banks of the current env.
 void InitTaskBuffer() {
     taskBuffer = static_cast<uint8_t*>(AllocBank("taskbuffer", TASK_BUFFER_SIZE));
     taskBufferMap = static_cast<uint8_t*>(AllocBank("taskbuffermap", TASK_BLOCKS));
     searchStart = 0;
 }
 
+// Takes the first free layer slot for the record, with an empty task table.
 void OpenLayer(Layer* layer) {
     if (!layer) return;
     for (LayerSlot& slot : layers) {
@@ -81,6 +84,7 @@ void OpenLayer(Layer* layer) {
     }
 }
 
+// First fit: the first run of enough free blocks from the search start, zeroed.
 void* AllocTaskRegs(int size) {
     if (taskBuffer && taskBufferMap && size > 0 && size <= TASK_BUFFER_SIZE) {
         int n = BlocksFor(size);
@@ -102,6 +106,7 @@ void* AllocTaskRegs(int size) {
     return nullptr;
 }
 
+// Marks the blocks free again; the memory is cleared when next handed out.
 void FreeTaskRegs(void* address, int size) {
     if (!address || !taskBuffer || !taskBufferMap || size <= 0) return;
     uint8_t* p = static_cast<uint8_t*>(address);
@@ -115,6 +120,7 @@ void FreeTaskRegs(void* address, int size) {
     std::memset(taskBufferMap + b, 0, n);
 }
 
+// Puts a task in the layer's first free entry and makes its init call and first frame call.
 void Start(TaskFunc func, Layer* layer) {
     LayerSlot* slot = FindLayer(layer);
     if (!slot || !func) return;
@@ -142,6 +148,7 @@ void Start(TaskFunc func, Layer* layer) {
     if (entry > slot->highWater) slot->highWater = entry;
 }
 
+// Takes the task's boxes out of reach, frees its entry, its private block and its registers.
 void KillTask(TaskRegs* regs) {
     // A task that is already dead (killed by another task and then ending itself, say) is
     // left alone: freeing its blocks twice could take them from a newer task.
@@ -152,6 +159,8 @@ void KillTask(TaskRegs* regs) {
     FreeTaskRegs(regs, TASK_REGS_SIZE);
 }
 
+// Every task of every open layer in slot order up to the layer's high-water mark: drawn and
+// boxed by its draw mode, then called; a task returning TASKSTATUS_END is killed.
 void RunTasks() {
     for (LayerSlot& slot : layers) {
         if (!slot.layer || !slot.tasks) continue;
@@ -171,6 +180,7 @@ void RunTasks() {
     }
 }
 
+// Draws the task's shape on the frame being composed, its hot spot at (x, y).
 void DrawTask(TaskRegs* regs) {
     if (!regs || !regs->shapes || !regs->screen) return;
     SetBufferMode(regs->screen, 2);
