@@ -138,14 +138,21 @@ ChunkRecord ReadChunk(FILE* file) {
     return record;
 }
 
-// Makes the text "Header" of the next chunk's body up to its first NUL and frees the body.
+// Makes the text "Header" of the next chunk's body up to its first NUL and frees the body; a
+// file without a header chunk, or a header body without a NUL, is reported as damaged.
 Text* ReadHeader(FILE* file) {
     ChunkRecord chunk = ReadChunk(file);
-    if (!chunk.bank) return nullptr;
+    if (!chunk.bank) {
+        // Damage is reported by ReadChunk; the end line in place of a header is reported here.
+        if (!AppHalted())
+            ReportErrorf("ReadHeader() - Damaged chunk file '%s': it has no header chunk",
+                         StreamName(file));
+        return nullptr;
+    }
     const char* body = static_cast<const char*>(chunk.bank);
     if (!std::memchr(body, 0, static_cast<size_t>(chunk.size))) {
         FreeBank(chunk.bank);
-        ReportErrorf("ReadChunk() - Damaged chunk file '%s': header chunk '%s' has no NUL byte",
+        ReportErrorf("ReadHeader() - Damaged chunk file '%s': header chunk '%s' has no NUL byte",
                      StreamName(file), chunk.name);
         return nullptr;
     }

@@ -23,8 +23,8 @@ struct ChunkRecord {
 
 // The next chunk; its name is "EOF" at the end line (and after damage, reported).
 ChunkRecord ReadChunk(FILE* file);
-// Reads the next chunk and makes a text "Header" of its body up to the first NUL; null when
-// there is none.
+// Reads the next chunk and makes a text "Header" of its body up to the first NUL; null after a
+// report when there is none (the end line first, damage, or a body without a NUL).
 Text* ReadHeader(FILE* file);
 // The number right after the first occurrence of key in the header text; 0 when absent.
 int GetHeaderInt(const Text* header, const char* key);

@@ -187,8 +187,9 @@ TEST_F(Chunks, DamagedFilesAreReportedAndStopTheRead) {
     struct Case {
         const char* name;
         std::string bytes;
-        bool viaHeader;    // read with ReadHeader first
-        const char* fault; // expected after "ReadChunk() - Damaged chunk file '<path>': "
+        bool viaHeader;    // read with ReadHeader alone
+        const char* fault; // expected after "<op>() - Damaged chunk file '<path>': "
+        const char* op = "ReadChunk";
     } cases[] = {
         {"truncated-body", header + Line("chunk=pix size=10") + "abc", false, "is cut short"},
         {"missing-eof", header + Chunk("pix", "abc"), false, "ends before its end line"},
@@ -206,7 +207,9 @@ TEST_F(Chunks, DamagedFilesAreReportedAndStopTheRead) {
          "out of range"},
         {"cut-in-line", header + "chunk=pix si", false, "ends inside a chunk line"},
         {"empty-file", "", false, "ends before its end line"},
-        {"header-without-nul", Chunk("header", "ID=SCREEN") + kEnd, true, "has no NUL byte"},
+        {"header-without-nul", Chunk("header", "ID=SCREEN") + kEnd, true, "has no NUL byte",
+         "ReadHeader"},
+        {"no-header", kEnd, true, "has no header chunk", "ReadHeader"},
         {"header-truncated", Line("chunk=header size=100") + "ID=", true, "is cut short"},
     };
     for (const Case& c : cases) {
@@ -215,7 +218,8 @@ TEST_F(Chunks, DamagedFilesAreReportedAndStopTheRead) {
         int banksBefore = BanksInUse();
         FILE* file = Open(c.name, c.bytes);
         ASSERT_NE(file, nullptr);
-        std::string prefix = "ReadChunk() - Damaged chunk file '" + dir + "/" + c.name + "': ";
+        std::string prefix =
+            std::string(c.op) + "() - Damaged chunk file '" + dir + "/" + c.name + "': ";
         ChunkRecord last{};
         if (c.viaHeader) {
             EXPECT_EQ(ReadHeader(file), nullptr);
