@@ -33,6 +33,7 @@ uint32_t ticks = 0;
 int cursorX = 0, cursorY = 0;
 bool cursorReadable = true;
 int forcedDepth = 16;
+int refusedDepth = 0; // a display mode depth PlatOpenDisplay refuses; -1 refuses every one
 
 PlatAudioFn audioFn = nullptr;
 uint32_t audioCarry = 0; // ms * AUDIO_RATE not yet turned into whole frames (< 1000)
@@ -99,6 +100,7 @@ bool PlatOpenWindow(const char*) {
 void PlatShowCursor(bool) {}
 
 bool PlatOpenDisplay(int, int, int* depth) {
+    if (refusedDepth == -1 || refusedDepth == *depth) return false;
     if (forcedDepth == 15) *depth = 15;
     return true;
 }
@@ -213,11 +215,16 @@ int HeadlessMixAudio(uint32_t ms) {
     return frames;
 }
 
+void HeadlessRefuseDisplayDepth(int depth) {
+    refusedDepth = depth;
+}
+
 void HeadlessReset() {
     ticks = 0;
     cursorX = cursorY = 0;
     cursorReadable = true;
     forcedDepth = 16;
+    refusedDepth = 0;
     audioFn = nullptr;
     audioCarry = 0;
     traceCount = 0;

@@ -24,6 +24,8 @@ void HeadlessKeyEvent(int key, bool down);
 
 // Which depth PlatOpenDisplay delivers: 16 (5-6-5, the default) or 15 (5-5-5).
 void HeadlessSetDisplayDepth(int depth);
+// A display mode depth that PlatOpenDisplay refuses (0: none, -1: every depth).
+void HeadlessRefuseDisplayDepth(int depth);
 
 // Trace lines kept in memory: how many since the last clear (the ring keeps the latest
 // HEADLESS_TRACE_LINES), and line i counted from the oldest kept one; "" when out of range.

@@ -298,6 +298,36 @@ TEST_F(DisplayTest, DepthFollowsWhatTheDisplayDelivers) {
     EXPECT_NE(VisiblePage(), nullptr);
 }
 
+// A display that refuses the 16-bit mode is asked for 15; one that refuses both is reported.
+TEST_F(DisplayTest, RefusedModeFallsBackToThePartnerDepth) {
+    struct Case {
+        int refused, delivered;
+        int init, depth;
+        const char* message;
+    } cases[] = {
+        {16, 16, 1, 15, ""},
+        {16, 15, 1, 15, ""},
+        {15, 16, 1, 16, ""},
+        {-1, 16, 0, 15, "Set Display Mode Failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        ResetAppState();
+        HeadlessReset();
+        HeadlessRefuseDisplayDepth(c.refused);
+        HeadlessSetDisplayDepth(c.delivered);
+        displayDepth = 16;
+        ASSERT_EQ(InitDisplay(), c.init);
+        EXPECT_STREQ(errorMessage, c.message);
+        if (c.init) {
+            ASSERT_EQ(CreateDisplaySurfaces(), 1);
+            EXPECT_NE(VisiblePage(), nullptr);
+        }
+        EXPECT_EQ(displayDepth, c.depth);
+        ReleaseDisplay();
+    }
+}
+
 TEST_F(DisplayTest, FailuresReportTheirTexts) {
     EXPECT_EQ(CreateDisplaySurfaces(), 0) << "no display taken yet";
     EXPECT_STREQ(errorMessage, "Create lpDDSPrimary Failed");
