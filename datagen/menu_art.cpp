@@ -406,10 +406,6 @@ void DrawAbout(cairo_t* cr, const Picture& backdrop) {
     line("Bananen berättar om du svarade rätt!", 394);
 
     key("Esc", "tillbaka till menyn", 432);
-    UseFont(cr, "Andika", true, 15);
-    SetRgb(cr, 0xC62828);
-    cairo_move_to(cr, 106, 456);
-    cairo_show_text(cr, "");
 }
 
 // A sunburst of rays from (cx, cy) in two colours.

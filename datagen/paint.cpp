@@ -142,22 +142,34 @@ void DrawBanana(cairo_t* cr, double x, double y, double w, double h, double angl
     cairo_scale(cr, w / 100.0, h / 50.0);
     // A crescent in a 100 x 50 box centred on the origin: the outer curve below, the inner above.
     cairo_new_path(cr);
-    cairo_move_to(cr, -46, -14);
-    cairo_curve_to(cr, -36, 26, 34, 28, 48, -16);
-    cairo_curve_to(cr, 40, -6, 28, 6, 2, 6);
-    cairo_curve_to(cr, -22, 6, -36, -4, -46, -14);
+    cairo_move_to(cr, -46, -16);
+    cairo_curve_to(cr, -40, 30, 38, 30, 48, -18);
+    cairo_curve_to(cr, 30, 4, -30, 4, -46, -16);
     cairo_close_path(cr);
     cairo_restore(cr);
     FillOutlined(cr, 0xFFF07A, 0xF2B51C, y, y + h, 2.0);
+    // A lighter ridge along the banana.
+    cairo_save(cr);
+    cairo_translate(cr, x + w / 2, y + h / 2);
+    cairo_rotate(cr, angle);
+    cairo_scale(cr, w / 100.0, h / 50.0);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -34, -4);
+    cairo_curve_to(cr, -20, 14, 20, 14, 36, -6);
+    cairo_restore(cr);
+    SetRgb(cr, 0xFFFBD0, 0.8);
+    cairo_set_line_width(cr, std::max(1.0, h / 14));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
     // Brown tips.
     cairo_save(cr);
     cairo_translate(cr, x + w / 2, y + h / 2);
     cairo_rotate(cr, angle);
     cairo_scale(cr, w / 100.0, h / 50.0);
     cairo_new_path(cr);
-    cairo_arc(cr, -45, -13, 3.5, 0, 2 * kPi);
+    cairo_arc(cr, -45, -15, 3.5, 0, 2 * kPi);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 47, -15, 3.5, 0, 2 * kPi);
+    cairo_arc(cr, 47, -17, 3.5, 0, 2 * kPi);
     cairo_restore(cr);
     SetRgb(cr, 0x6B4A22);
     cairo_fill(cr);

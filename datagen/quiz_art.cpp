@@ -1,8 +1,544 @@
-// quiz_art.cpp - the banana quiz's pictures: the backdrop, the three fonts, the banana character's
-// animations, the right-answer mark.
-// Depends on: art.h, cairo.
+// quiz_art.cpp - the banana quiz's pictures: the backdrop with its cream question panel, the
+// three fonts (questions, answers, the highlighted answer with the pointer), the banana
+// character's four animations, the right-answer mark and the spare "water" picture.
+//
+// Text lines slide across the whole panel, so the fonts are blended over the panel's one flat
+// colour; the character and the marks are blended over the backdrop where they are drawn.
+// Fonts hold printable ASCII and the Swedish letters at their code page 437 numbers (0x84 ä,
+// 0x86 å, 0x8E Ä, 0x8F Å, 0x94 ö, 0x99 Ö); every other number up to 0x99 is a blank of zero
+// advance.
+// Depends on: art.h, paint.h, cairo.
 #include "datagen/art.h"
+#include "datagen/paint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+const uint32_t kKey = 0xFF00FF;
+const uint32_t kPanel = 0xFFF8DC;
+const int kFaceX = 530, kFaceY = 340, kFaceW = 110, kFaceH = 140;
+const int kLastGlyph = 0x99;
+
+void DrawLeaf(cairo_t* cr, double x, double y, double length, double angle, uint32_t colour) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_curve_to(cr, length * 0.3, -length * 0.28, length * 0.75, -length * 0.2, length, 0);
+    cairo_curve_to(cr, length * 0.75, length * 0.2, length * 0.3, length * 0.28, 0, 0);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    FillOutlined(cr, Mix(colour, 0xFFFFFF, 0.25), colour, y - length / 2, y + length / 2, 2.5);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    cairo_move_to(cr, 4, 0);
+    cairo_line_to(cr, length * 0.85, 0);
+    cairo_restore(cr);
+    SetRgb(cr, Mix(colour, 0x000000, 0.35));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+void DrawBackdrop(cairo_t* cr) {
+    // Jungle sky behind everything.
+    cairo_rectangle(cr, 0, 0, 640, 480);
+    FillOutlined(cr, 0x3CC3A8, 0xA8EFD2, 0, 480, 0);
+    // Leaves along the top and the sides.
+    const double leaves[][4] = {{-10, 10, 90, 0.3},   {40, -8, 100, 0.6},  {120, 4, 80, 0.2},
+                                {640, 14, 95, 2.8},   {600, -6, 100, 2.5}, {520, 6, 80, 2.9},
+                                {-10, 440, 80, -0.4}, {650, 450, 80, 3.5}};
+    const uint32_t greens[] = {0x2E9E44, 0x3DBB52, 0x25803A};
+    for (int i = 0; i < 8; i++)
+        DrawLeaf(cr, leaves[i][0], leaves[i][1], leaves[i][2], leaves[i][3], greens[i % 3]);
+    // Hanging bananas in the top corners.
+    DrawBanana(cr, 150, 8, 70, 34, 0.5);
+    DrawBanana(cr, 424, 8, 70, 34, -0.5);
+    // The title.
+    UseFont(cr, "Quicksand", true, 40);
+    OutlinedText(cr, "Bananquiz", 320, 50, 0xFFD23F, 7);
+    // The panel: one flat colour where the text lines glide.
+    RoundRectPath(cr, 6, 66, 628, 388, 20);
+    SetRgb(cr, 0x1B5E4A, 0.3);
+    cairo_save(cr);
+    cairo_translate(cr, 3, 4);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    RoundRectPath(cr, 6, 66, 628, 388, 20);
+    SetRgb(cr, kPanel);
+    cairo_fill_preserve(cr);
+    SetRgb(cr, kInk);
+    cairo_set_line_width(cr, 3.5);
+    cairo_stroke(cr);
+    // The character's stage: a soft sunny glow and a grassy mound at the lower right.
+    cairo_save(cr);
+    RoundRectPath(cr, 6, 66, 628, 388, 20);
+    cairo_clip(cr);
+    cairo_pattern_t* glow = cairo_pattern_create_radial(585, 470, 10, 585, 470, 110);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.87, 0.4, 0.9);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1.0, 0.87, 0.4, 0.0);
+    cairo_set_source(cr, glow);
+    cairo_rectangle(cr, 470, 362, 170, 118);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    cairo_restore(cr);
+    // Grass along the bottom edge, over the panel's lower border.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 480);
+    cairo_line_to(cr, 0, 462);
+    for (int i = 0; i <= 32; i++) {
+        double x = i * 20;
+        cairo_line_to(cr, x + 10, 448 + (i % 3) * 3);
+        cairo_line_to(cr, x + 20, 462);
+    }
+    cairo_line_to(cr, 640, 480);
+    cairo_close_path(cr);
+    FillOutlined(cr, 0x7ED957, 0x3F9E31, 446, 480, 2.5);
+    cairo_save(cr);
+    cairo_translate(cr, 585, 474);
+    cairo_scale(cr, 1, 0.25);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 62, 0, 2 * kPi);
+    cairo_restore(cr);
+    FillOutlined(cr, 0x9BE36B, 0x5DB83F, 458, 490, 2.5);
+}
+
+// ---- The banana character -------------------------------------------------------------------
+
+struct Pose {
+    double lift = 0;     // how far the body is lifted (jumps), pixels
+    double sink = 0;     // how far it droops (sad), pixels
+    double lean = 0;     // tilt in radians
+    double blink = 0;    // 0 open eyes, 1 closed
+    double mouth = 0;    // 0 closed, 1 wide open
+    int mood = 0;        // 0 friendly, 1 delighted, -1 sad
+    double armLeft = 0;  // arm angles: 0 down and out, 1 raised high
+    double armRight = 0; // likewise
+    double tear = -1;    // sad tear's progress 0..1, or none
+    double sparkle = -1; // happy sparkles' phase 0..1, or none
+};
+
+void Limb(cairo_t* cr, double x0, double y0, double x1, double y1, double bend) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0, y0);
+    double mx = (x0 + x1) / 2 + bend, my = (y0 + y1) / 2;
+    cairo_curve_to(cr, mx, my, mx, my, x1, y1);
+    SetRgb(cr, kInk);
+    cairo_set_line_width(cr, 3.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+void Glove(cairo_t* cr, double x, double y) {
+    FillBall(cr, x, y, 6, 0xFFFFFF, 0xF4F4F4, 0xC9CDD6, 2);
+}
+
+void DrawCharacter(cairo_t* cr, const Pose& p) {
+    const double ground = 134;
+    // Shadow on the ground, smaller while in the air.
+    double shadow = 22 - p.lift * 0.5;
+    cairo_save(cr);
+    cairo_translate(cr, 55, ground + 1);
+    cairo_scale(cr, 1, 0.25);
+    cairo_arc(cr, 0, 0, shadow, 0, 2 * kPi);
+    cairo_restore(cr);
+    SetRgb(cr, 0x3F6E2A, 0.35);
+    cairo_fill(cr);
+
+    const double dy = -p.lift + p.sink;
+    // Legs and shoes (they stay on the ground unless the body jumps).
+    double hip = 112 + dy;
+    double feet = ground - 3 - p.lift;
+    Limb(cr, 48, hip, 44, feet, -2);
+    Limb(cr, 62, hip, 66, feet, 2);
+    for (int side = -1; side <= 1; side += 2) {
+        double x = 55 + side * 13;
+        cairo_save(cr);
+        cairo_translate(cr, x + side * 3, feet + 1);
+        cairo_scale(cr, 1.6, 1.0);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, 5, 0, 2 * kPi);
+        cairo_restore(cr);
+        FillOutlined(cr, 0xE0484E, 0x9E1F2A, feet - 4, feet + 6, 2);
+    }
+
+    cairo_save(cr);
+    cairo_translate(cr, 55, 112 + dy);
+    cairo_rotate(cr, p.lean);
+    cairo_translate(cr, -55, -112);
+    // Arms behind the body: from the shoulders, angle by pose.
+    auto arm = [&](int side, double raise) {
+        double sx = 55 + side * 19, sy = 70;
+        double a = (0.15 + raise * 1.9) * side;
+        double hx = sx + side * 22 * std::cos(a * side - 0.9 * 0) * 1.0;
+        double reach = 26;
+        double angle = kPi / 2 - side * (0.55 + raise * 2.0);
+        hx = sx + reach * std::cos(angle);
+        double hy = sy + reach * std::sin(angle);
+        (void)a;
+        Limb(cr, sx, sy, hx, hy, side * 3);
+        Glove(cr, hx, hy);
+    };
+    arm(-1, p.armLeft);
+    arm(1, p.armRight);
+
+    // The body: an upright banana, bent a little to the right.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 52, 22);
+    cairo_curve_to(cr, 28, 40, 24, 96, 46, 120);
+    cairo_curve_to(cr, 49, 123, 54, 123, 57, 121);
+    cairo_curve_to(cr, 86, 104, 92, 48, 62, 22);
+    cairo_close_path(cr);
+    FillOutlined(cr, 0xFFF27A, 0xF4B41A, 22, 122, 3);
+    // Ridge highlight and the stem and tip.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 44, 40);
+    cairo_curve_to(cr, 34, 64, 36, 92, 46, 108);
+    SetRgb(cr, 0xFFFCD6, 0.9);
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    RoundRectPath(cr, 52, 10, 9, 15, 3);
+    FillOutlined(cr, 0x9A6B33, 0x6B4A22, 10, 25, 2.5);
+    SetRgb(cr, 0x6B4A22);
+    cairo_arc(cr, 51.5, 120, 3, 0, 2 * kPi);
+    cairo_fill(cr);
+
+    // Cheeks.
+    SetRgb(cr, 0xFF8A6B, 0.45);
+    cairo_arc(cr, 40, 72, 6, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_arc(cr, 74, 72, 6, 0, 2 * kPi);
+    cairo_fill(cr);
+
+    // Eyes.
+    for (int side = -1; side <= 1; side += 2) {
+        double ex = 57 + side * 10.5, ey = 56;
+        double open = 1.0 - p.blink;
+        if (p.mood < 0) open *= 0.75;
+        if (open > 0.15) {
+            cairo_save(cr);
+            cairo_translate(cr, ex, ey);
+            cairo_scale(cr, 1, std::max(0.15, open) * 1.3);
+            cairo_new_path(cr);
+            cairo_arc(cr, 0, 0, 7, 0, 2 * kPi);
+            cairo_restore(cr);
+            SetRgb(cr, 0xFFFFFF);
+            cairo_fill_preserve(cr);
+            SetRgb(cr, kInk);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            double py = ey + (p.mood < 0 ? 2.5 : 1);
+            cairo_save(cr);
+            cairo_rectangle(cr, ex - 8, ey - 9.1 * open, 16, 18.2 * open);
+            cairo_clip(cr);
+            SetRgb(cr, kInk);
+            cairo_arc(cr, ex + 1, py, 4, 0, 2 * kPi);
+            cairo_fill(cr);
+            SetRgb(cr, 0xFFFFFF);
+            cairo_arc(cr, ex + 2.5, py - 1.5, 1.4, 0, 2 * kPi);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        } else {
+            cairo_new_path(cr);
+            cairo_move_to(cr, ex - 6, ey);
+            cairo_curve_to(cr, ex - 3, ey + 3, ex + 3, ey + 3, ex + 6, ey);
+            SetRgb(cr, kInk);
+            cairo_set_line_width(cr, 2.2);
+            cairo_stroke(cr);
+        }
+        // Brows: raised when delighted, slanted when sad.
+        cairo_new_path(cr);
+        double tilt = p.mood < 0 ? -side * 3 : 0;
+        double up = p.mood > 0 ? 4 : 0;
+        cairo_move_to(cr, ex - 5, ey - 12 - up + tilt);
+        cairo_line_to(cr, ex + 5, ey - 12 - up - tilt);
+        SetRgb(cr, kInk);
+        cairo_set_line_width(cr, 2.2);
+        cairo_stroke(cr);
+    }
+
+    // Mouth.
+    const double mx = 57, my = 78;
+    if (p.mood < 0) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, mx - 9, my + 4);
+        cairo_curve_to(cr, mx - 4, my - 3, mx + 4, my - 3, mx + 9, my + 4);
+        SetRgb(cr, kInk);
+        cairo_set_line_width(cr, 2.8);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    } else {
+        double open = p.mood > 0 ? std::max(0.7, p.mouth) : p.mouth;
+        double width = p.mood > 0 ? 12 : 9;
+        if (open < 0.08) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, mx - width, my - 2);
+            cairo_curve_to(cr, mx - 4, my + 5, mx + 4, my + 5, mx + width, my - 2);
+            SetRgb(cr, kInk);
+            cairo_set_line_width(cr, 2.8);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        } else {
+            double depth = 3 + open * 10;
+            cairo_new_path(cr);
+            cairo_move_to(cr, mx - width, my - 2);
+            cairo_curve_to(cr, mx - width * 0.6, my - 2 + open * 2, mx + width * 0.6,
+                           my - 2 + open * 2, mx + width, my - 2);
+            cairo_curve_to(cr, mx + width * 0.8, my + depth, mx - width * 0.8, my + depth,
+                           mx - width, my - 2);
+            cairo_close_path(cr);
+            SetRgb(cr, 0x7A1E2C);
+            cairo_fill_preserve(cr);
+            cairo_save(cr);
+            cairo_clip_preserve(cr);
+            SetRgb(cr, 0xFF7A8A);
+            cairo_arc(cr, mx, my + depth, depth * 0.55, 0, 2 * kPi);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            SetRgb(cr, kInk);
+            cairo_set_line_width(cr, 2.4);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_restore(cr);
+
+    if (p.tear >= 0) {
+        double tx = 45, ty = 64 + dy + p.tear * 34;
+        cairo_new_path(cr);
+        cairo_move_to(cr, tx, ty - 6);
+        cairo_curve_to(cr, tx + 4, ty - 1, tx + 4, ty + 4, tx, ty + 4);
+        cairo_curve_to(cr, tx - 4, ty + 4, tx - 4, ty - 1, tx, ty - 6);
+        cairo_close_path(cr);
+        FillOutlined(cr, 0xD9F4FF, 0x4FB8F4, ty - 6, ty + 4, 1.5);
+    }
+    if (p.sparkle >= 0) {
+        const double spots[4][2] = {{14, 30}, {96, 26}, {10, 80}, {100, 74}};
+        for (int i = 0; i < 4; i++) {
+            double phase = std::fmod(p.sparkle + i * 0.25, 1.0);
+            double size = 7 * std::sin(kPi * phase);
+            if (size < 1) continue;
+            StarPath(cr, spots[i][0], spots[i][1] - 6 * phase, size, size * 0.4, 4, phase);
+            FillOutlined(cr, 0xFFFFFF, 0xFFD23F, spots[i][1] - 8, spots[i][1] + 8, 1.2);
+        }
+    }
+}
+
+void AddAnimation(SheetBuilder& sheet, int frames, Pose (*pose)(int, int)) {
+    for (int f = 0; f < frames; f++) {
+        Pose p = pose(f, frames);
+        sheet.Add(kFaceW, kFaceH, [&](cairo_t* cr) { DrawCharacter(cr, p); });
+    }
+}
+
+Pose NormalPose(int f, int n) {
+    Pose p;
+    double t = (double)f / n;
+    p.lift = 1.5 + 1.5 * std::sin(2 * kPi * t);
+    p.armLeft = 0.05 + 0.05 * std::sin(2 * kPi * t);
+    p.armRight = 0.05 - 0.05 * std::sin(2 * kPi * t);
+    if (f == 20 || f == 22) p.blink = 0.6;
+    if (f == 21) p.blink = 1;
+    return p;
+}
+
+Pose TalkPose(int f, int n) {
+    Pose p;
+    double t = (double)f / n;
+    // Syllables of different lengths, so the talking does not look mechanical.
+    const double mouth[8] = {0.2, 0.9, 0.5, 1.0, 0.3, 0.8, 0.1, 0.6};
+    p.mouth = mouth[(f / 2) % 8] * (f % 2 ? 0.75 : 1.0);
+    if (f >= 30) p.mouth = 0; // the loop starts and ends with the mouth shut
+    p.lift = 1 + 1.0 * std::sin(4 * kPi * t);
+    p.armRight = 0.25 + 0.2 * std::sin(2 * kPi * t);
+    p.armLeft = 0.05;
+    p.lean = 0.03 * std::sin(2 * kPi * t);
+    return p;
+}
+
+Pose HappyPose(int f, int n) {
+    Pose p;
+    p.mood = 1;
+    // Two jumps, a big one and a small one, and a calm landing.
+    if (f < 18)
+        p.lift = 9 * std::sin(kPi * f / 18);
+    else if (f < 30)
+        p.lift = 4 * std::sin(kPi * (f - 18) / 12);
+    double arms = f < 32 ? 1.0 : 1.0 - (f - 32) / 7.0;
+    p.armLeft = p.armRight = 0.05 + 0.95 * arms;
+    p.sparkle = f < 34 ? (double)f / 17 : -1;
+    p.mouth = 0.9;
+    (void)n;
+    return p;
+}
+
+Pose SadPose(int f, int n) {
+    Pose p;
+    p.mood = -1;
+    double in = std::min(1.0, f / 6.0), out = f > 28 ? (n - f) / 8.0 : 1.0;
+    double droop = in * out;
+    p.sink = 5 * droop;
+    p.lean = -0.12 * droop;
+    p.armLeft = p.armRight = 0;
+    p.tear = (f >= 6 && f < 30) ? (f - 6) / 24.0 : -1;
+    if (f > 32) p.mood = 0;
+    return p;
+}
+
+// ---- Fonts ----------------------------------------------------------------------------------
+
+const char* GlyphText(int code) {
+    static char ascii[2];
+    switch (code) {
+    case 0x84:
+        return "ä";
+    case 0x86:
+        return "å";
+    case 0x8E:
+        return "Ä";
+    case 0x8F:
+        return "Å";
+    case 0x94:
+        return "ö";
+    case 0x99:
+        return "Ö";
+    default:
+        if (code < 32 || code > 126) return nullptr;
+        ascii[0] = (char)code;
+        ascii[1] = 0;
+        return ascii;
+    }
+}
+
+struct FontStyle {
+    int height;
+    const char* family;
+    bool bold;
+    uint32_t ink;
+    uint32_t band; // 0: none; else a marker band behind the glyphs
+};
+
+// Picks the font size at which every glyph's ink fits the frame height with a pixel to spare,
+// and the baseline that goes with it.
+void FitFont(cairo_t* cr, const FontStyle& style, double* size, double* baseline) {
+    double s = style.height;
+    UseFont(cr, style.family, style.bold, s);
+    double top = 0, bottom = 0;
+    for (int c = 0; c <= kLastGlyph; c++) {
+        const char* text = GlyphText(c);
+        if (!text) continue;
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, text, &e);
+        if (e.width <= 0) continue;
+        top = std::min(top, e.y_bearing);
+        bottom = std::max(bottom, e.y_bearing + e.height);
+    }
+    double k = (style.height - 2.0) / (bottom - top);
+    *size = s * k;
+    *baseline = 1.0 - top * k;
+}
+
+Picture MakeFont(const FontStyle& style, bool pointer) {
+    SheetBuilder sheet(kKey, kPanel);
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_t* measure = cairo_create(scratch);
+    double size, baseline;
+    FitFont(measure, style, &size, &baseline);
+    UseFont(measure, style.family, style.bold, size);
+    for (int c = 0; c <= kLastGlyph; c++) {
+        if (pointer && c == 31) {
+            sheet.Add(24, 32, DrawPointer);
+            continue;
+        }
+        const char* text = GlyphText(c);
+        if (!text) {
+            sheet.Add(0, style.height, [](cairo_t*) {});
+            continue;
+        }
+        std::string glyph = text;
+        cairo_text_extents_t e;
+        cairo_text_extents(measure, glyph.c_str(), &e);
+        // The frame is the advance, widened where the ink overhangs it, so nothing is cut.
+        double shift = e.width > 0 ? std::max(0.0, -std::floor(e.x_bearing)) : 0.0;
+        int advance = (int)std::lround(e.x_advance);
+        int right = e.width > 0 ? (int)std::ceil(shift + e.x_bearing + e.width) : 0;
+        int width = std::max({advance + (int)shift, right, 1});
+        sheet.Add(width, style.height, [&](cairo_t* cr) {
+            if (style.band) {
+                cairo_rectangle(cr, 0, 0, width, style.height);
+                SetRgb(cr, style.band);
+                cairo_fill(cr);
+            }
+            UseFont(cr, style.family, style.bold, size);
+            cairo_move_to(cr, shift, baseline);
+            SetRgb(cr, style.ink);
+            cairo_show_text(cr, glyph.c_str());
+        });
+    }
+    cairo_destroy(measure);
+    cairo_surface_destroy(scratch);
+    return sheet.Finish();
+}
+
+// The right-answer mark: a golden star turning and pulsing, 50 frames that loop.
+void DrawMark(cairo_t* cr, int f) {
+    double t = f / 50.0;
+    double pulse = 1.0 + 0.1 * std::sin(2 * kPi * t * 2);
+    StarPath(cr, 16, 16.5, 13 * pulse, 6 * pulse, 5, t * 2 * kPi / 5);
+    FillOutlined(cr, 0xFFF3A0, 0xFFB000, 4, 29, 2);
+    SetRgb(cr, 0xFFFFFF, 0.5 + 0.5 * std::sin(2 * kPi * t));
+    StarPath(cr, 12, 13, 3.2, 1.2, 4, 0);
+    cairo_fill(cr);
+}
+
+} // namespace
 
 void MakeQuizArt(const std::string& modeDir) {
-    (void)modeDir;
+    Picture backdrop = DrawPicture(640, 480, DrawBackdrop);
+    SaveScreen(modeDir, "backdrop", backdrop);
+
+    SaveScreen(modeDir, "font30", MakeFont({30, "Andika", true, 0x1E2F7A, 0}, false));
+    SaveScreen(modeDir, "font22b", MakeFont({22, "Andika", true, 0x3A2414, 0}, false));
+    SaveScreen(modeDir, "font22a", MakeFont({22, "Andika", true, 0xC0311A, 0xFFE066}, true));
+
+    struct Animation {
+        const char* name;
+        int frames;
+        Pose (*pose)(int, int);
+    };
+    const Animation animations[] = {{"normal", 32, NormalPose},
+                                    {"talk", 32, TalkPose},
+                                    {"happy", 40, HappyPose},
+                                    {"sad", 36, SadPose}};
+    for (const Animation& a : animations) {
+        SheetBuilder sheet(kKey, kPanel);
+        sheet.SetBlendPicture(backdrop, kFaceX, kFaceY);
+        AddAnimation(sheet, a.frames, a.pose);
+        SaveScreen(modeDir, a.name, sheet.Finish());
+    }
+
+    SheetBuilder marks(kKey, kPanel);
+    marks.SetBlendPicture(backdrop, 0, 402);
+    for (int f = 0; f < 50; f++)
+        marks.Add(32, 32, [f](cairo_t* cr) { DrawMark(cr, f); });
+    SaveScreen(modeDir, "small", marks.Finish());
+
+    SheetBuilder water(kKey, kPanel);
+    water.Add(24, 32, [](cairo_t* cr) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 12, 2);
+        cairo_curve_to(cr, 18, 12, 22, 18, 22, 22);
+        cairo_arc(cr, 12, 22, 10, 0, kPi);
+        cairo_curve_to(cr, 2, 18, 6, 12, 12, 2);
+        cairo_close_path(cr);
+        FillOutlined(cr, 0xD9F4FF, 0x3FA9F5, 2, 32, 2);
+    });
+    SaveScreen(modeDir, "water", water.Finish());
 }
