@@ -1,9 +1,197 @@
-// snack_art.cpp - every picture of the snack game, drawn with cairo: the deep space backdrop,
-// the "basic" sheet (score font, icons, particles, shots, signs), the tumbling chips, the ship,
-// the saucer, the pickups and the cheese puffs.
-// Depends on: art.h (DrawPicture, SheetBuilder, UseFont, SaveScreen), cairo.
-#include "datagen/art.h"
+// snack_art.cpp - every picture of the snack game, drawn with cairo: the deep space backdrop
+// here, the "basic" sheet (snack_basic.cpp), the chips and cheese puffs (snack_food.cpp), the
+// ship (snack_ship.cpp), the saucer and the pickups (snack_things.cpp).
+// Depends on: snack_draw.h, art.h (DrawPicture, SaveScreen), cairo.
+#include "datagen/snack_draw.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
-void MakeSnackArt(const std::string& modeDir) { (void)modeDir; }
+namespace {
+
+const int kWidth = 640, kHeight = 480;
+
+// Fractal noise: four octaves of value noise.
+double Fbm(double x, double y, uint32_t seed) {
+    double sum = 0, amp = 0.5, norm = 0;
+    for (int o = 0; o < 4; o++) {
+        sum += amp * Noise2(x, y, seed + o * 17);
+        norm += amp;
+        x *= 2.03, y *= 2.03, amp *= 0.5;
+    }
+    return sum / norm;
+}
+
+// The dark sky with two soft nebula clouds, painted pixel by pixel.
+void PaintNebula(cairo_t* cr) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    const Rgb space = Hex(kSpaceColour);
+    const Rgb violet = Hex(0x5A2A8C), teal = Hex(0x146C86), rose = Hex(0x8C2F6E);
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) {
+            double n = Fbm(x / 150.0, y / 150.0, 7);
+            double m = Fbm(x / 90.0 + 40, y / 90.0 + 13, 21);
+            // A diagonal band from the upper left to the lower right, and a cloud at the left.
+            double d = (x * 0.55 + y * 0.85 - 430) / 150.0;
+            double band = std::exp(-d * d);
+            double dx = (x - 150) / 170.0, dy = (y - 330) / 120.0;
+            double cloud = std::exp(-(dx * dx + dy * dy));
+            double a = std::max(0.0, n - 0.38) * 1.9 * band;
+            double b = std::max(0.0, m - 0.42) * 2.0 * cloud;
+            double c = std::max(0.0, n * m - 0.22) * 2.2 * band;
+            Rgb col = space;
+            col = Mix(col, violet, std::min(0.55, a));
+            col = Mix(col, teal, std::min(0.5, b));
+            col = Mix(col, rose, std::min(0.35, c));
+            // A slight vignette keeps the corners deep.
+            double vx = (x - 320) / 400.0, vy = (y - 240) / 330.0;
+            double v = 1.0 - 0.25 * std::min(1.0, vx * vx + vy * vy);
+            col = Shade(col, v);
+            uint32_t px = ((uint32_t)std::lround(col.r * 255) << 16) |
+                          ((uint32_t)std::lround(col.g * 255) << 8) |
+                          (uint32_t)std::lround(col.b * 255);
+            std::memcpy(data + (size_t)y * stride + 4 * x, &px, 4);
+        }
+    cairo_surface_mark_dirty(s);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(s);
+}
+
+void PaintStars(cairo_t* cr) {
+    Rand rnd(4711);
+    const Rgb tints[4] = {Hex(0xFFFFFF), Hex(0xCFE3FF), Hex(0xFFF1C4), Hex(0xFFD2E8)};
+    // Many faint dots.
+    for (int i = 0; i < 420; i++) {
+        double x = rnd.Range(0, kWidth), y = rnd.Range(0, kHeight);
+        double a = rnd.Range(0.25, 0.8), r = rnd.Range(0.5, 1.0);
+        SetColour(cr, tints[rnd.Next() % 4], a);
+        cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    // Brighter stars with a glow.
+    for (int i = 0; i < 45; i++) {
+        double x = rnd.Range(0, kWidth), y = rnd.Range(0, kHeight);
+        Rgb t = tints[rnd.Next() % 4];
+        Glow(cr, x, y, rnd.Range(3, 6), t, 0.45);
+        SetColour(cr, t, 0.95);
+        cairo_arc(cr, x, y, rnd.Range(0.9, 1.4), 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    // A few twinkling sparkles.
+    const double sparkles[7][3] = {{92, 150, 7},  {300, 60, 6}, {598, 180, 8}, {210, 420, 6},
+                                   {470, 300, 5}, {40, 250, 5}, {360, 440, 6}};
+    for (const auto& s : sparkles) {
+        Glow(cr, s[0], s[1], s[2] * 1.3, Hex(0xBFD8FF), 0.5);
+        SparklePath(cr, s[0], s[1], s[2], s[2] * 0.18, -M_PI / 2);
+        SetColour(cr, Hex(0xF4F8FF), 0.95);
+        cairo_fill(cr);
+    }
+}
+
+// A shaded planet with stripes; a ring when ringTilt > 0.
+void PaintPlanet(cairo_t* cr, double cx, double cy, double r, Rgb light, Rgb dark, Rgb stripe,
+                 double ringTilt) {
+    auto ringPath = [&](bool front) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, -0.35);
+        cairo_scale(cr, 1.0, ringTilt);
+        cairo_new_path(cr);
+        if (front)
+            cairo_arc(cr, 0, 0, r * 1.75, 0, M_PI);
+        else
+            cairo_arc(cr, 0, 0, r * 1.75, M_PI, 2 * M_PI);
+        cairo_restore(cr);
+    };
+    auto strokeRing = [&](bool front) {
+        ringPath(front);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        SetColour(cr, Hex(0x1A1533), 1);
+        cairo_set_line_width(cr, r * 0.32);
+        cairo_stroke(cr);
+        ringPath(front);
+        SetColour(cr, Hex(0xD9B98A), front ? 0.85 : 0.55);
+        cairo_set_line_width(cr, r * 0.22);
+        cairo_stroke(cr);
+        ringPath(front);
+        SetColour(cr, Hex(0xF4DEB5), front ? 0.7 : 0.4);
+        cairo_set_line_width(cr, r * 0.06);
+        cairo_stroke(cr);
+    };
+    if (ringTilt > 0) strokeRing(false);
+
+    // Soft atmosphere.
+    Glow(cr, cx, cy, r * 1.25, Mix(light, Hex(0xFFFFFF), 0.2), 0.22);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.45, r * 0.1, cx, cy, r * 1.05);
+    Stop(p, 0, Shade(light, 1.15));
+    Stop(p, 0.6, light);
+    Stop(p, 1, dark);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // Stripes, bent a little like bands on a ball.
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, -0.35);
+    for (int i = -3; i <= 3; i++) {
+        double y = i * r * 0.27;
+        cairo_move_to(cr, -r * 1.1, y);
+        cairo_curve_to(cr, -r * 0.4, y + r * 0.12, r * 0.4, y + r * 0.12, r * 1.1, y);
+        SetColour(cr, stripe, 0.35);
+        cairo_set_line_width(cr, r * (0.07 + 0.03 * (i & 1)));
+        cairo_stroke(cr);
+    }
+    cairo_identity_matrix(cr);
+    // The night side.
+    cairo_pattern_t* sh = cairo_pattern_create_radial(cx - r * 0.5, cy - r * 0.5, r * 0.9,
+                                                      cx - r * 0.3, cy - r * 0.3, r * 2.0);
+    Stop(sh, 0, Hex(0x000000), 0);
+    Stop(sh, 0.55, Hex(0x05041A), 0.6);
+    Stop(sh, 1, Hex(0x05041A), 0.9);
+    cairo_set_source(cr, sh);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sh);
+    cairo_restore(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    SetColour(cr, Hex(0x130F2C), 0.9);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    if (ringTilt > 0) strokeRing(true);
+}
+
+} // namespace
+
+Picture MakeSnackBackdrop() {
+    return DrawPicture(kWidth, kHeight, [](cairo_t* cr) {
+        PaintNebula(cr);
+        PaintStars(cr);
+        PaintPlanet(cr, 548, 398, 54, Hex(0xE58A5C), Hex(0x5A2340), Hex(0xFFD0A0), 0.32);
+        PaintPlanet(cr, 452, 92, 17, Hex(0x62C6D9), Hex(0x1C3F6B), Hex(0xE8FFFF), 0);
+        PaintPlanet(cr, 86, 396, 9, Hex(0xB7A6E8), Hex(0x3B2C6E), Hex(0xFFFFFF), 0);
+    });
+}
+
+void MakeSnackArt(const std::string& modeDir) {
+    SaveScreen(modeDir, "backdrop", MakeSnackBackdrop());
+    SaveScreen(modeDir, "basic", MakeSnackBasic());
+    SaveScreen(modeDir, "gchipb", MakeChipSheet(1));
+    SaveScreen(modeDir, "gchipc", MakeChipSheet(2));
+    SaveScreen(modeDir, "gchipd", MakeChipSheet(3));
+    SaveScreen(modeDir, "ship", MakeShipSheet());
+    SaveScreen(modeDir, "ufo", MakeUfoSheet());
+    SaveScreen(modeDir, "bfire", MakePickupSheet(3));
+    SaveScreen(modeDir, "bplasma", MakePickupSheet(4));
+    SaveScreen(modeDir, "heart", MakePickupSheet(2));
+    SaveScreen(modeDir, "coin", MakePickupSheet(1));
+    SaveScreen(modeDir, "cheez", MakeCheeseSheet());
+}

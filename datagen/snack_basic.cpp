@@ -1,0 +1,386 @@
+// snack_basic.cpp - the snack game's "basic" sheet, 151 shapes in number order: hit flash
+// (0..8), score digits (10..19, advance 13), spark (20..33), fire shot (35..41, 41 smallest),
+// exhaust flame (43..57), bomb pieces (58..65), bomb and life icons (66, 67), energy gauge
+// (68..73), sparkle-ring star (75..87), debris (89..102), plasma bolt per direction (104..135),
+// end-of-wave title halves (136, 141), statistics labels (137..139), percent mark (140), emblem
+// (142..149) and the game-over sign (150). Numbers the game never draws are blanks.
+// Depends on: snack_draw.h (helpers, DrawShipBody), art.h (SheetBuilder, UseFont), cairo.
+#include "datagen/snack_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+const Rgb kInk = {0.09, 0.06, 0.16};
+const Rgb kSignTop = {0.50, 0.40, 1.00}, kSignBottom = {0.22, 0.15, 0.62};
+const Rgb kTextTop = {1, 1, 1}, kTextBottom = {1.0, 0.88, 0.45};
+
+// Statistics labels: their centres end at these x positions and the numbers are drawn 80 pixels
+// right of each sign's right edge, so all frames end at the same x to line the numbers up.
+const int kLabelRight = 350;
+const int kLabelHeight = 26;
+
+void Flash(cairo_t* cr, int k) {
+    const double c = 12, t = k / 8.0;
+    double grow = std::sin(std::min(1.0, t * 2.2) * M_PI / 2);
+    double fade = 1 - std::pow(t, 2.2);
+    Glow(cr, c, c, 5 + 7 * grow, Hex(0xFFB347), 0.9 * fade);
+    const int rays = 8;
+    cairo_new_path(cr);
+    for (int i = 0; i < 2 * rays; i++) {
+        double a = i * M_PI / rays + t * 0.6;
+        double r = (i % 2) ? 2.5 + 2 * grow : 4 + 7 * grow;
+        double x = c + r * std::cos(a), y = c + r * std::sin(a);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    SetColour(cr, Mix(Hex(0xFFFBD0), Hex(0xFF9A3C), t), fade);
+    cairo_fill(cr);
+    cairo_arc(cr, c, c, std::max(0.5, 3.2 * (1 - t)), 0, 2 * M_PI);
+    SetColour(cr, Hex(0xFFFFFF), fade);
+    cairo_fill(cr);
+}
+
+// Score font: a bright digit with a dark outline, centred in its 13 x 20 cell.
+void ScoreGlyph(cairo_t* cr, const char* text, double cellW) {
+    double w, h;
+    MeasureText(cr, "0", "Quicksand", 20, &w, &h);
+    double size = 20 * 14.5 / h;
+    OutlinedText(cr, text, "Quicksand", size, cellW / 2, 10, Hex(0xFFF6A0), Hex(0xFFA21E), kInk,
+                 1.4);
+}
+
+void Spark(cairo_t* cr, int k) {
+    const double c = 6, t = k / 13.0;
+    Rgb col = t < 0.5 ? Mix(Hex(0xFFFDE0), Hex(0xFFC23C), t * 2)
+                      : Mix(Hex(0xFFC23C), Hex(0xFF4A2A), t * 2 - 1);
+    double r = 3.6 * (1 - t) + 0.9;
+    Glow(cr, c, c, r * 1.9, col, 0.7 * (1 - t * 0.6));
+    SparklePath(cr, c, c, r * 1.4, r * 0.45, k * 0.45);
+    SetColour(cr, Shade(col, 1.2), 1 - t * 0.4);
+    cairo_fill(cr);
+}
+
+void FireShot(cairo_t* cr, int size) {
+    // size 0 (shape 41) .. 6 (shape 35)
+    const double c = 6, r = 1.8 + size * 0.68;
+    Glow(cr, c, c, std::min(6.0, r * 1.6), Hex(0xFF7A1E), 0.8);
+    cairo_arc(cr, c, c, r * 0.78, 0, 2 * M_PI);
+    cairo_pattern_t* p = cairo_pattern_create_radial(c - r * 0.2, c - r * 0.2, 0, c, c, r * 0.8);
+    Stop(p, 0, Hex(0xFFFFFF));
+    Stop(p, 0.45, Hex(0xFFF08A));
+    Stop(p, 1, Hex(0xFF9A1E));
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+void Exhaust(cairo_t* cr, int k) {
+    const double c = 8, t = k / 14.0;
+    Rgb col = t < 0.3    ? Mix(Hex(0xFFF6C0), Hex(0xFFB02E), t / 0.3)
+              : t < 0.65 ? Mix(Hex(0xFFB02E), Hex(0xF0453A), (t - 0.3) / 0.35)
+                         : Mix(Hex(0xF0453A), Hex(0x7A3A8C), (t - 0.65) / 0.35);
+    double r = 2.6 + 4.4 * std::sqrt(t), a = 1 - 0.8 * t;
+    Glow(cr, c, c, r * 1.25, col, 0.55 * a);
+    // A lumpy puff: three overlapping blobs.
+    for (int i = 0; i < 3; i++) {
+        double ang = i * 2.1 + k * 0.9;
+        cairo_arc(cr, c + 0.35 * r * std::cos(ang), c + 0.35 * r * std::sin(ang), r * 0.68, 0,
+                  2 * M_PI);
+        SetColour(cr, col, a * 0.85);
+        cairo_fill(cr);
+    }
+    if (t < 0.4) {
+        cairo_arc(cr, c, c, r * 0.4, 0, 2 * M_PI);
+        SetColour(cr, Hex(0xFFFFFF), 0.9 * (1 - t / 0.4));
+        cairo_fill(cr);
+    }
+}
+
+void BombPiece(cairo_t* cr, int k) {
+    const double c = 6, r = 5.3 - 0.45 * k;
+    Rgb col = Mix(Hex(0xFF6AD0), Hex(0x9A7BFF), k / 7.0);
+    Glow(cr, c, c, std::min(6.0, r * 1.5), col, 0.75);
+    cairo_arc(cr, c, c, r * 0.72, 0, 2 * M_PI);
+    cairo_pattern_t* p = cairo_pattern_create_radial(c, c, 0, c, c, r * 0.72);
+    Stop(p, 0, Hex(0xFFFFFF));
+    Stop(p, 0.5, Shade(col, 1.4));
+    Stop(p, 1, col);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+void BombIcon(cairo_t* cr) {
+    const double cx = 10, cy = 13, r = 7.5;
+    // Fuse.
+    cairo_move_to(cr, cx + 4, cy - 6);
+    cairo_curve_to(cr, cx + 6, cy - 10, cx + 9, cy - 9, cx + 9.5, cy - 11.5);
+    SetColour(cr, Hex(0xC89A5A));
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    Glow(cr, cx + 9.5, cy - 11.5, 3.5, Hex(0xFFD23C), 0.9);
+    SparklePath(cr, cx + 9.5, cy - 11.5, 2.6, 0.7, 0.3);
+    SetColour(cr, Hex(0xFFFBD0));
+    cairo_fill(cr);
+    // Cap.
+    RoundRect(cr, cx + 1.5, cy - 8.5, 5, 4, 1);
+    SetColour(cr, Hex(0x8088B0));
+    cairo_fill_preserve(cr);
+    SetColour(cr, kInk);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    // Ball.
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx - 2.5, cy - 2.5, 0.5, cx, cy, r * 1.1);
+    Stop(p, 0, Hex(0x8C90C8));
+    Stop(p, 0.5, Hex(0x3A3C6E));
+    Stop(p, 1, Hex(0x16162E));
+    FillOutline(cr, p, Hex(0x05040E), 1.2);
+    cairo_pattern_destroy(p);
+    cairo_arc(cr, cx - 2.6, cy - 2.8, 1.6, 0, 2 * M_PI);
+    SetColour(cr, Hex(0xFFFFFF), 0.8);
+    cairo_fill(cr);
+}
+
+void LifeIcon(cairo_t* cr) {
+    cairo_translate(cr, 12, 10.6);
+    cairo_scale(cr, 0.4, 0.4);
+    DrawShipBody(cr, 0, 2.6);
+}
+
+void EnergyGauge(cairo_t* cr, int energy) {
+    const double x0 = 1, y0 = 1, w = 98, h = 12;
+    RoundRect(cr, x0, y0, w, h, 6);
+    SetColour(cr, Hex(0x1A1640));
+    cairo_fill_preserve(cr);
+    SetColour(cr, kInk);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    const Rgb colours[5] = {Hex(0xFF4A4A), Hex(0xFF9A2E), Hex(0xFFE03A), Hex(0xA8F03A),
+                            Hex(0x3AE88A)};
+    const double segW = (w - 6) / 5;
+    for (int i = 0; i < 5; i++) {
+        double sx = x0 + 3 + i * segW, sy = y0 + 2.5;
+        RoundRect(cr, sx + 0.6, sy, segW - 1.2, h - 5, 3);
+        if (i < energy) {
+            cairo_pattern_t* p = cairo_pattern_create_linear(0, sy, 0, sy + h - 5);
+            Stop(p, 0, Shade(colours[i], 1.45));
+            Stop(p, 0.5, colours[i]);
+            Stop(p, 1, Shade(colours[i], 0.7));
+            cairo_set_source(cr, p);
+            cairo_fill(cr);
+            cairo_pattern_destroy(p);
+        } else {
+            SetColour(cr, Hex(0x2E2A5C));
+            cairo_fill(cr);
+        }
+    }
+}
+
+// A four-pointed twinkle in a 12 x 12 cell; k 0..7 turns and pulses, fade 0..1 dims it.
+void RingStar(cairo_t* cr, int k, double fade) {
+    const double c = 6;
+    const Rgb tints[4] = {Hex(0xFFE66B), Hex(0xFF9AD8), Hex(0x8AF0FF), Hex(0xB8FF8A)};
+    Rgb tint = tints[(k / 2) % 4];
+    double r = (4.2 + 1.2 * std::sin(2 * M_PI * k / 8)) * (1 - 0.55 * fade);
+    double a = 1 - 0.75 * fade;
+    Glow(cr, c, c, r * 1.3, tint, 0.7 * a);
+    SparklePath(cr, c, c, r, r * 0.3, k * M_PI / 16);
+    SetColour(cr, Mix(Hex(0xFFFFFF), tint, 0.35), a);
+    cairo_fill(cr);
+}
+
+void Debris(cairo_t* cr, int k) {
+    const double c = 8, t = k / 13.0;
+    double fade = t > 0.7 ? 1 - (t - 0.7) / 0.3 * 0.8 : 1;
+    cairo_translate(cr, c, c);
+    cairo_rotate(cr, k * 0.75);
+    cairo_scale(cr, 1.0, std::max(0.3, std::fabs(std::cos(k * 0.55))));
+    cairo_move_to(cr, -5.5, -3);
+    cairo_line_to(cr, 1, -5.5);
+    cairo_line_to(cr, 5.5, -1);
+    cairo_line_to(cr, 3, 4.5);
+    cairo_line_to(cr, -4, 3.5);
+    cairo_close_path(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(-5, -5, 5, 5);
+    Stop(p, 0, Shade(Hex(0xFF7A6A), 1.0), fade);
+    Stop(p, 1, Hex(0xA81E3A), fade);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    SetColour(cr, kInk, fade);
+    cairo_set_line_width(cr, 1.2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    cairo_move_to(cr, -3, -3.4);
+    cairo_line_to(cr, 3.5, 2.5);
+    SetColour(cr, Hex(0xF4F8FF), fade);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+}
+
+// The plasma bolt of direction d, pointing along (sin a, cos a), a = (d + 17) mod 32 steps.
+void PlasmaBolt(cairo_t* cr, int d) {
+    double a = ((d + 17) % 32) * 2 * M_PI / 32;
+    cairo_translate(cr, 11.5, 11.5);
+    cairo_rotate(cr, M_PI - a);
+    // Nose toward -y: a glowing drop with a fading tail.
+    cairo_save(cr);
+    cairo_scale(cr, 0.55, 1.0);
+    Glow(cr, 0, 0, 11, Hex(0x3FD8FF), 0.7);
+    cairo_restore(cr);
+    cairo_move_to(cr, 0, -8);
+    cairo_curve_to(cr, 3.6, -8, 4.2, -2, 2.6, 2);
+    cairo_line_to(cr, 0, 9.5);
+    cairo_line_to(cr, -2.6, 2);
+    cairo_curve_to(cr, -4.2, -2, -3.6, -8, 0, -8);
+    cairo_close_path(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, -8, 0, 9.5);
+    Stop(p, 0, Hex(0xE8FFFF));
+    Stop(p, 0.5, Hex(0x5CE6FF));
+    Stop(p, 1, Hex(0x2A7BFF), 0.2);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_arc(cr, 0, -4.2, 2.2, 0, 2 * M_PI);
+    SetColour(cr, Hex(0xFFFFFF));
+    cairo_fill(cr);
+}
+
+// A sign plate with its text: rounded, violet, outlined, bright lettering.
+void SignPlate(cairo_t* cr, double x, double y, double w, double h, const char* text, double size) {
+    RoundRect(cr, x + 1, y + 1, w - 2, h - 2, (h - 2) / 2);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
+    Stop(p, 0, kSignTop);
+    Stop(p, 1, kSignBottom);
+    FillOutline(cr, p, kInk, 2.0);
+    cairo_pattern_destroy(p);
+    // A soft shine along the top.
+    RoundRect(cr, x + h * 0.35, y + 3, w - h * 0.7, (h - 2) * 0.3, (h - 2) * 0.15);
+    SetColour(cr, Hex(0xFFFFFF), 0.22);
+    cairo_fill(cr);
+    OutlinedText(cr, text, "Quicksand", size, x + w / 2, y + h / 2, kTextTop, kTextBottom, kInk,
+                 1.6);
+}
+
+// Width of a plate that holds the text at the font size with some room at the ends.
+double PlateWidth(cairo_t* cr, const char* text, double size, double room) {
+    double w, h;
+    MeasureText(cr, text, "Quicksand", size, &w, &h);
+    return std::ceil(w + room);
+}
+
+void Label(cairo_t* cr, int frameW, const char* text) {
+    double w = PlateWidth(cr, text, 17, 26);
+    SignPlate(cr, frameW - w, 0, w, kLabelHeight, text, 17);
+}
+
+void Emblem(cairo_t* cr, int k) {
+    const double c = 12;
+    cairo_arc(cr, c, c, 10.5, 0, 2 * M_PI);
+    cairo_pattern_t* p = cairo_pattern_create_radial(c - 3, c - 3, 1, c, c, 11);
+    Stop(p, 0, Hex(0x7FD0FF));
+    Stop(p, 1, Hex(0x2A4FC0));
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    SetColour(cr, Hex(0xFFC83A));
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke_preserve(cr);
+    SetColour(cr, kInk);
+    cairo_set_line_width(cr, 0.9);
+    cairo_stroke(cr);
+    // A golden star that turns one fifth of a turn over the eight frames.
+    double turn = k * (2 * M_PI / 5) / 8 - M_PI / 2;
+    cairo_new_path(cr);
+    for (int i = 0; i < 10; i++) {
+        double a = turn + i * M_PI / 5, r = (i % 2) ? 3.0 : 7.2;
+        double x = c + r * std::cos(a), y = c + r * std::sin(a);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    cairo_pattern_t* s = cairo_pattern_create_linear(0, c - 7, 0, c + 7);
+    Stop(s, 0, Hex(0xFFF6A0));
+    Stop(s, 1, Hex(0xFFA21E));
+    FillOutline(cr, s, kInk, 1.0);
+    cairo_pattern_destroy(s);
+}
+
+} // namespace
+
+Picture MakeSnackBasic() {
+    SheetBuilder sheet(kSnackKey, kSpaceColour);
+    auto add = [&](int w, int h, const DrawFn& draw) { sheet.Add(w, h, draw); };
+    for (int k = 0; k < 9; k++) // 0..8
+        add(24, 24, [k](cairo_t* cr) { Flash(cr, k); });
+    sheet.AddBlank();              // 9
+    for (int n = 0; n < 10; n++) { // 10..19
+        const std::string digit(1, (char)('0' + n));
+        add(13, 20, [digit](cairo_t* cr) { ScoreGlyph(cr, digit.c_str(), 13); });
+    }
+    for (int k = 0; k < 14; k++) // 20..33
+        add(12, 12, [k](cairo_t* cr) { Spark(cr, k); });
+    sheet.AddBlank();              // 34
+    for (int n = 35; n <= 41; n++) // 35 biggest .. 41 smallest
+        add(12, 12, [n](cairo_t* cr) { FireShot(cr, 41 - n); });
+    sheet.AddBlank();            // 42
+    for (int k = 0; k < 15; k++) // 43..57
+        add(16, 16, [k](cairo_t* cr) { Exhaust(cr, k); });
+    for (int k = 0; k < 8; k++) // 58..65
+        add(12, 12, [k](cairo_t* cr) { BombPiece(cr, k); });
+    add(22, 22, BombIcon);       // 66
+    add(24, 20, LifeIcon);       // 67
+    for (int e = 0; e <= 5; e++) // 68..73
+        add(100, 14, [e](cairo_t* cr) { EnergyGauge(cr, e); });
+    sheet.AddBlank();           // 74
+    for (int k = 0; k < 8; k++) // 75..82
+        add(12, 12, [k](cairo_t* cr) { RingStar(cr, k, 0); });
+    for (int k = 0; k < 5; k++) // 83..87
+        add(12, 12, [k](cairo_t* cr) { RingStar(cr, k, (k + 1) / 5.0); });
+    sheet.AddBlank();            // 88
+    for (int k = 0; k < 14; k++) // 89..102
+        add(16, 16, [k](cairo_t* cr) { Debris(cr, k); });
+    sheet.AddBlank();            // 103
+    for (int d = 0; d < 32; d++) // 104..135
+        add(23, 23, [d](cairo_t* cr) { PlasmaBolt(cr, d); });
+
+    // The end-of-wave title is one plate cut into an upper (136) and a lower half (141): they
+    // slide in from above and below and meet with their centres 20 pixels apart.
+    const char* title = "BRA JOBBAT!";
+    int titleW = 0;
+    {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+        cairo_t* cr = cairo_create(s);
+        titleW = ((int)PlateWidth(cr, title, 28, 56) + 1) / 2 * 2;
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+    }
+    auto titleHalf = [&](int half) {
+        return [=](cairo_t* cr) {
+            cairo_translate(cr, 0, -20.0 * half);
+            SignPlate(cr, 0, 0, titleW, 40, title, 28);
+        };
+    };
+    add(titleW, 20, titleHalf(0)); // 136
+    add(2 * (kLabelRight - 252), kLabelHeight,
+        [](cairo_t* cr) { Label(cr, 2 * (kLabelRight - 252), "SKOTT"); }); // 137
+    add(2 * (kLabelRight - 261), kLabelHeight,
+        [](cairo_t* cr) { Label(cr, 2 * (kLabelRight - 261), "TRÄFFAR"); }); // 138
+    add(2 * (kLabelRight - 227), kLabelHeight,
+        [](cairo_t* cr) { Label(cr, 2 * (kLabelRight - 227), "FÅNGAT"); }); // 139
+    add(16, 20, [](cairo_t* cr) { ScoreGlyph(cr, "%", 16); });              // 140
+    add(titleW, 20, titleHalf(1));                                          // 141
+    for (int k = 0; k < 8; k++)                                             // 142..149
+        add(24, 24, [k](cairo_t* cr) { Emblem(cr, k); });
+    add(360, 60, [](cairo_t* cr) { SignPlate(cr, 0, 0, 360, 60, "SPELET ÄR SLUT", 36); }); // 150
+    return sheet.Finish();
+}

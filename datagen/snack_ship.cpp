@@ -1,0 +1,197 @@
+// snack_ship.cpp - the player's ship: a round red pod with a glass bubble between two white
+// pods that carry a cannon at the front and an engine at the back. The sheet holds the 32
+// directions and the same 32 with a muzzle flash at both cannons.
+//
+// Direction d points along (sin a, cos a), a = ((d + 17) mod 32) * 2 pi / 32, y downwards. The
+// ship is drawn nose up in its own coordinates; turning that by pi - a points it along d, which
+// puts the cannons' muzzles (local (-10, -30) and (10, -30)) exactly where the shots start.
+// Depends on: snack_draw.h, art.h (SheetBuilder), cairo.
+#include "datagen/snack_draw.h"
+
+#include <cmath>
+
+namespace {
+
+const int kShipW = 82, kShipH = 78;
+const double kCentreX = 41, kCentreY = 39;
+
+const Rgb kInk = {0.09, 0.06, 0.16};
+
+// A radial gradient lit from the direction (lx, ly) (local coordinates) for a blob at (x, y).
+cairo_pattern_t* LitBlob(double x, double y, double r, double lx, double ly, Rgb hi, Rgb mid,
+                         Rgb lo) {
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(x + lx * r * 0.45, y + ly * r * 0.45, r * 0.1, x, y, r * 1.15);
+    Stop(p, 0, hi);
+    Stop(p, 0.45, mid);
+    Stop(p, 1, lo);
+    return p;
+}
+
+void Capsule(cairo_t* cr, double x, double y0, double y1, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y0 + r, r, M_PI, 2 * M_PI);
+    cairo_arc(cr, x, y1 - r, r, 0, M_PI);
+    cairo_close_path(cr);
+}
+
+} // namespace
+
+void DrawShipBody(cairo_t* cr, double angle, double outline) {
+    // The world light (from the upper left) seen in the ship's turned coordinates.
+    const double wx = -0.6, wy = -0.8;
+    const double lx = std::cos(-angle) * wx - std::sin(-angle) * wy;
+    const double ly = std::sin(-angle) * wx + std::cos(-angle) * wy;
+    const Rgb red = Hex(0xFF5B5B), redHi = Hex(0xFFB0A0), redLo = Hex(0xB3213F);
+    const Rgb white = Hex(0xF4F8FF), whiteHi = Hex(0xFFFFFF), whiteLo = Hex(0x9FB2D8);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+
+    // Cannon barrels, under the pods, with a bright ring at each muzzle.
+    for (int side = -1; side <= 1; side += 2) {
+        double x = side * 10.0;
+        RoundRect(cr, x - 2.4, -27.5, 4.8, 18, 1.6);
+        cairo_pattern_t* p = cairo_pattern_create_linear(x - 2.4, 0, x + 2.4, 0);
+        Stop(p, 0, Hex(0x5A6290));
+        Stop(p, 0.4, Hex(0xC9D2F5));
+        Stop(p, 1, Hex(0x3A3F68));
+        FillOutline(cr, p, kInk, outline);
+        cairo_pattern_destroy(p);
+        RoundRect(cr, x - 3.0, -28.5, 6.0, 3.2, 1.2);
+        SetColour(cr, Hex(0xFFD84A));
+        cairo_fill_preserve(cr);
+        SetColour(cr, kInk);
+        cairo_set_line_width(cr, outline * 0.7);
+        cairo_stroke(cr);
+    }
+    // Engine nozzles at the back.
+    for (int side = -1; side <= 1; side += 2) {
+        double x = side * 10.5;
+        cairo_move_to(cr, x - 3.5, 14);
+        cairo_line_to(cr, x + 3.5, 14);
+        cairo_line_to(cr, x + 4.8, 21.5);
+        cairo_line_to(cr, x - 4.8, 21.5);
+        cairo_close_path(cr);
+        cairo_pattern_t* p = cairo_pattern_create_linear(x - 5, 0, x + 5, 0);
+        Stop(p, 0, Hex(0x4B4F7A));
+        Stop(p, 0.45, Hex(0xB8C0E0));
+        Stop(p, 1, Hex(0x3A3D63));
+        FillOutline(cr, p, kInk, outline);
+        cairo_pattern_destroy(p);
+    }
+    // Swept wings behind the pods.
+    for (int side = -1; side <= 1; side += 2) {
+        double s = side;
+        cairo_move_to(cr, s * 6, -7);
+        cairo_curve_to(cr, s * 13, -5, s * 20, 3, s * 21.5, 12);
+        cairo_curve_to(cr, s * 22, 16, s * 18, 17, s * 15, 15);
+        cairo_line_to(cr, s * 5, 11);
+        cairo_close_path(cr);
+        cairo_pattern_t* p = LitBlob(s * 12, 6, 12, lx, ly, redHi, red, redLo);
+        FillOutline(cr, p, kInk, outline);
+        cairo_pattern_destroy(p);
+    }
+    // The two pods.
+    for (int side = -1; side <= 1; side += 2) {
+        double x = side * 10.5;
+        Capsule(cr, x, -15, 17, 5.0);
+        cairo_pattern_t* p = LitBlob(x, 0, 11, lx * 0.5, ly * 0.9, whiteHi, white, whiteLo);
+        FillOutline(cr, p, kInk, outline);
+        cairo_pattern_destroy(p);
+        // A red stripe round each pod.
+        cairo_save(cr);
+        Capsule(cr, x, -15, 17, 5.0);
+        cairo_clip(cr);
+        cairo_rectangle(cr, x - 7, -9, 14, 3.0);
+        cairo_rectangle(cr, x - 7, 8, 14, 3.0);
+        SetColour(cr, Hex(0xF0435A));
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    // The body: a round-nosed drop, pointed forward.
+    cairo_move_to(cr, 0, -26);
+    cairo_curve_to(cr, 6, -26, 9.5, -14, 9.5, -2);
+    cairo_curve_to(cr, 9.5, 9, 6, 16, 0, 16);
+    cairo_curve_to(cr, -6, 16, -9.5, 9, -9.5, -2);
+    cairo_curve_to(cr, -9.5, -14, -6, -26, 0, -26);
+    cairo_close_path(cr);
+    {
+        cairo_pattern_t* p = LitBlob(0, -4, 15, lx, ly, redHi, red, redLo);
+        FillOutline(cr, p, kInk, outline);
+        cairo_pattern_destroy(p);
+    }
+    // A white stripe down the back.
+    RoundRect(cr, -2.2, 4, 4.4, 10, 2.0);
+    SetColour(cr, Hex(0xF4F8FF));
+    cairo_fill(cr);
+    // The glass bubble with a shine that stays on the lit side.
+    cairo_arc(cr, 0, -9, 6.8, 0, 2 * M_PI);
+    {
+        cairo_pattern_t* p =
+            LitBlob(0, -9, 6.8, lx, ly, Hex(0xD8FBFF), Hex(0x4FC8F0), Hex(0x1B5FA8));
+        FillOutline(cr, p, kInk, outline);
+        cairo_pattern_destroy(p);
+    }
+    cairo_save(cr);
+    cairo_translate(cr, lx * 3.2, -9 + ly * 3.2);
+    cairo_rotate(cr, std::atan2(ly, lx) + M_PI / 2);
+    cairo_scale(cr, 1.0, 0.55);
+    cairo_arc(cr, 0, 0, 2.8, 0, 2 * M_PI);
+    cairo_restore(cr);
+    SetColour(cr, Hex(0xFFFFFF), 0.9);
+    cairo_fill(cr);
+}
+
+namespace {
+
+// A bright star-shaped flash centred at (x, y) in local coordinates.
+void MuzzleFlash(cairo_t* cr, double x, double y) {
+    Glow(cr, x, y, 8.5, Hex(0xFFD23C), 0.85);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_new_path(cr);
+    const int rays = 6;
+    for (int i = 0; i < 2 * rays; i++) {
+        double a = -M_PI / 2 + i * M_PI / rays;
+        double r = (i % 2) ? 2.2 : (i == 0 ? 7.5 : 5.5);
+        if (i == 0)
+            cairo_move_to(cr, r * std::cos(a), r * std::sin(a));
+        else
+            cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
+    }
+    cairo_close_path(cr);
+    SetColour(cr, Hex(0xFFF2A8));
+    cairo_fill_preserve(cr);
+    SetColour(cr, Hex(0xFF8A1E));
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    cairo_arc(cr, 0, 0, 2.2, 0, 2 * M_PI);
+    SetColour(cr, Hex(0xFFFFFF));
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// The turn that points the nose-up ship along direction d.
+double ShipAngle(int d) {
+    double a = ((d + 17) % 32) * 2 * M_PI / 32;
+    return M_PI - a;
+}
+
+} // namespace
+
+Picture MakeShipSheet() {
+    SheetBuilder sheet(kSnackKey, kSpaceColour);
+    for (int flash = 0; flash < 2; flash++)
+        for (int d = 0; d < 32; d++)
+            sheet.Add(kShipW, kShipH, [&](cairo_t* cr) {
+                double angle = ShipAngle(d);
+                cairo_translate(cr, kCentreX, kCentreY);
+                cairo_rotate(cr, angle);
+                DrawShipBody(cr, angle, 1.5);
+                if (flash) {
+                    MuzzleFlash(cr, -10, -30);
+                    MuzzleFlash(cr, 10, -30);
+                }
+            });
+    return sheet.Finish();
+}

@@ -1,0 +1,408 @@
+// snack_things.cpp - the flying saucer (16 frames of cycling rim lights, a little green pilot
+// under the glass) and the four pickups of 16 frames each: a spinning gold coin and a spinning
+// puffy heart (3D, point renderer), and the fire and plasma weapon bubbles (cairo).
+// Depends on: snack_draw.h, art.h (SheetBuilder), cairo.
+#include "datagen/snack_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const int kUfoW = 120, kUfoH = 64;
+const int kPickupSize = 40;
+const int kFrames = 16;
+const Rgb kInk = {0.09, 0.06, 0.16};
+
+void DrawUfo(cairo_t* cr, int f) {
+    const double cx = 60, cy = 38;
+    // The glow of the tractor light underneath.
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy + 13);
+    cairo_scale(cr, 1.0, 0.35);
+    Glow(cr, 0, 0, 34, Hex(0x7CFFB8), 0.55 + 0.2 * std::sin(2 * M_PI * f / kFrames));
+    cairo_restore(cr);
+
+    // The saucer.
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, 56, 15);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_pattern_t* hull = cairo_pattern_create_linear(0, cy - 15, 0, cy + 15);
+    Stop(hull, 0, Hex(0xF1E9FF));
+    Stop(hull, 0.45, Hex(0xB7A4E6));
+    Stop(hull, 1, Hex(0x5A3F9E));
+    FillOutline(cr, hull, kInk, 1.8);
+    cairo_pattern_destroy(hull);
+    // The upper deck ring.
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy - 4);
+    cairo_scale(cr, 36, 7);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_pattern_t* deck = cairo_pattern_create_linear(0, cy - 11, 0, cy + 3);
+    Stop(deck, 0, Hex(0xFFFFFF));
+    Stop(deck, 1, Hex(0xC9B9F2));
+    cairo_set_source(cr, deck);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(deck);
+    SetColour(cr, Hex(0x7A62B8));
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    // The glass dome with the pilot inside.
+    const double dy = cy - 5, rx = 20, ry = 22;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_translate(cr, cx, dy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    cairo_pattern_t* glass = cairo_pattern_create_linear(0, dy - ry, 0, dy);
+    Stop(glass, 0, Hex(0xB8F1FF));
+    Stop(glass, 1, Hex(0x3C7FC4));
+    cairo_set_source(cr, glass);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(glass);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // The pilot: a round green head with big eyes that look around.
+    const double hx = cx, hy = dy - 6;
+    double look = std::sin(2 * M_PI * f / kFrames) * 1.4;
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_move_to(cr, hx + side * 4, hy - 7);
+        cairo_line_to(cr, hx + side * 7, hy - 14);
+        SetColour(cr, Hex(0x3C9A3A));
+        cairo_set_line_width(cr, 1.4);
+        cairo_stroke(cr);
+        cairo_arc(cr, hx + side * 7, hy - 14, 1.8, 0, 2 * M_PI);
+        SetColour(cr, Hex(0xFFE14A));
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, hx, hy + 2, 10, 0, 2 * M_PI);
+    cairo_pattern_t* head = cairo_pattern_create_radial(hx - 3, hy - 2, 1, hx, hy + 2, 11);
+    Stop(head, 0, Hex(0xB8FF8A));
+    Stop(head, 1, Hex(0x3FAE3C));
+    FillOutline(cr, head, Hex(0x1E4A20), 1.0);
+    cairo_pattern_destroy(head);
+    bool blink = f == 11;
+    for (int side = -1; side <= 1; side += 2) {
+        double ex = hx + side * 4, ey = hy + 1;
+        if (blink) {
+            cairo_move_to(cr, ex - 2.5, ey);
+            cairo_line_to(cr, ex + 2.5, ey);
+            SetColour(cr, Hex(0x123312));
+            cairo_set_line_width(cr, 1.2);
+            cairo_stroke(cr);
+            continue;
+        }
+        cairo_arc(cr, ex, ey, 3.3, 0, 2 * M_PI);
+        SetColour(cr, Hex(0xFFFFFF));
+        cairo_fill_preserve(cr);
+        SetColour(cr, Hex(0x123312));
+        cairo_set_line_width(cr, 0.8);
+        cairo_stroke(cr);
+        cairo_arc(cr, ex + look, ey + 0.5, 1.7, 0, 2 * M_PI);
+        SetColour(cr, Hex(0x101020));
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, hx, hy + 6, 3, 0.15 * M_PI, 0.85 * M_PI);
+    SetColour(cr, Hex(0x123312));
+    cairo_set_line_width(cr, 1.1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // Shine on the glass and its outline.
+    cairo_save(cr);
+    cairo_translate(cr, cx - 10, dy - 12);
+    cairo_rotate(cr, -0.7);
+    cairo_scale(cr, 1.0, 0.45);
+    cairo_arc(cr, 0, 0, 6, 0, 2 * M_PI);
+    cairo_restore(cr);
+    SetColour(cr, Hex(0xFFFFFF), 0.65);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, dy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+    cairo_restore(cr);
+    SetColour(cr, kInk);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+
+    // The dome's base sits on the deck.
+    cairo_save(cr);
+    cairo_translate(cr, cx, dy);
+    cairo_scale(cr, rx, 3.5);
+    cairo_arc(cr, 0, 0, 1, 0, M_PI);
+    cairo_restore(cr);
+    SetColour(cr, Hex(0x7A62B8));
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+
+    // Rim lights: a wave of lit bulbs runs round, each bulb with its own colour.
+    const Rgb colours[3] = {Hex(0xFFE14A), Hex(0xFF6FB5), Hex(0x5CF2FF)};
+    const int bulbs = 9;
+    for (int i = 0; i < bulbs; i++) {
+        double t = M_PI * (0.12 + 0.76 * i / (bulbs - 1));
+        double bx = cx - 46 * std::cos(t), by = cy + 3 + 8.5 * std::sin(t);
+        Rgb c = colours[i % 3];
+        bool lit = (i + f) % 4 == 0 || (i + f) % 4 == 1;
+        if (lit) Glow(cr, bx, by, 7, c, 0.7);
+        cairo_arc(cr, bx, by, 2.9, 0, 2 * M_PI);
+        SetColour(cr, lit ? Shade(c, 1.35) : Shade(c, 0.45));
+        cairo_fill_preserve(cr);
+        SetColour(cr, kInk);
+        cairo_set_line_width(cr, 0.9);
+        cairo_stroke(cr);
+    }
+}
+
+// A smooth step from 0 (at a) to 1 (at b).
+double Step(double a, double b, double x) {
+    double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+// The raised pattern on the coin's faces: a rim and a five-pointed star.
+double CoinRelief(double x, double y, double r) {
+    double d = std::sqrt(x * x + y * y);
+    double rim = Step(0.74 * r, 0.82 * r, d) * 0.9;
+    double phi = std::atan2(y, x) + M_PI / 2;
+    double k = std::fabs(std::cos(2.5 * phi));
+    double star = 0.24 * r + 0.32 * r * std::pow(k, 4.0);
+    double raised = (1 - Step(star - 0.9, star + 0.6, d)) * 0.9;
+    return std::max(rim, raised);
+}
+
+void DrawCoin(cairo_t* cr, int f) {
+    PointRender pr(kPickupSize, kPickupSize, 3);
+    const double R = 14, T = 1.6;
+    const double c = kPickupSize / 2.0;
+    const Mat3 m = Mul(RotX(0.25), RotY(2 * M_PI * f / kFrames));
+    const Rgb gold = Hex(0xFFC83A), edge = Hex(0xE59A1C);
+    const double step = 0.3 / pr.Sub(), e = 0.05;
+    for (double y = -R; y <= R; y += step)
+        for (double x = -R; x <= R; x += step) {
+            if (x * x + y * y > R * R) continue;
+            double h = T + CoinRelief(x, y, R);
+            double hx = (CoinRelief(x + e, y, R) - CoinRelief(x - e, y, R)) / (2 * e);
+            double hy = (CoinRelief(x, y + e, R) - CoinRelief(x, y - e, R)) / (2 * e);
+            for (int side = -1; side <= 1; side += 2) {
+                double p[3] = {x, y, side * h}, n[3] = {-hx * side, -hy * side, (double)side};
+                double q[3], nq[3];
+                m.Apply(p, q);
+                m.Apply(n, nq);
+                Rgb col = CoinRelief(x, y, R) > 0.45 ? Shade(gold, 1.12) : gold;
+                pr.Plot(c + q[0], c + q[1], q[2], nq, col, 0.4);
+            }
+        }
+    // The reeded edge.
+    for (double t = 0; t < 2 * M_PI; t += step / R)
+        for (double z = -T; z <= T; z += step) {
+            double p[3] = {R * std::cos(t), R * std::sin(t), z},
+                   n[3] = {std::cos(t), std::sin(t), 0};
+            double q[3], nq[3];
+            m.Apply(p, q);
+            m.Apply(n, nq);
+            Rgb col = Shade(edge, 0.85 + 0.15 * std::sin(t * 70));
+            pr.Plot(c + q[0], c + q[1], q[2], nq, col, 0.5);
+        }
+    PaintSurface(cr, pr.Finish(Hex(0x6A3A08), 1.0, 2.0), 0, 0);
+}
+
+// The heart's outline: inside when the classic heart curve's value is negative (u right, v up).
+bool InHeart(double u, double v) {
+    double a = u * u + v * v - 1;
+    return a * a * a - u * u * v * v * v <= 0;
+}
+
+struct HeartField {
+    int n;
+    double cell, half;
+    std::vector<double> dist; // distance to the outline in pixels, 0 outside
+    double At(double x, double y) const {
+        double fx = (x + half) / cell, fy = (y + half) / cell;
+        int ix = (int)std::floor(fx), iy = (int)std::floor(fy);
+        if (ix < 0 || iy < 0 || ix >= n - 1 || iy >= n - 1) return 0;
+        double tx = fx - ix, ty = fy - iy;
+        double a = dist[iy * n + ix], b = dist[iy * n + ix + 1];
+        double c = dist[(iy + 1) * n + ix], d = dist[(iy + 1) * n + ix + 1];
+        return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
+    }
+};
+
+// The distance field of the heart shape, about 28 pixels wide (brute force on a fine grid).
+HeartField MakeHeartField() {
+    HeartField hf;
+    hf.cell = 0.5;
+    hf.half = 18;
+    hf.n = (int)(2 * hf.half / hf.cell) + 1;
+    const double scale = 12.2; // pixels per unit of the heart curve
+    std::vector<uint8_t> inside(hf.n * hf.n);
+    for (int j = 0; j < hf.n; j++)
+        for (int i = 0; i < hf.n; i++) {
+            double x = i * hf.cell - hf.half, y = j * hf.cell - hf.half;
+            inside[j * hf.n + i] = InHeart(x / scale, -(y - 1.5) / scale);
+        }
+    std::vector<std::pair<double, double>> edge;
+    for (int j = 1; j < hf.n - 1; j++)
+        for (int i = 1; i < hf.n - 1; i++) {
+            if (!inside[j * hf.n + i]) continue;
+            if (!inside[j * hf.n + i - 1] || !inside[j * hf.n + i + 1] ||
+                !inside[(j - 1) * hf.n + i] || !inside[(j + 1) * hf.n + i])
+                edge.push_back({i * hf.cell - hf.half, j * hf.cell - hf.half});
+        }
+    hf.dist.assign(hf.n * hf.n, 0);
+    for (int j = 0; j < hf.n; j++)
+        for (int i = 0; i < hf.n; i++) {
+            if (!inside[j * hf.n + i]) continue;
+            double x = i * hf.cell - hf.half, y = j * hf.cell - hf.half, best = 1e9;
+            for (const auto& e : edge)
+                best =
+                    std::min(best, (x - e.first) * (x - e.first) + (y - e.second) * (y - e.second));
+            hf.dist[j * hf.n + i] = std::sqrt(best) + hf.cell * 0.5;
+        }
+    return hf;
+}
+
+// A pillow profile: height above the middle plane at distance d inside the outline.
+double Puff(double d) {
+    const double T = 5.5, D = 7.5;
+    double t = 1 - std::min(d / D, 1.0);
+    return T * std::sqrt(std::max(0.0, 1 - t * t));
+}
+
+void DrawHeart(cairo_t* cr, const HeartField& hf, int f) {
+    PointRender pr(kPickupSize, kPickupSize, 3);
+    const double c = kPickupSize / 2.0;
+    const Mat3 m = Mul(RotX(-0.2), RotY(2 * M_PI * f / kFrames));
+    const Rgb red = Hex(0xFF3B5C);
+    const double step = 0.3 / pr.Sub(), e = 0.25;
+    for (double y = -hf.half; y <= hf.half; y += step)
+        for (double x = -hf.half; x <= hf.half; x += step) {
+            double d = hf.At(x, y);
+            if (d <= 0) continue;
+            double h = Puff(d);
+            double gx = (Puff(hf.At(x + e, y)) - Puff(hf.At(x - e, y))) / (2 * e);
+            double gy = (Puff(hf.At(x, y + e)) - Puff(hf.At(x, y - e))) / (2 * e);
+            // Fill the steep wall down to the neighbour nearer the outline so that no gaps open
+            // when the heart is seen edge on.
+            double lower = Puff(std::max(0.0, d - step * 1.5));
+            int runs = std::max(1, (int)std::ceil((h - lower) / step));
+            for (int side = -1; side <= 1; side += 2)
+                for (int k = 0; k < runs; k++) {
+                    double z = h - (h - lower) * k / runs;
+                    double p[3] = {x, y, side * z}, n[3] = {-gx * side, -gy * side, (double)side};
+                    double q[3], nq[3];
+                    m.Apply(p, q);
+                    m.Apply(n, nq);
+                    pr.Plot(c + q[0], c + q[1], q[2], nq, red, 0.75);
+                }
+        }
+    PaintSurface(cr, pr.Finish(Hex(0x5E0A22), 1.0, 2.5), 0, 0);
+}
+
+// The weapon bubble: a glossy orb with a symbol and two sparkles circling it.
+void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
+    const double c = kPickupSize / 2.0, r = 13.5;
+    const double t = 2 * M_PI * f / kFrames;
+    const Rgb hi = fire ? Hex(0xFFD08A) : Hex(0xB9D4FF), mid = fire ? Hex(0xFF7A2E) : Hex(0x6A6CFF),
+              lo = fire ? Hex(0xB3182E) : Hex(0x2A1F8F);
+    Glow(cr, c, c, r + 5, mid, 0.45 + 0.15 * std::sin(t));
+    cairo_arc(cr, c, c, r, 0, 2 * M_PI);
+    cairo_pattern_t* p = cairo_pattern_create_radial(c - 4, c - 5, 1, c, c, r * 1.1);
+    Stop(p, 0, hi);
+    Stop(p, 0.5, mid);
+    Stop(p, 1, lo);
+    FillOutline(cr, p, kInk, 1.6);
+    cairo_pattern_destroy(p);
+
+    cairo_save(cr);
+    cairo_translate(cr, c, c + 1);
+    if (fire) {
+        // A flickering flame.
+        double sway = 1.6 * std::sin(t), tip = -10.5 + 1.0 * std::sin(2 * t);
+        cairo_move_to(cr, sway, tip);
+        cairo_curve_to(cr, 3 + sway * 0.5, -5, 7.5, -1, 7, 3);
+        cairo_curve_to(cr, 6.5, 8, 3, 9.5, 0, 9.5);
+        cairo_curve_to(cr, -3, 9.5, -6.5, 8, -7, 3);
+        cairo_curve_to(cr, -7.5, -1, -3 + sway * 0.5, -5, sway, tip);
+        cairo_close_path(cr);
+        cairo_pattern_t* fl = cairo_pattern_create_linear(0, tip, 0, 9.5);
+        Stop(fl, 0, Hex(0xFFF6B0));
+        Stop(fl, 1, Hex(0xFFB21E));
+        FillOutline(cr, fl, Hex(0x7A1A10), 1.1);
+        cairo_pattern_destroy(fl);
+        cairo_move_to(cr, sway * 0.6, -2.5);
+        cairo_curve_to(cr, 2, 0, 3.8, 3, 3.4, 5);
+        cairo_curve_to(cr, 3, 7.5, -3, 7.5, -3.4, 5);
+        cairo_curve_to(cr, -3.8, 3, -2, 0, sway * 0.6, -2.5);
+        cairo_close_path(cr);
+        SetColour(cr, Hex(0xFF6A1E));
+        cairo_fill(cr);
+    } else {
+        // A lightning bolt.
+        double pulse = 1.0 + 0.08 * std::sin(t * 2);
+        cairo_scale(cr, pulse, pulse);
+        Glow(cr, 0, 0, 10, Hex(0x9FF6FF), 0.6);
+        cairo_move_to(cr, 2.5, -10.5);
+        cairo_line_to(cr, -5.5, 1.5);
+        cairo_line_to(cr, -0.5, 1.5);
+        cairo_line_to(cr, -3, 10.5);
+        cairo_line_to(cr, 6, -2.5);
+        cairo_line_to(cr, 1, -2.5);
+        cairo_close_path(cr);
+        cairo_pattern_t* fl = cairo_pattern_create_linear(0, -10, 0, 10);
+        Stop(fl, 0, Hex(0xFFFFFF));
+        Stop(fl, 1, Hex(0x7FEFFF));
+        FillOutline(cr, fl, Hex(0x10185A), 1.1);
+        cairo_pattern_destroy(fl);
+    }
+    cairo_restore(cr);
+    // Glassy shine.
+    cairo_save(cr);
+    cairo_translate(cr, c - 6, c - 7.5);
+    cairo_rotate(cr, -0.7);
+    cairo_scale(cr, 1.0, 0.5);
+    cairo_arc(cr, 0, 0, 4.5, 0, 2 * M_PI);
+    cairo_restore(cr);
+    SetColour(cr, Hex(0xFFFFFF), 0.75);
+    cairo_fill(cr);
+    // Two sparkles circling.
+    for (int k = 0; k < 2; k++) {
+        double a = t + k * M_PI;
+        double sx = c + 16 * std::cos(a), sy = c + 16 * std::sin(a) * 0.9;
+        Glow(cr, sx, sy, 4, Hex(0xFFFFFF), 0.6);
+        SparklePath(cr, sx, sy, 3.6, 0.9, t);
+        SetColour(cr, Hex(0xFFFBE0));
+        cairo_fill(cr);
+    }
+}
+
+} // namespace
+
+Picture MakeUfoSheet() {
+    SheetBuilder sheet(kSnackKey, kSpaceColour);
+    for (int f = 0; f < kFrames; f++)
+        sheet.Add(kUfoW, kUfoH, [&](cairo_t* cr) { DrawUfo(cr, f); });
+    return sheet.Finish();
+}
+
+// kind: 1 coin, 2 heart, 3 fire weapon, 4 plasma weapon.
+Picture MakePickupSheet(int kind) {
+    SheetBuilder sheet(kSnackKey, kSpaceColour);
+    HeartField hf;
+    if (kind == 2) hf = MakeHeartField();
+    for (int f = 0; f < kFrames; f++)
+        sheet.Add(kPickupSize, kPickupSize, [&](cairo_t* cr) {
+            if (kind == 1)
+                DrawCoin(cr, f);
+            else if (kind == 2)
+                DrawHeart(cr, hf, f);
+            else
+                DrawWeaponBubble(cr, kind == 3, f);
+        });
+    return sheet.Finish();
+}
