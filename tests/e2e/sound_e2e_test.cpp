@@ -1,0 +1,97 @@
+// End-to-end check of the sound path: the menu plays "klick2" when the pointer reaches a
+// button, and the WAV written by vorn-headless --audio-out carries that sound, sample for
+// sample, from the start of the audio of the frame that played it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace {
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
+}
+
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
+    return uint16_t(b[at] | b[at + 1] << 8);
+}
+
+// The samples of a 22050 Hz mono 16-bit RIFF WAVE file; false when it is not one.
+bool ReadMonoWave(const std::string& path, std::vector<int16_t>* samples) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(&b[8], "WAVE", 4))
+        return false;
+    bool formatOk = false;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        uint32_t size = Le32(b, at + 4);
+        if (size > b.size() - at - 8) return false;
+        if (!std::memcmp(&b[at], "fmt ", 4) && size >= 16)
+            formatOk = Le16(b, at + 8) == 1 && Le16(b, at + 10) == 1 && Le32(b, at + 12) == 22050 &&
+                       Le16(b, at + 22) == 16;
+        if (!std::memcmp(&b[at], "data", 4)) {
+            if (!formatOk) return false;
+            samples->clear();
+            for (uint32_t i = 0; i + 1 < size; i += 2)
+                samples->push_back(int16_t(Le16(b, at + 8 + i)));
+            return true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+TEST(SoundEndToEnd, HoverClickIsInTheAudioOutputFromItsFrame) {
+    std::string dir = MakeWorkDir("sound");
+    // The pointer waits where the exit button comes to rest.
+    ASSERT_TRUE(WriteTextFile(dir + "/in.txt", "1 move 40 430\n"));
+    std::string wav = dir + "/a.wav";
+    ASSERT_EQ(RunHeadless({"--frames", "400", "--input", dir + "/in.txt", "--trace", dir + "/t.txt",
+                           "--audio-out", wav},
+                          BuildDir()),
+              0);
+
+    int frame = -1;
+    int plays = 0;
+    for (const std::string& line : ReadTrace(dir + "/t.txt")) {
+        int f = 0, voice = -2;
+        char name[32] = {0}, mode[8] = {0};
+        if (std::sscanf(line.c_str(), "%d sample %31s %d %7s", &f, name, &voice, mode) == 4) {
+            ++plays;
+            EXPECT_STREQ(name, "klick2") << line;
+            EXPECT_EQ(voice, 0) << line;
+            EXPECT_STREQ(mode, "once") << line;
+            if (frame < 0) frame = f;
+        }
+    }
+    ASSERT_EQ(plays, 1) << "the pointer rests on one button: one hover sound";
+    ASSERT_GT(frame, 0);
+
+    std::vector<int16_t> click, out;
+    ASSERT_TRUE(ReadMonoWave(BuildDir() + "/data/meny/audio/klick2", &click));
+    ASSERT_TRUE(ReadMonoWave(wav, &out));
+    ASSERT_NE(std::count(click.begin(), click.end(), int16_t(0)), std::ptrdiff_t(click.size()))
+        << "the click is silent";
+    // Every frame is 13 ms of audio at 22050 Hz, mixed right after the frame ran.
+    size_t start = size_t(uint64_t(frame - 1) * 13 * 22050 / 1000);
+    ASSERT_EQ(out.size(), size_t(400ull * 13 * 22050 / 1000));
+    ASSERT_LE(start + click.size(), out.size());
+    for (size_t i = 0; i < start; i++)
+        ASSERT_EQ(out[i], 0) << "sound before the hover, at sample " << i;
+    for (size_t i = 0; i < click.size(); i++)
+        ASSERT_EQ(out[start + i], click[i]) << "sample " << i << " of the click";
+    for (size_t i = start + click.size(); i < out.size(); i++)
+        ASSERT_EQ(out[i], 0) << "sound after the click ended, at sample " << i;
+}
+
+} // namespace
