@@ -1,0 +1,417 @@
+// The generated data tree (build/data): every screen file loads with the game's own loader at
+// both depths and holds every shape the games draw, with sound rectangles; sheets keep their
+// key colour out of drawn pixels; the menu's opaque pictures match the finished title page; the
+// title frames cover each other; the fonts hold the quiz's characters; every sound is a WAV the
+// sound service accepts; and the generator gives the same bytes on a second run.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/display.h"
+#include "app/platform/headless.h"
+#include "app/sound.h"
+#include "core/banks.h"
+#include "core/files.h"
+#include "gfx/restore.h"
+#include "gfx/screenfile.h"
+#include "gfx/screens.h"
+#include "gfx/shapes.h"
+#include "image/texts.h"
+#include "runtime/envs.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kData = std::string(VORN_BUILD_DIR) + "/data/";
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A run of shape numbers that must exist, with the frame size they must have (0: any).
+struct ShapeRun {
+    int first, last;
+    int frameWidth, frameHeight;
+};
+
+struct SheetCase {
+    const char* mode;
+    const char* name;
+    std::vector<ShapeRun> runs;
+};
+
+const char* kMenuScreens[] = {"backdrop", "bdshapes", "buttons", "bdmain",
+                              "bdabout",  "bananas",  "snacks"};
+const char* kSnackScreens[] = {"backdrop", "basic", "gchipb",  "gchipc", "gchipd", "ship",
+                               "ufo",      "bfire", "bplasma", "heart",  "coin",   "cheez"};
+const char* kQuizScreens[] = {"backdrop", "font30", "font22a", "font22b", "water",
+                              "happy",    "sad",    "normal",  "small",   "talk"};
+
+// The pictures the games open as full-screen backdrops or wipe targets.
+const char* kFullScreens[][2] = {{"meny", "backdrop"},  {"meny", "bdmain"}, {"meny", "bdabout"},
+                                 {"meny", "bananas"},   {"meny", "snacks"}, {"snacks", "backdrop"},
+                                 {"banana", "backdrop"}};
+
+const SheetCase kSheets[] = {
+    {"meny", "bdshapes", {{0, 1, 0, 0}, {2, 10, 0, 0}}},
+    {"meny", "buttons", {{0, 5, 82, 84}, {6, 7, 70, 70}, {8, 13, 0, 0}}},
+    {"snacks",
+     "basic",
+     {{0, 150, 0, 0}, {10, 19, 13, 0}, {35, 41, 12, 12}, {58, 65, 12, 12}, {104, 135, 23, 23}}},
+    {"snacks", "gchipb", {{0, 31, 120, 120}}},
+    {"snacks", "gchipc", {{0, 31, 120, 120}}},
+    {"snacks", "gchipd", {{0, 31, 120, 120}}},
+    {"snacks", "ship", {{0, 63, 82, 78}}},
+    {"snacks", "ufo", {{0, 15, 0, 0}}},
+    {"snacks", "bfire", {{0, 15, 40, 40}}},
+    {"snacks", "bplasma", {{0, 15, 40, 40}}},
+    {"snacks", "heart", {{0, 15, 40, 40}}},
+    {"snacks", "coin", {{0, 15, 40, 40}}},
+    {"snacks", "cheez", {{0, 47, 64, 64}}},
+    {"banana", "normal", {{0, 31, 110, 140}}},
+    {"banana", "talk", {{0, 31, 110, 140}}},
+    {"banana", "happy", {{0, 39, 110, 140}}},
+    {"banana", "sad", {{0, 35, 110, 140}}},
+    {"banana", "small", {{0, 49, 32, 32}}},
+    {"banana", "water", {{0, 0, 0, 0}}},
+};
+
+const char* kSounds[][2] = {
+    {"meny", "klick1"},     {"meny", "klick2"},     {"snacks", "alarm"},   {"snacks", "beat"},
+    {"snacks", "chip"},     {"snacks", "explo"},    {"snacks", "thrust"},  {"snacks", "zap"},
+    {"snacks", "zap2"},     {"snacks", "crunch1"},  {"snacks", "crunch2"}, {"snacks", "crunch3"},
+    {"snacks", "backloop"}, {"snacks", "krock"},    {"snacks", "bonus"},   {"snacks", "coin"},
+    {"snacks", "spkklar"},  {"snacks", "spkkraft"}, {"snacks", "spkslut"}, {"snacks", "spkvapen"},
+    {"banana", "welcome"},  {"banana", "ratt1"},    {"banana", "ratt2"},   {"banana", "ratt3"},
+    {"banana", "ratt4"},    {"banana", "fel1"},     {"banana", "fel2"},    {"banana", "fel3"},
+    {"banana", "fel4"},     {"banana", "fin1"},     {"banana", "fin2"},    {"banana", "fin3"},
+    {"banana", "fin4"},     {"banana", "fin5"}};
+
+// The quiz's font code for the Swedish letters (code page 437).
+const int kSwedish[] = {0x84, 0x86, 0x8E, 0x8F, 0x94, 0x99};
+
+class GeneratedData : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        HeadlessReset();
+        ResetAppState();
+        HeadlessSetDisplayDepth(16);
+        ASSERT_EQ(InitDisplay(), 1);
+        ASSERT_EQ(CreateDisplaySurfaces(), 1);
+        InitSurfaceTable();
+        OpenSystemScreen();
+        InitRestore();
+        SetBaseDir(VORN_BUILD_DIR "/");
+        ASSERT_FALSE(AppHalted()) << errorMessage;
+    }
+
+    void TearDown() override {
+        currentEnv = nullptr;
+        FreeEnvTexts(nullptr);
+        FreeUserSurfaces();
+        ResetScreens();
+        FreeAllBanks();
+        ClearRestore();
+        ResetEnvs();
+        ReleaseDisplay();
+        SetPathPrefix(nullptr);
+        ResetAppState();
+        HeadlessReset();
+    }
+
+    // Loads data/<mode>/gfx<depth>/<name> as a new single screen, as the games do.
+    Screen* Load(const std::string& mode, int depth, const char* name) {
+        std::string prefix = "data/" + mode + "/gfx" + std::to_string(depth) + "/";
+        SetPathPrefix(prefix.c_str());
+        Screen* s = LoadNewScreen(name, SCREEN_SINGLE, 2);
+        EXPECT_NE(s, nullptr) << prefix << name << ": " << errorMessage;
+        EXPECT_FALSE(AppHalted()) << prefix << name << ": " << errorMessage;
+        return s;
+    }
+
+    static uint16_t Pixel(const Screen* s, int x, int y) {
+        return static_cast<const uint16_t*>(s->bufferA)[y * s->width + x];
+    }
+    static uint16_t Key(const Screen* s) { return Pixel(s, 0, 0); }
+    // Whether the pixel at (fx, fy) of shape n's frame is drawn (inside the rectangle, not key).
+    static bool Drawn(const Screen* s, int n, int fx, int fy) {
+        const ShapeRecord& r = s->shapeTable[n];
+        int x = fx - r.offsetX, y = fy - r.offsetY;
+        if (x < 0 || y < 0 || x >= r.width || y >= r.height) return false;
+        return Pixel(s, r.x + x, r.y + y) != Key(s);
+    }
+};
+
+TEST_F(GeneratedData, EveryScreenFileLoadsAtBothDepths) {
+    struct Mode {
+        const char* name;
+        const char* const* files;
+        size_t count;
+    };
+    const Mode modes[] = {{"meny", kMenuScreens, std::size(kMenuScreens)},
+                          {"snacks", kSnackScreens, std::size(kSnackScreens)},
+                          {"banana", kQuizScreens, std::size(kQuizScreens)}};
+    for (const Mode& m : modes)
+        for (int depth : {16, 15})
+            for (size_t i = 0; i < m.count; i++) {
+                Screen* s = Load(m.name, depth, m.files[i]);
+                if (!s) continue;
+                EXPECT_EQ(s->depth, depth) << m.name << "/" << m.files[i];
+                EXPECT_GT(s->width, 0);
+                CloseScreen(s);
+            }
+    for (const auto& f : kFullScreens) {
+        Screen* s = Load(f[0], 16, f[1]);
+        if (!s) continue;
+        EXPECT_EQ(s->width, 640) << f[0] << "/" << f[1];
+        EXPECT_EQ(s->height, 480) << f[0] << "/" << f[1];
+        CloseScreen(s);
+    }
+}
+
+TEST_F(GeneratedData, SheetsHoldEveryShapeTheGamesDrawWithTightRectangles) {
+    for (const SheetCase& c : kSheets) {
+        SCOPED_TRACE(std::string(c.mode) + "/" + c.name);
+        Screen* s = Load(c.mode, 16, c.name);
+        if (!s) continue;
+        for (const ShapeRun& run : c.runs) {
+            ASSERT_GT(s->shapeCount, run.last);
+            for (int n = run.first; n <= run.last; n++) {
+                const ShapeRecord& r = s->shapeTable[n];
+                SCOPED_TRACE("shape " + std::to_string(n));
+                EXPECT_GT(r.width, 0);
+                EXPECT_GT(r.height, 0);
+                EXPECT_GE(r.x, 0);
+                EXPECT_GE(r.y, 0);
+                EXPECT_LE(r.x + r.width, s->width);
+                EXPECT_LE(r.y + r.height, s->height);
+                EXPECT_GE(r.offsetX, 0);
+                EXPECT_GE(r.offsetY, 0);
+                EXPECT_LE(r.offsetX + r.width, r.frameWidth);
+                EXPECT_LE(r.offsetY + r.height, r.frameHeight);
+                if (run.frameWidth) {
+                    EXPECT_EQ(r.frameWidth, run.frameWidth);
+                }
+                if (run.frameHeight) {
+                    EXPECT_EQ(r.frameHeight, run.frameHeight);
+                }
+            }
+        }
+        CloseScreen(s);
+    }
+}
+
+// A keyed shape's rectangle is its frame without fully transparent border rows and columns:
+// every edge of the rectangle has a drawn pixel (a lone key pixel stands for an empty frame).
+TEST_F(GeneratedData, KeyedShapesAreTrimmedToTheirDrawnPixels) {
+    for (const SheetCase& c : kSheets) {
+        SCOPED_TRACE(std::string(c.mode) + "/" + c.name);
+        Screen* s = Load(c.mode, 16, c.name);
+        if (!s) continue;
+        for (int n = 0; n < s->shapeCount; n++) {
+            const ShapeRecord& r = s->shapeTable[n];
+            if (r.width <= 1 && r.height <= 1) continue;
+            bool top = false, bottom = false, left = false, right = false;
+            for (int x = 0; x < r.width; x++) {
+                top |= Pixel(s, r.x + x, r.y) != Key(s);
+                bottom |= Pixel(s, r.x + x, r.y + r.height - 1) != Key(s);
+            }
+            for (int y = 0; y < r.height; y++) {
+                left |= Pixel(s, r.x, r.y + y) != Key(s);
+                right |= Pixel(s, r.x + r.width - 1, r.y + y) != Key(s);
+            }
+            EXPECT_TRUE(top && bottom && left && right) << "shape " << n;
+        }
+        CloseScreen(s);
+    }
+}
+
+// The key is the top-left pixel of each depth's file. A drawn colour that became the key in
+// only one of the depths would vanish there, so both files must agree on which pixels are key.
+TEST_F(GeneratedData, KeyPixelsAreTheSameAtDepth16And15) {
+    for (const SheetCase& c : kSheets) {
+        SCOPED_TRACE(std::string(c.mode) + "/" + c.name);
+        Screen* a = Load(c.mode, 16, c.name);
+        Screen* b = Load(c.mode, 15, c.name);
+        if (!a || !b) continue;
+        ASSERT_EQ(a->width, b->width);
+        ASSERT_EQ(a->height, b->height);
+        int differ = 0;
+        for (int y = 0; y < a->height; y++)
+            for (int x = 0; x < a->width; x++)
+                differ += (Pixel(a, x, y) == Key(a)) != (Pixel(b, x, y) == Key(b));
+        EXPECT_EQ(differ, 0);
+        CloseScreen(a);
+        CloseScreen(b);
+    }
+}
+
+// The corner pictures and the final title are copied opaque without offsets; they carry the
+// title page's pixels of the places where they end, which "bdmain" shows as finished.
+TEST_F(GeneratedData, MenuOpaquePicturesMatchTheFinishedTitlePage) {
+    for (int depth : {16, 15}) {
+        Screen* shapes = Load("meny", depth, "bdshapes");
+        Screen* main = Load("meny", depth, "bdmain");
+        if (!shapes || !main) return;
+        for (int n : {0, 1, 10}) {
+            const ShapeRecord& r = shapes->shapeTable[n];
+            EXPECT_EQ(r.offsetX, 0);
+            EXPECT_EQ(r.offsetY, 0);
+            EXPECT_EQ(r.width, r.frameWidth);
+            EXPECT_EQ(r.height, r.frameHeight);
+            int px = n == 0 ? 0 : n == 1 ? 640 - r.width : 0;
+            int py = n == 0 ? 480 - r.height : n == 1 ? 0 : 13;
+            int differ = 0;
+            for (int y = 0; y < r.height; y++)
+                for (int x = 0; x < r.width; x++)
+                    differ += Pixel(shapes, r.x + x, r.y + y) != Pixel(main, px + x, py + y);
+            EXPECT_EQ(differ, 0) << "depth " << depth << " shape " << n;
+        }
+        // The title stays above the about button and clear of the sun in the corner.
+        EXPECT_LE(13 + shapes->shapeTable[10].height, 72);
+        EXPECT_LE(shapes->shapeTable[10].width, 640 - shapes->shapeTable[1].width);
+        CloseScreen(shapes);
+        CloseScreen(main);
+    }
+}
+
+// Title frames 2..9 are drawn over each other without erasing at (0, 13): each must cover
+// every drawn pixel of the one before, and the last must cover the final title's drawn area.
+TEST_F(GeneratedData, TitleFramesEachCoverTheOneBefore) {
+    Screen* s = Load("meny", 16, "bdshapes");
+    if (!s) return;
+    for (int n = 3; n <= 9; n++) {
+        const ShapeRecord& prev = s->shapeTable[n - 1];
+        int uncovered = 0;
+        for (int y = 0; y < prev.frameHeight; y++)
+            for (int x = 0; x < prev.frameWidth; x++)
+                if (Drawn(s, n - 1, x, y) && !Drawn(s, n, x, y)) uncovered++;
+        EXPECT_EQ(uncovered, 0) << "frame " << n << " leaves pixels of frame " << n - 1;
+    }
+}
+
+TEST_F(GeneratedData, FontsHoldTheQuizCharactersWithEqualAdvances) {
+    struct Font {
+        const char* name;
+        int height;
+    };
+    const Font fonts[] = {{"font30", 30}, {"font22a", 22}, {"font22b", 22}};
+    Screen* loaded[3] = {};
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(fonts[i].name);
+        Screen* s = loaded[i] = Load("banana", 16, fonts[i].name);
+        if (!s) return;
+        ASSERT_GE(s->shapeCount, 0x9A);
+        std::vector<int> glyphs;
+        for (int c = 32; c <= 126; c++)
+            glyphs.push_back(c);
+        glyphs.insert(glyphs.end(), std::begin(kSwedish), std::end(kSwedish));
+        for (int c : glyphs) {
+            const ShapeRecord& r = s->shapeTable[c];
+            EXPECT_GT(r.frameWidth, 0) << "code " << c;
+            EXPECT_EQ(r.frameHeight, fonts[i].height) << "code " << c;
+            if (c != ' ') {
+                EXPECT_TRUE(r.width > 1 || r.height > 1) << "code " << c << " is empty";
+            }
+        }
+        // Numbers that are no character advance by nothing.
+        for (int c : {0, 1, 10, 127, 0x80, 0x85, 0x98})
+            EXPECT_EQ(s->shapeTable[c].frameWidth, 0) << "code " << c;
+    }
+    // The pointer of the quiz lives at 31 of the highlighted font.
+    const ShapeRecord& pointer = loaded[1]->shapeTable[31];
+    EXPECT_GT(pointer.width, 4);
+    EXPECT_GT(pointer.height, 4);
+    // An answer is hit-tested by its width in font22a but drawn in font22b.
+    const char* texts[] = {"Gr\x94nt", "Du har klarat 8 av 8 fr\x86gor", "Bananer \x84r gula!",
+                           "\x8F\x8E\x99 Xy, 123?"};
+    for (const char* t : texts)
+        EXPECT_EQ(ShapeStringWidth(loaded[1], t), ShapeStringWidth(loaded[2], t)) << t;
+    // The longest fixed lines fit the screen.
+    EXPECT_LT(ShapeStringWidth(loaded[0], "ALLA FR\x8FGOR BESVARADE"), 600);
+    EXPECT_LT(ShapeStringWidth(loaded[2], "Du har klarat 8 av 8 fr\x86gor"), 600);
+}
+
+TEST_F(GeneratedData, EverySoundIsAWaveTheSoundServiceAccepts) {
+    for (const auto& entry : kSounds) {
+        std::string path = kData + entry[0] + "/audio/" + entry[1];
+        SCOPED_TRACE(path);
+        std::vector<uint8_t> image = ReadAll(path);
+        ASSERT_FALSE(image.empty());
+        WaveInfo info{};
+        ASSERT_EQ(ParseWave(image.data(), (uint32_t)image.size(), &info), 1);
+        ASSERT_GE(info.formatSize, 16u);
+        auto u16 = [&](int at) { return info.format[at] | info.format[at + 1] << 8; };
+        EXPECT_EQ(u16(0), 1) << "PCM";
+        EXPECT_EQ(u16(2), 1) << "mono";
+        EXPECT_EQ(u16(4) | u16(6) << 16, 22050);
+        EXPECT_EQ(u16(14), 16) << "bits";
+        ASSERT_GT(info.dataSize, 400u);
+        const int16_t* pcm = reinterpret_cast<const int16_t*>(info.data);
+        size_t n = info.dataSize / 2;
+        int peak = 0;
+        for (size_t i = 0; i < n; i++)
+            peak = std::max(peak, std::abs((int)pcm[i]));
+        EXPECT_GT(peak, 3000) << "too quiet";
+        std::string name = entry[1];
+        if (name == "welcome") {
+            // The talking face runs at least 12 seconds; the welcome fills most of that.
+            EXPECT_GE(n, 11u * 22050);
+            EXPECT_LE(n, 12u * 22050);
+        }
+        if (name == "backloop" || name == "thrust" || name == "beat") {
+            // A loop joins its end to its start without a jump.
+            EXPECT_LT(std::abs(pcm[n - 1] - pcm[0]), 2500) << name;
+        }
+    }
+}
+
+int RunProgram(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DataGenerator, MakesTheSameBytesOnEveryRun) {
+    char pattern[] = "/tmp/vorn-data-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string dir = pattern;
+    ASSERT_EQ(RunProgram({std::string(VORN_BUILD_DIR) + "/vorn-datagen", "--out", dir + "/data"}),
+              0);
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir + "/data")) {
+        if (!entry.is_regular_file()) continue;
+        std::string relative = std::filesystem::relative(entry.path(), dir + "/data").string();
+        if (relative[0] == '.') continue;
+        EXPECT_TRUE(ReadAll(entry.path()) == ReadAll(kData + relative)) << relative;
+        files++;
+    }
+    EXPECT_EQ(files, 2 * (7 + 12 + 10) + 2 + 18 + 14);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DataGenerator, RefusesAMissingOutputFolderArgument) {
+    EXPECT_NE(RunProgram({std::string(VORN_BUILD_DIR) + "/vorn-datagen"}), 0);
+}
+
+} // namespace
