@@ -42,13 +42,6 @@ struct Lcg {
 void DrawSky(cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, 640, 480);
     FillOutlined(cr, 0x48B4F4, 0xC4EDFF, 0, 360, 0);
-    // Soft sun glow in the upper right, where the sun picture ends.
-    cairo_pattern_t* glow = cairo_pattern_create_radial(575, 55, 20, 575, 55, 260);
-    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 0.85, 0.7);
-    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 0.85, 0);
-    cairo_set_source(cr, glow);
-    cairo_paint(cr);
-    cairo_pattern_destroy(glow);
     const double clouds[][3] = {{40, 190, 0.75}, {470, 200, 0.9}, {250, 300, 0.55}};
     for (const auto& c : clouds) {
         CloudPath(cr, c[0], c[1], c[2]);
@@ -65,19 +58,31 @@ void DrawHills(cairo_t* cr) {
     cairo_line_to(cr, 0, 480);
     cairo_close_path(cr);
     FillOutlined(cr, 0xA8E27A, 0x86CF58, 300, 420, 0);
+    // The front hill is one flat colour and covers the whole lower-left corner picture's
+    // place, so the picture slides in over ground that looks the same wherever it is.
     cairo_new_path(cr);
-    cairo_move_to(cr, 0, 405);
-    cairo_curve_to(cr, 150, 370, 300, 390, 420, 380);
-    cairo_curve_to(cr, 520, 372, 600, 360, 640, 368);
+    cairo_move_to(cr, 0, 318);
+    cairo_curve_to(cr, 120, 308, 270, 314, 330, 345);
+    cairo_curve_to(cr, 390, 376, 520, 372, 640, 366);
     cairo_line_to(cr, 640, 480);
     cairo_line_to(cr, 0, 480);
     cairo_close_path(cr);
-    FillOutlined(cr, 0x6BC64A, 0x3F9E31, 360, 480, 0);
+    SetRgb(cr, 0x62C046);
+    cairo_fill(cr);
+    // A darker rim along the top edge only (an outline down the screen's edge would show
+    // inside the sliding corner picture).
+    cairo_move_to(cr, -4, 318);
+    cairo_line_to(cr, 0, 318);
+    cairo_curve_to(cr, 120, 308, 270, 314, 330, 345);
+    cairo_curve_to(cr, 390, 376, 520, 372, 644, 366);
+    SetRgb(cr, 0x3F9E31);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
     // Tiny flowers on the front hill.
     Lcg rng{7};
     const uint32_t petals[] = {0xFFFFFF, 0xFF9ECF, 0xFFE14D, 0xB9A7FF};
     for (int i = 0; i < 26; i++) {
-        double x = 100 + rng.Next() * 530, y = 410 + rng.Next() * 62;
+        double x = 330 + rng.Next() * 300, y = 400 + rng.Next() * 72;
         SetRgb(cr, petals[i % 4]);
         for (int k = 0; k < 5; k++) {
             double a = k * 2 * kPi / 5;
@@ -99,6 +104,14 @@ void DrawBackdrop(cairo_t* cr) {
 // The smiling sun of the upper-right corner (screen coordinates).
 void DrawSun(cairo_t* cr) {
     const double cx = 575, cy = 55;
+    // A warm glow that fades out inside the picture's rectangle.
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 40, cx, cy, 94);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 0.8, 0.75);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 0.8, 0);
+    cairo_set_source(cr, glow);
+    cairo_arc(cr, cx, cy, 94, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
     for (int i = 0; i < 12; i++) {
         double a = i * kPi / 6 + 0.15;
         cairo_save(cr);
