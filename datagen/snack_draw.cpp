@@ -210,8 +210,10 @@ void PointRender::Plot(double x, double y, double z, const double normal[3], Rgb
     // Wrapped diffuse light keeps the shadow side bright and soft.
     double lambert = (n[0] * L[0] + n[1] * L[1] + n[2] * L[2]) * 0.5 + 0.5;
     double diffuse = lambert * lambert;
-    double spec = std::pow(std::max(0.0, n[0] * H[0] + n[1] * H[1] + n[2] * H[2]), 30.0);
-    double k = 0.5 + 0.62 * diffuse;
+    double spec = std::max(0.0, n[0] * H[0] + n[1] * H[1] + n[2] * H[2]);
+    for (int i = 0; i < 5; i++) // the 32nd power: a small, sharp highlight
+        spec *= spec;
+    double k = 0.62 + 0.5 * diffuse;
     double rim = 0.8 + 0.2 * n[2];
     Rgb c = {base.r * k * rim, base.g * k * rim, base.b * k * rim};
     c.r = std::min(1.0, c.r + gloss * spec);
@@ -292,6 +294,16 @@ cairo_surface_t* PointRender::Finish(Rgb outline, double outlineWidth, double de
         }
     cairo_surface_mark_dirty(s);
     return s;
+}
+
+void PlotModel(PointRender& pr, const std::vector<Sample>& model, const Mat3& m, double cx,
+               double cy, double gloss) {
+    for (const Sample& s : model) {
+        double p[3] = {s.p[0], s.p[1], s.p[2]}, n[3] = {s.n[0], s.n[1], s.n[2]}, q[3], nq[3];
+        m.Apply(p, q);
+        m.Apply(n, nq);
+        pr.Plot(cx + q[0], cy + q[1], q[2], nq, s.colour, gloss);
+    }
 }
 
 void PaintSurface(cairo_t* cr, cairo_surface_t* surface, double x, double y) {

@@ -107,6 +107,16 @@ class PointRender {
     std::vector<Rgb> colour;
 };
 
+// One sample of a model's surface: position, normal and colour.
+struct Sample {
+    float p[3], n[3];
+    Rgb colour;
+};
+
+// Turns every sample of a model by m and plots it with the model's origin at (cx, cy).
+void PlotModel(PointRender& pr, const std::vector<Sample>& model, const Mat3& m, double cx,
+               double cy, double gloss);
+
 // Paints a surface made by PointRender::Finish into a frame at (x, y) and destroys it.
 void PaintSurface(cairo_t* cr, cairo_surface_t* surface, double x, double y);
 

@@ -27,9 +27,10 @@ struct Spot {
     double x, y, r; // in units of the chip radius
 };
 
-// One chip: radius in pixels, outline shape and spots from the seed, turned by frame f of 32.
-void DrawChip(cairo_t* cr, double radius, uint32_t seed, int f) {
-    PointRender pr(kChipFrame, kChipFrame, 3);
+// The chip's surface samples (model space, pixels): a wavy disc with a ragged outline, a saddle
+// curl and crinkle ridges; golden, browner at the fried edge, with a few dark spots. The
+// outline shape and the spots come from the seed.
+std::vector<Sample> ChipModel(double radius, uint32_t seed, double step) {
     Rand rnd(seed);
     const double p1 = rnd.Range(0, 6.28), p2 = rnd.Range(0, 6.28), p3 = rnd.Range(0, 6.28);
     std::vector<Spot> spots;
@@ -37,15 +38,10 @@ void DrawChip(cairo_t* cr, double radius, uint32_t seed, int f) {
         double a = rnd.Range(0, 6.28), d = rnd.Range(0.1, 0.75);
         spots.push_back({d * std::cos(a), d * std::sin(a), rnd.Range(0.07, 0.14)});
     }
-    const double theta = 2 * M_PI * f / kChipFrames;
-    // The chip turns about an axis 30 degrees off the line of sight: it spins and its face
-    // swings from facing the player to 60 degrees away, squashing to half its width.
-    const Mat3 m = RotAxis(0.40, -0.32, 0.87, theta);
     const double curl = 0.20, ridgeAmp = 0.035 * radius, ridgeK = 2 * M_PI / (radius / 2.3);
     const Rgb gold = Hex(0xF6C650), edge = Hex(0xD9902C), spotCol = Hex(0xA35E22),
               pale = Hex(0xFFE79A);
-    const double step = 0.3 / pr.Sub();
-    const double c = kChipFrame / 2.0;
+    std::vector<Sample> model;
     for (double v = -1.2 * radius; v <= 1.2 * radius; v += step)
         for (double u = -1.2 * radius; u <= 1.2 * radius; u += step) {
             double r = std::sqrt(u * u + v * v);
@@ -56,10 +52,6 @@ void DrawChip(cairo_t* cr, double radius, uint32_t seed, int f) {
             double z = curl * (u * u - v * v) / radius + ridgeAmp * std::sin(ridgeK * u);
             double dzdu = 2 * curl * u / radius + ridgeAmp * ridgeK * std::cos(ridgeK * u);
             double dzdv = -2 * curl * v / radius;
-            double p[3] = {u, v, z}, n[3] = {-dzdu, -dzdv, 1}, q[3], nq[3];
-            m.Apply(p, q);
-            m.Apply(n, nq);
-            // Colour: golden, browner toward the fried edge, a few dark spots, a little mottling.
             double rel = r / rb;
             Rgb col = Mix(gold, edge, std::clamp((rel - 0.72) / 0.28, 0.0, 1.0) * 0.7);
             double mottle = Noise2(u / radius * 4 + 10, v / radius * 4, seed);
@@ -69,8 +61,21 @@ void DrawChip(cairo_t* cr, double radius, uint32_t seed, int f) {
                 double d = std::sqrt(dx * dx + dy * dy) / s.r;
                 if (d < 1) col = Mix(col, spotCol, (1 - d * d) * 0.75);
             }
-            pr.Plot(c + q[0], c + q[1], q[2], nq, col, 0.35);
+            model.push_back(
+                {{(float)u, (float)v, (float)z}, {(float)-dzdu, (float)-dzdv, 1.0f}, col});
         }
+    return model;
+}
+
+// The chip model turned for frame f of 32.
+void DrawChip(cairo_t* cr, const std::vector<Sample>& model, double radius, int f) {
+    PointRender pr(kChipFrame, kChipFrame, 3);
+    const double theta = 2 * M_PI * f / kChipFrames;
+    // The chip turns about an axis 25 degrees off the line of sight: it spins and its face
+    // swings from facing the player to 50 degrees away, squashing to two thirds of its width.
+    const Mat3 m = RotAxis(0.34, -0.27, 0.90, theta);
+    const double c = kChipFrame / 2.0;
+    PlotModel(pr, model, m, c, c, 0.35);
     double outline = radius > 25 ? 1.4 : 1.1;
     PaintSurface(cr, pr.Finish(Hex(0x5A2E12), outline, 2.5), 0, 0);
 }
@@ -175,9 +180,11 @@ void DrawCheese(cairo_t* cr, const std::vector<Ball>& balls, int f) {
 Picture MakeChipSheet(int size) {
     const double radius = size == 1 ? 33.5 : size == 2 ? 23.5 : 16.5;
     const uint32_t seed = 300 + size;
+    // About two samples per subpixel along each axis: no gaps even where the surface is steep.
+    const std::vector<Sample> model = ChipModel(radius, seed, 0.45 / 3);
     SheetBuilder sheet(kSnackKey, kSpaceColour);
     for (int f = 0; f < kChipFrames; f++)
-        sheet.Add(kChipFrame, kChipFrame, [&](cairo_t* cr) { DrawChip(cr, radius, seed, f); });
+        sheet.Add(kChipFrame, kChipFrame, [&](cairo_t* cr) { DrawChip(cr, model, radius, f); });
     return sheet.Finish();
 }
 

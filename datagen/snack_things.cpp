@@ -176,39 +176,36 @@ double CoinRelief(double x, double y, double r) {
     return std::max(rim, raised);
 }
 
-void DrawCoin(cairo_t* cr, int f) {
-    PointRender pr(kPickupSize, kPickupSize, 3);
+// The coin's samples: two faces with the relief and the reeded edge between them.
+std::vector<Sample> CoinModel() {
+    std::vector<Sample> model;
     const double R = 14, T = 1.6;
-    const double c = kPickupSize / 2.0;
-    const Mat3 m = Mul(RotX(0.25), RotY(2 * M_PI * f / kFrames));
     const Rgb gold = Hex(0xFFC83A), edge = Hex(0xE59A1C);
-    const double step = 0.3 / pr.Sub(), e = 0.05;
+    const double step = 0.3 / 3, e = 0.05;
     for (double y = -R; y <= R; y += step)
         for (double x = -R; x <= R; x += step) {
             if (x * x + y * y > R * R) continue;
-            double h = T + CoinRelief(x, y, R);
+            double relief = CoinRelief(x, y, R), h = T + relief;
             double hx = (CoinRelief(x + e, y, R) - CoinRelief(x - e, y, R)) / (2 * e);
             double hy = (CoinRelief(x, y + e, R) - CoinRelief(x, y - e, R)) / (2 * e);
-            for (int side = -1; side <= 1; side += 2) {
-                double p[3] = {x, y, side * h}, n[3] = {-hx * side, -hy * side, (double)side};
-                double q[3], nq[3];
-                m.Apply(p, q);
-                m.Apply(n, nq);
-                Rgb col = CoinRelief(x, y, R) > 0.45 ? Shade(gold, 1.12) : gold;
-                pr.Plot(c + q[0], c + q[1], q[2], nq, col, 0.4);
-            }
+            Rgb col = relief > 0.45 ? Shade(gold, 1.12) : gold;
+            for (int side = -1; side <= 1; side += 2)
+                model.push_back({{(float)x, (float)y, (float)(side * h)},
+                                 {(float)(-hx * side), (float)(-hy * side), (float)side},
+                                 col});
         }
-    // The reeded edge.
     for (double t = 0; t < 2 * M_PI; t += step / R)
-        for (double z = -T; z <= T; z += step) {
-            double p[3] = {R * std::cos(t), R * std::sin(t), z},
-                   n[3] = {std::cos(t), std::sin(t), 0};
-            double q[3], nq[3];
-            m.Apply(p, q);
-            m.Apply(n, nq);
-            Rgb col = Shade(edge, 0.85 + 0.15 * std::sin(t * 70));
-            pr.Plot(c + q[0], c + q[1], q[2], nq, col, 0.5);
-        }
+        for (double z = -T; z <= T; z += step)
+            model.push_back({{(float)(R * std::cos(t)), (float)(R * std::sin(t)), (float)z},
+                             {(float)std::cos(t), (float)std::sin(t), 0.0f},
+                             Shade(edge, 0.85 + 0.15 * std::sin(t * 70))});
+    return model;
+}
+
+void DrawCoin(cairo_t* cr, const std::vector<Sample>& model, int f) {
+    PointRender pr(kPickupSize, kPickupSize, 3);
+    const Mat3 m = Mul(RotX(0.25), RotY(2 * M_PI * f / kFrames));
+    PlotModel(pr, model, m, kPickupSize / 2.0, kPickupSize / 2.0, 0.4);
     PaintSurface(cr, pr.Finish(Hex(0x6A3A08), 1.0, 2.0), 0, 0);
 }
 
@@ -395,10 +392,12 @@ Picture MakePickupSheet(int kind) {
     SheetBuilder sheet(kSnackKey, kSpaceColour);
     HeartField hf;
     if (kind == 2) hf = MakeHeartField();
+    std::vector<Sample> coin;
+    if (kind == 1) coin = CoinModel();
     for (int f = 0; f < kFrames; f++)
         sheet.Add(kPickupSize, kPickupSize, [&](cairo_t* cr) {
             if (kind == 1)
-                DrawCoin(cr, f);
+                DrawCoin(cr, coin, f);
             else if (kind == 2)
                 DrawHeart(cr, hf, f);
             else
