@@ -478,3 +478,26 @@ void SaveScreen(const std::string& modeDir, const std::string& name, const Pictu
 void SetPreviewDir(const std::string& dir) {
     previewDir = dir;
 }
+
+void SavePreview(const std::string& name, const Picture& base,
+                 const std::vector<Placement>& items) {
+    if (previewDir.empty()) return;
+    Picture out = base;
+    out.shapes.clear();
+    for (const Placement& p : items) {
+        const Picture& sheet = *p.sheet;
+        if (p.shape < 0 || p.shape >= (int)sheet.shapes.size()) continue;
+        const ShapeRec& r = sheet.shapes[p.shape];
+        const uint32_t key = sheet.rgb[0];
+        for (int y = 0; y < r.height; y++)
+            for (int x = 0; x < r.width; x++) {
+                int dx = p.x + r.offsetX + x, dy = p.y + r.offsetY + y;
+                if (dx < 0 || dy < 0 || dx >= out.width || dy >= out.height) continue;
+                uint32_t c = sheet.rgb[(size_t)(r.y + y) * sheet.width + r.x + x];
+                if (c != key) out.rgb[(size_t)dy * out.width + dx] = c;
+            }
+    }
+    cairo_surface_t* s = SurfaceFromRgb(out);
+    cairo_surface_write_to_png(s, (previewDir + "/" + name + ".png").c_str());
+    cairo_surface_destroy(s);
+}

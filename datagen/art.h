@@ -76,6 +76,17 @@ void WriteScreenFile(const std::string& path, const Picture& picture, int depth)
 // sheet into the preview folder when previews are on.
 void SaveScreen(const std::string& modeDir, const std::string& name, const Picture& picture);
 
+// One shape of a sheet drawn keyed with its offset at (x, y), for composed previews.
+struct Placement {
+    const Picture* sheet;
+    int shape;
+    int x, y;
+};
+
+// When previews are on, writes name.png: the base picture with the placements drawn over it
+// as the games draw shapes (to judge edges and sizes in place).
+void SavePreview(const std::string& name, const Picture& base, const std::vector<Placement>& items);
+
 // Turns contact sheets on: one PNG per screen file (each shape in its frame, numbered) in dir.
 void SetPreviewDir(const std::string& dir);
 

@@ -144,7 +144,7 @@ void DrawBanana(cairo_t* cr, double x, double y, double w, double h, double angl
     cairo_new_path(cr);
     cairo_move_to(cr, -46, -16);
     cairo_curve_to(cr, -40, 30, 38, 30, 48, -18);
-    cairo_curve_to(cr, 30, 4, -30, 4, -46, -16);
+    cairo_curve_to(cr, 30, -8, -30, -8, -46, -16);
     cairo_close_path(cr);
     cairo_restore(cr);
     FillOutlined(cr, 0xFFF07A, 0xF2B51C, y, y + h, 2.0);

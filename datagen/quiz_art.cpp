@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -504,9 +505,12 @@ void MakeQuizArt(const std::string& modeDir) {
     Picture backdrop = DrawPicture(640, 480, DrawBackdrop);
     SaveScreen(modeDir, "backdrop", backdrop);
 
-    SaveScreen(modeDir, "font30", MakeFont({30, "Andika", true, 0x1E2F7A, 0}, false));
-    SaveScreen(modeDir, "font22b", MakeFont({22, "Andika", true, 0x3A2414, 0}, false));
-    SaveScreen(modeDir, "font22a", MakeFont({22, "Andika", true, 0xC0311A, 0xFFE066}, true));
+    const Picture font30 = MakeFont({30, "Andika", true, 0x1E2F7A, 0}, false);
+    const Picture font22b = MakeFont({22, "Andika", true, 0x3A2414, 0}, false);
+    const Picture font22a = MakeFont({22, "Andika", true, 0xC0311A, 0xFFE066}, true);
+    SaveScreen(modeDir, "font30", font30);
+    SaveScreen(modeDir, "font22b", font22b);
+    SaveScreen(modeDir, "font22a", font22a);
 
     struct Animation {
         const char* name;
@@ -517,18 +521,47 @@ void MakeQuizArt(const std::string& modeDir) {
                                     {"talk", 32, TalkPose},
                                     {"happy", 40, HappyPose},
                                     {"sad", 36, SadPose}};
+    Picture talk;
     for (const Animation& a : animations) {
         SheetBuilder sheet(kKey, kPanel);
         sheet.SetBlendPicture(backdrop, kFaceX, kFaceY);
         AddAnimation(sheet, a.frames, a.pose);
-        SaveScreen(modeDir, a.name, sheet.Finish());
+        Picture picture = sheet.Finish();
+        SaveScreen(modeDir, a.name, picture);
+        if (std::string(a.name) == "talk") talk = picture;
     }
 
     SheetBuilder marks(kKey, kPanel);
     marks.SetBlendPicture(backdrop, 0, 402);
     for (int f = 0; f < 50; f++)
         marks.Add(32, 32, [f](cairo_t* cr) { DrawMark(cr, f); });
-    SaveScreen(modeDir, "small", marks.Finish());
+    Picture small = marks.Finish();
+    SaveScreen(modeDir, "small", small);
+
+    // A composed question as the quiz shows it, to judge the fonts in place.
+    std::vector<Placement> items;
+    auto text = [&](const Picture& font, const char* bytes, int y) {
+        int width = 0;
+        for (const char* c = bytes; *c; c++)
+            width += font.shapes[(uint8_t)*c].frameWidth;
+        int x = 320 - width / 2;
+        for (const char* c = bytes; *c; c++) {
+            items.push_back({&font, (uint8_t)*c, x, y});
+            x += font.shapes[(uint8_t)*c].frameWidth;
+        }
+    };
+    text(font30, "BANANER \x8ER MOGNA", 80);
+    text(font30, "N\x8ER SKALET \x8ER...", 114);
+    text(font22b, "Gr\x94nt", 194);
+    text(font22a, "Gult", 222);
+    text(font22b, "Brunt", 250);
+    text(font30, "VILKET DJUR \x8FT FLEST BANANER P\x8F EN TIMME?", 290);
+    text(font22b, "Du har klarat 5 av 8 fr\x86gor", 330);
+    items.push_back({&talk, 5, kFaceX, kFaceY});
+    for (int i = 0; i < 3; i++)
+        items.push_back({&small, i * 4, 32 * i, 402});
+    items.push_back({&font22a, 31, 300, 230});
+    SavePreview("banana-sample", backdrop, items);
 
     SheetBuilder water(kKey, kPanel);
     water.Add(24, 32, [](cairo_t* cr) {
