@@ -436,6 +436,17 @@ void Sunburst(cairo_t* cr, double cx, double cy, uint32_t a, uint32_t b, int ray
     cairo_fill(cr);
 }
 
+// A wide soft-coloured stroke around a centred text, under its outline.
+void Halo(cairo_t* cr, const char* text, double cx, double y, uint32_t colour, double width) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - TextWidth(cr, text) / 2, y);
+    cairo_text_path(cr, text);
+    SetRgb(cr, colour);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
 void DrawBananasTitle(cairo_t* cr) {
     Sunburst(cr, 320, 230, 0xFFE36E, 0xFFD23F, 24);
     cairo_pattern_t* glow = cairo_pattern_create_radial(320, 230, 30, 320, 230, 420);
@@ -450,11 +461,10 @@ void DrawBananasTitle(cairo_t* cr) {
     for (const auto& b : bananas)
         DrawBanana(cr, b[0], b[1], b[2], b[3], b[4]);
     UseFont(cr, "Quicksand", true, 92);
-    OutlinedText(cr, "Bananquiz", 322, 246, 0xFFFFFF, 16);
-    cairo_save(cr);
-    cairo_new_path(cr);
+    // A white halo, a drop shadow, then the letters.
+    Halo(cr, "Bananquiz", 320, 242, 0xFFFFFF, 24);
+    OutlinedText(cr, "Bananquiz", 325, 248, kInk, 10);
     OutlinedText(cr, "Bananquiz", 320, 242, 0xFFC400, 10);
-    cairo_restore(cr);
     UseFont(cr, "Andika", true, 28);
     OutlinedText(cr, "Åtta frågor om bananer!", 320, 306, 0x1F6FD1, 6);
 }
@@ -517,6 +527,7 @@ void DrawSnacksTitle(cairo_t* cr) {
     }
     cairo_restore(cr);
     UseFont(cr, "Quicksand", true, 80);
+    Halo(cr, "Snacksjakten", 320, 230, 0xFF5FA2, 22);
     OutlinedText(cr, "Snacksjakten", 320, 230, 0xFFD23F, 12);
     UseFont(cr, "Andika", true, 28);
     OutlinedText(cr, "Skjut sönder alla chips!", 320, 290, 0x7FE0FF, 6);
