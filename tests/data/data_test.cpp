@@ -289,6 +289,28 @@ TEST_F(GeneratedData, MenuOpaquePicturesMatchTheFinishedTitlePage) {
     }
 }
 
+// The corner pictures slide in as opaque copies inside their final rectangles, carrying the
+// ground of their final place: where that ground changes in the direction of the slide, a seam
+// shows during the intro. The lower-left one moves diagonally (ground must be one colour), the
+// upper-right one horizontally (each row of ground one colour).
+TEST_F(GeneratedData, CornerPicturesSlideOverGroundThatLooksTheSameEverywhere) {
+    Screen* shapes = Load("meny", 16, "bdshapes");
+    Screen* back = Load("meny", 16, "backdrop");
+    if (!shapes || !back) return;
+    const ShapeRecord& left = shapes->shapeTable[0];
+    int changes = 0;
+    for (int y = 480 - left.height; y < 480; y++)
+        for (int x = 0; x < left.width; x++)
+            changes += Pixel(back, x, y) != Pixel(back, 0, 479);
+    EXPECT_EQ(changes, 0) << "lower-left ground";
+    const ShapeRecord& right = shapes->shapeTable[1];
+    changes = 0;
+    for (int y = 0; y < right.height; y++)
+        for (int x = 640 - right.width; x < 640; x++)
+            changes += Pixel(back, x, y) != Pixel(back, 639, y);
+    EXPECT_EQ(changes, 0) << "upper-right ground";
+}
+
 // Title frames 2..9 are drawn over each other without erasing at (0, 13): each must cover
 // every drawn pixel of the one before, and the last must cover the final title's drawn area.
 TEST_F(GeneratedData, TitleFramesEachCoverTheOneBefore) {
