@@ -169,6 +169,29 @@ void PaintPlanet(cairo_t* cr, double cx, double cy, double r, Rgb light, Rgb dar
     if (ringTilt > 0) strokeRing(true);
 }
 
+// Ordered dithering before the screen file cuts each channel to 5 bits: the soft nebula keeps
+// smooth gradients instead of bands.
+void Dither(cairo_t* cr) {
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    cairo_surface_t* s = cairo_get_target(cr);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) {
+            uint32_t px;
+            std::memcpy(&px, data + (size_t)y * stride + 4 * x, 4);
+            uint32_t add = (uint32_t)bayer[y & 3][x & 3] / 2; // 0..7: below one 5-bit step
+            uint32_t out = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                uint32_t v = std::min(255u, ((px >> shift) & 0xFF) + add);
+                out |= v << shift;
+            }
+            std::memcpy(data + (size_t)y * stride + 4 * x, &out, 4);
+        }
+    cairo_surface_mark_dirty(s);
+}
+
 } // namespace
 
 Picture MakeSnackBackdrop() {
@@ -178,6 +201,7 @@ Picture MakeSnackBackdrop() {
         PaintPlanet(cr, 548, 398, 54, Hex(0xE58A5C), Hex(0x5A2340), Hex(0xFFD0A0), 0.32);
         PaintPlanet(cr, 452, 92, 17, Hex(0x62C6D9), Hex(0x1C3F6B), Hex(0xE8FFFF), 0);
         PaintPlanet(cr, 86, 396, 9, Hex(0xB7A6E8), Hex(0x3B2C6E), Hex(0xFFFFFF), 0);
+        Dither(cr);
     });
 }
 

@@ -19,7 +19,7 @@ const Rgb kTextTop = {1, 1, 1}, kTextBottom = {1.0, 0.88, 0.45};
 
 // Statistics labels: their centres end at these x positions and the numbers are drawn 80 pixels
 // right of each sign's right edge, so all frames end at the same x to line the numbers up.
-const int kLabelRight = 350;
+const int kLabelRight = 320;
 const int kLabelHeight = 26;
 
 void Flash(cairo_t* cr, int k) {
@@ -138,9 +138,9 @@ void BombIcon(cairo_t* cr) {
     // Ball.
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     cairo_pattern_t* p = cairo_pattern_create_radial(cx - 2.5, cy - 2.5, 0.5, cx, cy, r * 1.1);
-    Stop(p, 0, Hex(0x8C90C8));
-    Stop(p, 0.5, Hex(0x3A3C6E));
-    Stop(p, 1, Hex(0x16162E));
+    Stop(p, 0, Hex(0xC8CCF4));
+    Stop(p, 0.45, Hex(0x6A6EB0));
+    Stop(p, 1, Hex(0x2C2C5E));
     FillOutline(cr, p, Hex(0x05040E), 1.2);
     cairo_pattern_destroy(p);
     cairo_arc(cr, cx - 2.6, cy - 2.8, 1.6, 0, 2 * M_PI);
