@@ -74,9 +74,17 @@ void ToggleFullscreen() {
     if (!window) return;
     fullscreen = !fullscreen;
     if (fullscreen) {
+        // Cover the display first: without a window manager the request alone moves nothing.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+        }
+        SDL_SetWindowBordered(window, SDL_FALSE);
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
         SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
         SDL_SetWindowSize(window, WINDOWED_WIDTH, WINDOWED_HEIGHT);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
@@ -163,8 +171,18 @@ uint32_t PlatTicks() {
 
 bool PlatOpenWindow(const char* title) {
     if (window) return true;
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOWED_WIDTH,
-                              WINDOWED_HEIGHT, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Made at the desktop's size over the whole desktop, so that it covers the screen also
+    // where no window manager carries out the full-screen request.
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    int width = WINDOWED_WIDTH, height = WINDOWED_HEIGHT;
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        x = y = 0;
+        width = desktop.w;
+        height = desktop.h;
+    }
+    window = SDL_CreateWindow(title, x, y, width, height,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     if (!window) {
         std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         return false;
