@@ -211,6 +211,9 @@ int MenuButtonTask(TaskRegs* regs) {
 }
 
 // The exit button: rises from the lower left; ends the program, or on the about page leads back.
+// It sits in the same place on both pages, so after it has acted it waits for the mouse button
+// to be let go (data0 set): a click held through the wipe back from the about page must not end
+// the program as soon as the title page returns.
 int ExitButtonTask(TaskRegs* regs) {
     if (regs->init) {
         regs->drawMode = 0;
@@ -224,11 +227,13 @@ int ExitButtonTask(TaskRegs* regs) {
         return TASKSTATUS_CONTINUE;
     }
     ExitBlock* e = static_cast<ExitBlock*>(regs->extra);
+    if (!mouseLeft) regs->data0 = 0;
     if (!StepGlide(regs, &e->glide, e->step)) {
         if (Inside(regs->x, (float)mouseX, regs->x + 70) &&
             Inside(regs->y, (float)mouseY, regs->y + 70)) {
             regs->frame = 7;
-            if (mouseLeft && menuReady) {
+            if (mouseLeft && menuReady && !regs->data0) {
+                regs->data0 = 1;
                 PlaySample("klick1", 0);
                 if (aboutShown == 0) {
                     StartTransition(nullptr);

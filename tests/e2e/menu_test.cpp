@@ -375,6 +375,21 @@ TEST(MenuEndToEnd, AboutPageHidesTheButtonsAndTheExitButtonLeadsBack) {
     EXPECT_EQ(ShapeDifferences(page, buttons, 6, kExit.drawX, kExit.drawY, pointer), 0);
 }
 
+// The exit button lies in the same place on both pages. A click held on it through the wipe back
+// from the about page only leads back: the title page's exit button waits for the mouse button
+// to be let go, and a new click then ends the program.
+TEST(MenuEndToEnd, ExitClickHeldThroughTheWipeBackDoesNotQuit) {
+    std::string script = Move(240, kAbout.cx, kAbout.cy) + "250 tap mouse\n" +
+                         Move(300, kExit.cx, kExit.cy) + "310 down mouse\n380 up mouse\n" +
+                         "400 tap mouse\n";
+    MenuRun run = RunMenu("exit-held", script, 600);
+    std::string trace = TraceText(run);
+    EXPECT_EQ(TicksOf(run, "sample klick1 "), (std::vector<int>{250, 310, 400})) << trace;
+    EXPECT_EQ(TicksOf(run, "transition start"), (std::vector<int>{250, 310, 400})) << trace;
+    ASSERT_FALSE(run.trace.empty());
+    EXPECT_EQ(run.trace.back(), "447 quit 0") << trace;
+}
+
 // A game button plays "klick1" and chooses; the next menu frame switches modes and the wipe
 // into the game's title picture runs at its end; the game loads in the tick after the wipe and
 // sets up in the next. Held down, the button acts again in that next frame, but the wipe freezes
