@@ -106,21 +106,21 @@ uint32_t Be32(const std::vector<uint8_t>& d, size_t at) {
     return static_cast<uint32_t>(d[at]) << 24 | d[at + 1] << 16 | d[at + 2] << 8 | d[at + 3];
 }
 
-// Counts the pixels of an X window dump (ZPixmap, 24 or 32 bits per pixel) that are not black.
-// -1 when the dump cannot be read.
-long LitPixels(const std::vector<uint8_t>& xwd) {
-    if (xwd.size() < 100) return -1;
+// Decodes an X window dump (ZPixmap, 24 or 32 bits per pixel, true colour) into RGB.
+bool DecodeXwd(const std::vector<uint8_t>& xwd, RgbImage* image) {
+    if (xwd.size() < 100) return false;
     uint32_t headerSize = Be32(xwd, 0), version = Be32(xwd, 4), format = Be32(xwd, 8);
     uint32_t width = Be32(xwd, 16), height = Be32(xwd, 20), byteOrder = Be32(xwd, 28);
     uint32_t bitsPerPixel = Be32(xwd, 44), bytesPerLine = Be32(xwd, 48);
-    uint32_t redMask = Be32(xwd, 56), greenMask = Be32(xwd, 60), blueMask = Be32(xwd, 64);
+    uint32_t masks[3] = {Be32(xwd, 56), Be32(xwd, 60), Be32(xwd, 64)};
     uint32_t colours = Be32(xwd, 76);
-    if (version != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24)) return -1;
+    if (version != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24)) return false;
     size_t data = headerSize + static_cast<size_t>(colours) * 12;
-    if (data + static_cast<size_t>(bytesPerLine) * height > xwd.size()) return -1;
-    uint32_t mask = redMask | greenMask | blueMask;
+    if (data + static_cast<size_t>(bytesPerLine) * height > xwd.size()) return false;
     int bytes = static_cast<int>(bitsPerPixel / 8);
-    long lit = 0;
+    image->width = static_cast<int>(width);
+    image->height = static_cast<int>(height);
+    image->rgb.assign(static_cast<size_t>(width) * height * 3, 0);
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* row = &xwd[data + static_cast<size_t>(y) * bytesPerLine];
         for (uint32_t x = 0; x < width; ++x) {
@@ -130,9 +130,30 @@ long LitPixels(const std::vector<uint8_t>& xwd) {
                 int shift = byteOrder == 0 ? 8 * i : 8 * (bytes - 1 - i);
                 v |= static_cast<uint32_t>(p[i]) << shift;
             }
-            if (v & mask) ++lit;
+            uint8_t* out = &image->rgb[(static_cast<size_t>(y) * width + x) * 3];
+            for (int c = 0; c < 3; ++c) {
+                uint32_t m = masks[c];
+                if (!m) continue;
+                int low = __builtin_ctz(m);
+                uint32_t top = m >> low;
+                out[c] = static_cast<uint8_t>(((v & m) >> low) * 255 / top);
+            }
         }
     }
+    return true;
+}
+
+bool Black(const RgbImage& image, int x, int y) {
+    const uint8_t* p = image.Pixel(x, y);
+    return p[0] == 0 && p[1] == 0 && p[2] == 0;
+}
+
+// Pixels that are not black in the rectangle [x0, x1) x [y0, y1).
+long LitPixels(const RgbImage& image, int x0, int y0, int x1, int y1) {
+    long lit = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (!Black(image, x, y)) ++lit;
     return lit;
 }
 
@@ -154,7 +175,7 @@ TEST(Xvfb, GameShowsAPictureAndEscapeEndsIt) {
     // The server picks a free display and writes its number to the pipe once it is ready.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    pid_t server = Spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+    pid_t server = Spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x720x24",
                           "-nolisten", "tcp"},
                          "", {}, -1, dir + "/xvfb.log", fds[1]);
     close(fds[1]);
@@ -182,8 +203,8 @@ TEST(Xvfb, GameShowsAPictureAndEscapeEndsIt) {
     }
 
     std::vector<uint8_t> shot;
-    bool shotOk = Capture({xwd, "-root", "-silent"}, {display}, &shot);
-    long lit = shotOk ? LitPixels(shot) : -1;
+    RgbImage screen;
+    bool shotOk = Capture({xwd, "-root", "-silent"}, {display}, &shot) && DecodeXwd(shot, &screen);
 
     std::vector<uint8_t> ignored;
     bool keyOk = Capture({xdotool, "key", "Escape"}, {display}, &ignored);
@@ -191,8 +212,18 @@ TEST(Xvfb, GameShowsAPictureAndEscapeEndsIt) {
     if (code == -1) Stop(game);
     Stop(server);
 
-    EXPECT_TRUE(shotOk) << "xwd failed";
-    EXPECT_GT(lit, 0) << "the screen is all black (or the dump unreadable)";
+    EXPECT_TRUE(shotOk) << "xwd failed or its dump is unreadable";
+    if (shotOk && screen.width == 1280 && screen.height == 720) {
+        // The 4:3 picture fills the 16:9 screen's height at 1.5 times its size, centred: the
+        // bars at the sides stay black, the picture reaches the top and bottom rows.
+        EXPECT_GT(LitPixels(screen, 160, 0, 1120, 720), 0) << "the screen is all black";
+        EXPECT_EQ(LitPixels(screen, 0, 0, 150, 720), 0) << "left bar";
+        EXPECT_EQ(LitPixels(screen, 1130, 0, 1280, 720), 0) << "right bar";
+        EXPECT_GT(LitPixels(screen, 160, 0, 1120, 3), 960) << "picture does not reach the top";
+        EXPECT_GT(LitPixels(screen, 160, 717, 1120, 720), 960) << "nor the bottom";
+    } else if (shotOk) {
+        ADD_FAILURE() << "unexpected screen size " << screen.width << "x" << screen.height;
+    }
     EXPECT_TRUE(keyOk) << "xdotool failed";
     EXPECT_EQ(code, 0) << "vorn did not end normally after Escape: " << ReadFile(dir + "/vorn.log");
 }
