@@ -46,13 +46,20 @@ void Flash(cairo_t* cr, int k) {
     cairo_fill(cr);
 }
 
-// Score font: a bright digit with a dark outline, centred in its 13 x 20 cell.
+// Score font: a bright digit with a dark outline, centred in its 13 x 20 cell. All digits share
+// one size (from the height of "0") and are narrowed where needed so that the outlined glyph
+// keeps a pixel of room in the cell and neighbouring digits never touch.
 void ScoreGlyph(cairo_t* cr, const char* text, double cellW) {
+    const double outline = 1.25;
     double w, h;
     MeasureText(cr, "0", "Quicksand", 20, &w, &h);
-    double size = 20 * 14.5 / h;
-    OutlinedText(cr, text, "Quicksand", size, cellW / 2, 10, Hex(0xFFF6A0), Hex(0xFFA21E), kInk,
-                 1.4);
+    double size = 20 * 14.0 / h;
+    MeasureText(cr, text, "Quicksand", size, &w, &h);
+    double room = cellW - 2 * outline - 2.2;
+    double narrow = w > room ? room / w : 1.0;
+    cairo_translate(cr, cellW / 2, 0);
+    cairo_scale(cr, narrow, 1.0);
+    OutlinedText(cr, text, "Quicksand", size, 0, 10, Hex(0xFFF6A0), Hex(0xFFA21E), kInk, outline);
 }
 
 void Spark(cairo_t* cr, int k) {

@@ -111,8 +111,8 @@ std::vector<Ball> CheeseModel() {
         double s = (double)i / (count - 1);
         double phi = -2.3 + 4.6 * s;
         double taper = 0.72 + 0.28 * std::sin(M_PI * s);
-        double r = 7.1 * taper + rnd.Range(-0.6, 0.6);
-        balls.push_back({11.5 * std::cos(phi), 10.5 * std::sin(phi), 3.5 * std::sin(phi * 1.5), r});
+        double r = 7.6 * taper + rnd.Range(-0.6, 0.6);
+        balls.push_back({12.2 * std::cos(phi), 11.2 * std::sin(phi), 3.7 * std::sin(phi * 1.5), r});
     }
     // Knobs on the surface.
     const size_t core = balls.size();

@@ -295,7 +295,7 @@ void DrawHeart(cairo_t* cr, const HeartField& hf, int f) {
                     double q[3], nq[3];
                     m.Apply(p, q);
                     m.Apply(n, nq);
-                    pr.Plot(c + q[0], c + q[1], q[2], nq, red, 0.75);
+                    pr.Plot(c + q[0], c + q[1], q[2], nq, red, 0.5);
                 }
         }
     PaintSurface(cr, pr.Finish(Hex(0x5E0A22), 1.0, 2.5), 0, 0);
