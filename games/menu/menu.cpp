@@ -33,6 +33,10 @@ int aboutToggle;
 int menuChoice;
 int menuExit;
 
+// Escape held down since the menu was set up (held through the wipe out of a game): it does not
+// count until it has been let go, so a long press that left a game does not also end the program.
+static int escapeHeld;
+
 namespace {
 
 // A picture easing from a start to an end point along a quarter sine wave.
@@ -317,6 +321,7 @@ void SetUpMenu() {
     menuTime = 0;
     aboutShown = 0;
     menuChoice = 0;
+    escapeHeld = KeyDown(VK_ESCAPE) < 0;
     Screen* buttons = FindScreen("buttons");
     Screen* about = FindScreen("bdabout");
     Screen* main = FindScreen("bdmain");
@@ -392,7 +397,14 @@ void MenuMode(Env* env) {
         quitRequest = 1;
         return;
     }
-    if (KeyDown(VK_ESCAPE)) {
+    int escape = KeyDown(VK_ESCAPE);
+    if (escapeHeld) {
+        if (escape < 0)
+            escape = 0;
+        else
+            escapeHeld = 0;
+    }
+    if (escape) {
         StartTransition(nullptr);
         menuExit = 1;
     }

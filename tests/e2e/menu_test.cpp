@@ -390,6 +390,21 @@ TEST(MenuEndToEnd, ExitClickHeldThroughTheWipeBackDoesNotQuit) {
     EXPECT_EQ(run.trace.back(), "447 quit 0") << trace;
 }
 
+// Escape held in a game wipes back to the menu; the menu does not take the same long press as a
+// request to end the program, only a new press after the key was let go.
+TEST(MenuEndToEnd, EscapeHeldOutOfAGameDoesNotEndTheProgram) {
+    std::string script = Move(240, kQuiz.cx, kQuiz.cy) + "250 tap mouse\n" +
+                         "330 down escape\n500 up escape\n560 tap escape\n";
+    MenuRun run = RunMenu("escape-held-game", script, 700);
+    std::string trace = TraceText(run);
+    std::vector<int> starts = TicksOf(run, "transition start");
+    ASSERT_EQ(starts.size(), 3u) << trace;
+    EXPECT_EQ(TicksOf(run, "mode MenuMode load").size(), 2u) << trace;
+    EXPECT_EQ(starts[2], 560) << trace;
+    ASSERT_FALSE(run.trace.empty());
+    EXPECT_EQ(run.trace.back(), "607 quit 0") << trace;
+}
+
 // A game button plays "klick1" and chooses; the next menu frame switches modes and the wipe
 // into the game's title picture runs at its end; the game loads in the tick after the wipe and
 // sets up in the next. Held down, the button acts again in that next frame, but the wipe freezes
@@ -446,7 +461,8 @@ TEST(MenuEndToEnd, EscapeAndTheExitButtonEndTheProgramAfterAWipeToBlack) {
         int wipeTick;
     } cases[] = {
         {"first frame", "2 tap escape\n", 2},
-        {"held from start-up", "0 down escape\n", 2}, // still down after the set-up's flush
+        // Held since start-up: it counts only once it was let go and pressed again.
+        {"held from start-up", "0 down escape\n20 up escape\n30 down escape\n", 30},
         {"intro", "30 tap escape\n", 30},
         {"exit button", Move(240, kExit.cx, kExit.cy) + "250 tap mouse\n", 250},
         {"about page", toAbout + "320 tap escape\n", 320},
