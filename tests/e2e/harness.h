@@ -13,6 +13,7 @@
 std::string BuildDir();
 
 // A new empty directory below the build folder's e2e-work/ (emptied first when it exists).
+// Tests run in parallel: each test uses names of its own.
 std::string MakeWorkDir(const std::string& name);
 
 // Writes text into a file (an input script, for instance); false when it cannot be written.
