@@ -22,16 +22,25 @@ const Rgb kTextTop = {1, 1, 1}, kTextBottom = {1.0, 0.88, 0.45};
 const int kLabelRight = 320;
 const int kLabelHeight = 26;
 
+// The hit flash: a star that bursts open, then shrinks while a ring of light spreads out.
 void Flash(cairo_t* cr, int k) {
-    const double c = 12, t = k / 8.0;
-    double grow = std::sin(std::min(1.0, t * 2.2) * M_PI / 2);
-    double fade = 1 - std::pow(t, 2.2);
-    Glow(cr, c, c, 5 + 7 * grow, Hex(0xFFB347), 0.9 * fade);
+    const double c = 12, t = k / 9.0;
+    double grow = std::sin(std::min(1.0, t * 2.5) * M_PI / 2);
+    double shrink = t < 0.45 ? 1.0 : 1 - (t - 0.45) / 0.55 * 0.7;
+    double fade = 1 - std::pow(t, 3.0);
+    Glow(cr, c, c, 5 + 7 * grow, Hex(0xFFC860), 0.85 * fade);
+    if (t > 0.3) {
+        double rr = 4 + 7.5 * (t - 0.3) / 0.7;
+        cairo_arc(cr, c, c, rr, 0, 2 * M_PI);
+        SetColour(cr, Hex(0xFFE08A), 0.9 * fade);
+        cairo_set_line_width(cr, 1.6 * (1.2 - t));
+        cairo_stroke(cr);
+    }
     const int rays = 8;
     cairo_new_path(cr);
     for (int i = 0; i < 2 * rays; i++) {
         double a = i * M_PI / rays + t * 0.6;
-        double r = (i % 2) ? 2.5 + 2 * grow : 4 + 7 * grow;
+        double r = ((i % 2) ? 2.5 + 2 * grow : 4 + 6.5 * grow) * shrink;
         double x = c + r * std::cos(a), y = c + r * std::sin(a);
         if (i == 0)
             cairo_move_to(cr, x, y);
@@ -39,9 +48,9 @@ void Flash(cairo_t* cr, int k) {
             cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
-    SetColour(cr, Mix(Hex(0xFFFBD0), Hex(0xFF9A3C), t), fade);
+    SetColour(cr, Mix(Hex(0xFFFDE0), Hex(0xFFB43C), t), std::min(1.0, fade * 1.2));
     cairo_fill(cr);
-    cairo_arc(cr, c, c, std::max(0.5, 3.2 * (1 - t)), 0, 2 * M_PI);
+    cairo_arc(cr, c, c, std::max(0.6, 3.2 * (1 - t)), 0, 2 * M_PI);
     SetColour(cr, Hex(0xFFFFFF), fade);
     cairo_fill(cr);
 }
