@@ -1,15 +1,201 @@
-// quiz.cpp - the quiz game mode (placeholder: returns to the main menu on Escape).
+// quiz.cpp - the banana quiz game mode: loading, the quiz state, the character's faces and
+// speech timing, the flow from the welcome through the questions to the result, and leaving.
+//
+// The character talks through the welcome (at least 12 whole seconds of the millisecond tick
+// count, until its talking loop starts over), looks happy or sad after each answer and talks
+// again through the closing speech; otherwise it idles. Its face is drawn on the frame before
+// the tasks run, so the text lines pass over it. Pictures come from data/banana/gfx15 or gfx16
+// (by the display depth), sounds from data/banana/audio.
+// Depends on: app (display depth), platform (tick count), input, sound, files, screens, screen
+// files, shapes, tasks, shell, sine tables, shared variables, the main menu, questions.cpp.
 #include "games/quiz/quiz.h"
 
+#include "app/app.h"
 #include "app/input.h"
+#include "app/platform/platform.h"
+#include "app/sound.h"
+#include "core/files.h"
 #include "games/menu/menu.h"
+#include "gfx/screenfile.h"
+#include "gfx/screens.h"
+#include "gfx/shapes.h"
 #include "runtime/envs.h"
+#include "runtime/shared.h"
 #include "runtime/shell.h"
+#include "runtime/sintables.h"
+#include "runtime/tasks.h"
+
+int quizExitRequested;
+int questionIndex;
+int lineCount;
+int quizState;
+int correctAnswer;
+int welcomeTalk;
+int finalTalk;
+int finalReached;
+int happyShown, sadShown;
+int faceFrame;
+uint32_t talkStart;
+int nextRight, nextWrong;
+
+Screen *quizFont30, *quizFont22a, *quizFont22b;
+
+namespace {
+
+// Frame counts of the face animations.
+constexpr int TALK_FRAMES = 32;
+constexpr int NORMAL_FRAMES = 32;
+constexpr int HAPPY_FRAMES = 40;
+constexpr int SAD_FRAMES = 36;
+constexpr int MARK_FRAMES = 50;
+
+Screen *faceNormal, *faceTalk, *faceHappy, *faceSad, *marks, *water;
+
+void LoadQuiz(Env* env) {
+    SetPathPrefix(displayDepth == 15 ? "data/banana/gfx15/" : "data/banana/gfx16/");
+    if (!LoadScreenInto(env->screen, "backdrop")) return;
+    Screen** const targets[] = {&quizFont30, &quizFont22a, &quizFont22b, &water,   &faceHappy,
+                                &faceSad,    &faceNormal,  &marks,       &faceTalk};
+    static const char* const names[] = {"font30", "font22a", "font22b", "water", "happy",
+                                        "sad",    "normal",  "small",   "talk"};
+    for (int i = 0; i < 9; i++) {
+        *targets[i] = LoadNewScreen(names[i], SCREEN_SINGLE, 2);
+        if (!*targets[i]) return;
+    }
+    SetPathPrefix("data/banana/audio/");
+    static const char* const samples[] = {"welcome", "ratt1", "ratt2", "ratt3", "ratt4",
+                                          "fel1",    "fel2",  "fel3",  "fel4",  "fin1",
+                                          "fin2",    "fin3",  "fin4",  "fin5"};
+    for (const char* name : samples)
+        LoadSample(name);
+    if (AppHalted()) return;
+    OpenLayer(&layerMain);
+    OpenLayer(&layerHits);
+    sin32 = MakeSinTable(32);
+    cos32 = MakeCosTable(32);
+    sin512 = MakeSinTable(512);
+    cos512 = MakeCosTable(512);
+    sin4096 = MakeSinTable(4096);
+    cos4096 = MakeCosTable(4096);
+    if (AppHalted()) return;
+    BuildQuestions();
+}
+
+void SetUpQuiz() {
+    quizExitRequested = 0;
+    score = 0;
+    questionIndex = 0;
+    lineCount = 0;
+    welcomeTalk = 1;
+    finalTalk = 0;
+    finalReached = 0;
+    happyShown = 0;
+    sadShown = 0;
+    faceFrame = 0;
+    talkStart = PlatTicks();
+    nextRight = (int)(Random() & 3);
+    nextWrong = (int)(Random() & 3);
+    Start(ScoreMarksTask, &layerMain);
+    SetPointer(FindScreen("font22a"), 31, 1, 1);
+    welcomeTalk = 1;
+    PlaySample("welcome", 0);
+}
+
+// The face for this frame; each rule may override the ones before it. Ends the welcome and the
+// closing speech, and the happy and sad faces, when their animations have run.
+Screen* ChooseFace(float t) {
+    Screen* face = nullptr;
+    if (welcomeTalk && t > 1.5f) {
+        face = faceTalk;
+        if (faceFrame == TALK_FRAMES) faceFrame = 0;
+        if (t > 11.4f && faceFrame == 0) {
+            welcomeTalk = 0;
+            face = nullptr;
+        }
+    }
+    if (finalTalk) {
+        face = faceTalk;
+        if (faceFrame == TALK_FRAMES) faceFrame = 0;
+        if (t > 2.0f && faceFrame == 0) {
+            finalTalk = 0;
+            face = nullptr;
+        }
+    }
+    if (happyShown) {
+        face = faceHappy;
+        if (faceFrame == HAPPY_FRAMES) {
+            faceFrame = 0;
+            happyShown = 0;
+            face = nullptr;
+        }
+    }
+    if (sadShown) {
+        face = faceSad;
+        if (faceFrame == SAD_FRAMES) {
+            faceFrame = 0;
+            sadShown = 0;
+            face = nullptr;
+        }
+    }
+    if (!face) {
+        face = faceNormal;
+        if (faceFrame == NORMAL_FRAMES) faceFrame = 0;
+    }
+    return face;
+}
+
+} // namespace
+
+// The right-answer marks: a row from the left edge, each at a different point of the same
+// 50-frame animation, advancing one frame every third game frame.
+int ScoreMarksTask(TaskRegs* regs) {
+    if (regs->init) {
+        regs->drawMode = 0;
+        regs->shapes = marks;
+        regs->frame = 0;
+        return regs->shapes ? TASKSTATUS_CONTINUE : TASKSTATUS_END;
+    }
+    int f = regs->frame;
+    for (int i = 0; i < score; i++) {
+        SetBufferMode(regs->screen, 2);
+        Shape(regs->screen, regs->shapes, 32 * i, MARKS_Y, f);
+        f += 4;
+        if (f >= MARK_FRAMES) f -= MARK_FRAMES;
+    }
+    if (tick3 == 0) {
+        regs->frame += 1;
+        if (regs->frame == MARK_FRAMES) regs->frame = 0;
+    }
+    return TASKSTATUS_CONTINUE;
+}
 
 void QuizMode(Env* env) {
-    if (env->init || env->setup) return;
-    if (KeyDown(VK_ESCAPE)) {
-        RequestTransition(nullptr);
+    if (env->init) {
+        LoadQuiz(env);
+        return;
+    }
+    if (env->setup) {
+        SetUpQuiz();
+        return;
+    }
+    if (quizExitRequested) {
         SetGameMode(MenuMode);
+        return;
+    }
+    if (KeyDown(VK_ESCAPE) || (mouseLeft == 1 && finalReached)) {
+        quizExitRequested = 1;
+        RequestTransition(nullptr);
+        return;
+    }
+    AdvanceTicks();
+    // Whole seconds since the speech began; the unsigned difference survives a wrapped count.
+    float t = (float)((uint32_t)(PlatTicks() - talkStart) / 1000u);
+    Screen* face = ChooseFace(t);
+    SetBufferMode(env->screen, 2);
+    Shape(env->screen, face, FACE_X, FACE_Y, faceFrame);
+    if (tick3 == 0) faceFrame += 1;
+    if (welcomeTalk == 0) {
+        if (quizState == 2) quizState = 3;
+        if (lineCount == 0) ShowNextQuestion();
     }
 }

@@ -1,7 +1,76 @@
-// quiz.h - the quiz game mode.
+// quiz.h - the banana quiz: the game mode with the speaking character, the question table and
+// the text lines that carry the questions, the answers and the summary.
+//
+// Fixed tables: QUESTION_SLOTS question slots of QUESTION_TEXT_SIZE-byte question and answer
+// texts; QUESTION_LINES question-line and ANSWER_LINES answer-line buffers of LINE_BUFFER_SIZE
+// bytes each, which the text-line tasks point into; the RESULT_TEXT_SIZE-byte result text.
+// Texts are bytes that number glyphs in the quiz's fonts: printable ASCII and, for the Swedish
+// letters, their code page 437 values (0x84, 0x86, 0x8E, 0x8F, 0x94, 0x99).
 #pragma once
 
+#include <cstdint>
+
 struct Env;
+struct Screen;
+struct TaskRegs;
+
+constexpr int QUESTION_SLOTS = 16;
+constexpr int QUESTION_TEXT_SIZE = 256;
+constexpr int QUESTION_LINES = 5;
+constexpr int ANSWER_LINES = 3;
+constexpr int LINE_BUFFER_SIZE = 64;
+constexpr int RESULT_TEXT_SIZE = 256;
+
+// Where the character's face is drawn, and the row of right-answer marks.
+constexpr int FACE_X = 530;
+constexpr int FACE_Y = 340;
+constexpr int MARKS_Y = 402;
 
 // The game mode function, called by the game shell every frame.
 void QuizMode(Env* env);
+
+// Quiz state (set up by the mode's set-up call; quizState and correctAnswer keep their values).
+extern int quizExitRequested; // Escape or the final click was handled; the menu follows
+extern int questionIndex;     // next question to show, 0..8; 9 after the result
+extern int lineCount;         // live text lines
+extern int quizState;         // 1 question shown, 2 answered, 3 lines leaving
+extern int correctAnswer;     // number of the right answer of the question on screen
+extern int welcomeTalk;       // the welcome speech is running
+extern int finalTalk;         // the closing speech is running
+extern int finalReached;      // the result is shown; a left click now leaves
+extern int happyShown, sadShown;
+extern int faceFrame;            // shape number of the face being shown
+extern uint32_t talkStart;       // millisecond tick count at which the current speech began
+extern int nextRight, nextWrong; // next right-answer and wrong-answer sample, 0..3
+
+// The fonts: question lines; an answer under the mouse (and the pointer); answers and result.
+extern Screen *quizFont30, *quizFont22a, *quizFont22b;
+
+// The question table.
+struct QuestionRecord {
+    char question[QUESTION_TEXT_SIZE]; // lines separated by '|'
+    char answers[QUESTION_TEXT_SIZE];  // answers separated by '|', then '#' and the right one
+};
+extern QuestionRecord questionTable[QUESTION_SLOTS];
+extern int questionCount;
+extern int questionsPerGame; // 8
+
+extern char questionLines[QUESTION_LINES][LINE_BUFFER_SIZE];
+extern char answerLines[ANSWER_LINES][LINE_BUFFER_SIZE];
+extern char resultText[RESULT_TEXT_SIZE];
+extern const char allAnsweredText[]; // "ALLA FRÅGOR BESVARADE"
+
+// Copies both texts into slot questionCount (cut to the slot's size) and counts it; a full
+// table takes nothing more.
+void AddQuestion(const char* question, const char* answers);
+// 50 random swaps of the filled slots; nothing on an empty table.
+void ShuffleQuestions();
+// Fills the table with the ten questions and shuffles it.
+void BuildQuestions();
+// Starts the text lines of slot questionIndex, or the summary after the last question.
+void ShowNextQuestion();
+
+// The row of animated right-answer marks, one per point of `score`.
+int ScoreMarksTask(TaskRegs* regs);
+// One line of text: slides in, reacts to the mouse when it is an answer, flies out to the left.
+int TextLineTask(TaskRegs* regs);

@@ -1,0 +1,307 @@
+// questions.cpp - the quiz's question table, its shuffle, the layout of a question or of the
+// summary as text lines, and the text-line task with its hover, click judging and scoring.
+//
+// Owns the table of QUESTION_SLOTS slots, the QUESTION_LINES + ANSWER_LINES line buffers of
+// LINE_BUFFER_SIZE bytes that the text lines point into, and the result text. A question is
+// split into the line buffers only when no line of the previous one is left (lineCount 0).
+// Splitting cuts a line at LINE_BUFFER_SIZE - 1 bytes and ignores lines beyond the buffers, and
+// an answer text without '#' has no right answer (0), so no text is read or written out of
+// bounds whatever the table holds.
+// Depends on: platform (tick count), input, sound, screens, shapes, tasks, sine tables,
+// shared variables, quiz.cpp (state and fonts).
+#include <cstdio>
+#include <cstring>
+
+#include "app/input.h"
+#include "app/platform/platform.h"
+#include "app/sound.h"
+#include "games/quiz/quiz.h"
+#include "gfx/screens.h"
+#include "gfx/shapes.h"
+#include "runtime/shared.h"
+#include "runtime/tasks.h"
+
+QuestionRecord questionTable[QUESTION_SLOTS];
+int questionCount;
+int questionsPerGame = 8;
+
+char questionLines[QUESTION_LINES][LINE_BUFFER_SIZE];
+char answerLines[ANSWER_LINES][LINE_BUFFER_SIZE];
+char resultText[RESULT_TEXT_SIZE];
+const char allAnsweredText[] = "ALLA FR\x8F"
+                               "GOR BESVARADE";
+
+namespace {
+
+constexpr int SHUFFLE_SWAPS = 50;
+constexpr int LINE_STEP = 16;      // sine-table steps per frame while a line slides in
+constexpr int SUMMARY_DELAY = 140; // frames before the summary lines start moving
+constexpr int ANSWER_HEIGHT = 22;  // the hit area of an answer line, from its top
+
+// The ten questions in the order they are added. Question lines are capitals and lead into
+// the answers; the answers end with '#' and the number of the right one.
+const char* const QUESTIONS[][2] = {
+    {"BANANPLANTANS SL\x8E"
+     "KTE|HAR ETT LATINSKT NAMN.|DET HETER...",
+     "Malus|Musa|Citrus#2"},
+    {"ORDET BANANREPUBLIK|HITTADES P\x8F"
+     " AV EN|F\x99"
+     "RFATTARE FR\x8F"
+     "N...",
+     "USA|Sverige|Japan#1"},
+    {"EN BANANKONTAKT HAR|FJ\x8E"
+     "DRANDE BLECK|RUNT STIFTET OCH|ANV\x8E"
+     "NDS F\x99"
+     "R ATT KOPPLA IHOP...",
+     "Elektriska sladdar|Vattenslangar|Cykelkedjor#1"},
+    {"REKORDET I ATT \x8E"
+     "TA FLEST|BANANER P\x8F"
+     " EN MINUT|\x8E"
+     "R UNGEF\x8E"
+     "R...",
+     "3 bananer|8 bananer|25 bananer#2"},
+    {"EN F\x8F"
+     "GELFAMILJ HAR F\x8F"
+     "TT|NAMNET BANAN\x8E"
+     "TARE.|DE LEVER VILDA I...",
+     "Sydamerika|Afrika|Australien#2"},
+    {"BANANER \x8E"
+     "R MOGNA|N\x8E"
+     "R SKALET \x8E"
+     "R...",
+     "Gr\x94"
+     "nt|Gult|Brunt#2"},
+    {"BANANER SKEPPAS \x99"
+     "VER|HAVET I KYLDA LASTRUM.|N\x8E"
+     "R DE LASTAS \x8E"
+     "R DE...",
+     "Bruna|Gr\x94"
+     "na|Frysta#2"},
+    {"BANANSKAL KAN ANV\x8E"
+     "NDAS SOM...",
+     "F\x94"
+     "nsterglas|G\x94"
+     "dsel|Tegelstenar#2"},
+    {"BANANER V\x8E"
+     "XER D\x8E"
+     "R DET \x8E"
+     "R VARMT.|INDIEN ODLAR MEST I V\x8E"
+     "RLDEN|OCH ECUADOR S\x8E"
+     "LJER MEST.|I SVERIGE \x8E"
+     "R DET F\x99"
+     "R KALLT,|MEN H\x8E"
+     "R KAN DE V\x8E"
+     "XA...",
+     "I skogen|P\x86"
+     " fj\x84"
+     "llet|I ett v\x84"
+     "xthus#3"},
+    {"BANANFLUGAN ANV\x8E"
+     "NDS|MYCKET I FORSKNING. DEN|HAR VISAT OSS...",
+     "Hur gener \x84"
+     "rvs|Hur vulkaner bildas|Hur planeter r\x94"
+     "r sig#1"},
+};
+
+// Copies text into dest (size bytes), cut to fit and always NUL-terminated.
+void CopyText(char* dest, const char* text, int size) {
+    std::snprintf(dest, (size_t)size, "%s", text);
+}
+
+// Copies the part of text up to the first of the stop bytes (or the NUL) into one line buffer,
+// cut to LINE_BUFFER_SIZE - 1 bytes; returns where that part ended.
+const char* CopyLine(char* dest, const char* text, const char* stops) {
+    int n = 0;
+    while (text[n] && !std::strchr(stops, text[n])) {
+        if (n < LINE_BUFFER_SIZE - 1) dest[n] = text[n];
+        n++;
+    }
+    dest[n < LINE_BUFFER_SIZE - 1 ? n : LINE_BUFFER_SIZE - 1] = 0;
+    return text + n;
+}
+
+// A random slot number below questionCount, from the low four bits of Random.
+int RandomSlot() {
+    int i;
+    do {
+        i = (int)(Random() & 15);
+    } while (i >= questionCount);
+    return i;
+}
+
+// Starts one text line that glides from the right to the middle at y, centred by its width in
+// widthFont, and is drawn in font.
+void StartTextLine(Screen* font, Screen* widthFont, const char* text, int y, int delay,
+                   int answer) {
+    int w = ShapeStringWidth(widthFont, text);
+    parmX = (float)(960 - w / 2);
+    parmY = (float)y;
+    parmX2 = (float)(320 - w / 2);
+    parmY2 = (float)y;
+    parmStep = LINE_STEP;
+    parmShapes = font;
+    parmText = text;
+    parmDelay = delay;
+    parmAnswer = answer;
+    Start(TextLineTask, &layerMain);
+}
+
+// The private block of a text line.
+struct TextLineBlock {
+    int phase;
+    float startX, startY, endX, endY, distanceX, distanceY;
+    int step;
+    const char* text;
+    float leaveSpeed;
+    int delay;
+    int answer; // 0 a plain line, 1..3 an answer, -1 the result line
+};
+
+// The closing speech for a result of `score` right answers of eight.
+const char* ClosingSpeech(int points) {
+    if (points >= 8) return "fin5";
+    if (points == 7) return "fin4";
+    if (points >= 5) return "fin3";
+    if (points >= 2) return "fin2";
+    return "fin1";
+}
+
+} // namespace
+
+void AddQuestion(const char* question, const char* answers) {
+    if (questionCount < 0 || questionCount >= QUESTION_SLOTS) return;
+    CopyText(questionTable[questionCount].question, question, QUESTION_TEXT_SIZE);
+    CopyText(questionTable[questionCount].answers, answers, QUESTION_TEXT_SIZE);
+    questionCount += 1;
+}
+
+void ShuffleQuestions() {
+    if (questionCount <= 0) return;
+    for (int n = 0; n < SHUFFLE_SWAPS; n++) {
+        int i = RandomSlot();
+        int j = RandomSlot();
+        QuestionRecord swap = questionTable[i];
+        questionTable[i] = questionTable[j];
+        questionTable[j] = swap;
+    }
+}
+
+void BuildQuestions() {
+    questionCount = 0;
+    for (const auto& q : QUESTIONS)
+        AddQuestion(q[0], q[1]);
+    ShuffleQuestions();
+}
+
+void ShowNextQuestion() {
+    if (questionIndex > questionsPerGame) return;
+    if (questionIndex == questionsPerGame) {
+        quizState = 1;
+        std::snprintf(resultText, sizeof resultText, "Du har klarat %d av %d fr\x86gor", score,
+                      questionsPerGame);
+        StartTextLine(quizFont30, quizFont30, allAnsweredText, 150, SUMMARY_DELAY, 0);
+        StartTextLine(quizFont22b, quizFont22b, resultText, 210, SUMMARY_DELAY, -1);
+        questionIndex += 1;
+        return;
+    }
+    if (questionIndex < 0 || questionIndex >= QUESTION_SLOTS) return;
+    quizState = 1;
+    const QuestionRecord& q = questionTable[questionIndex];
+    int y = 80;
+    int n = 0;
+    const char* p = q.question;
+    for (int k = 0; k < QUESTION_LINES && *p; k++) {
+        p = CopyLine(questionLines[k], p, "|");
+        StartTextLine(quizFont30, quizFont30, questionLines[k], y, 2 * n, 0);
+        y += 34;
+        n += 1;
+        if (*p == '|') p++;
+    }
+    y += 40;
+    p = q.answers;
+    for (int j = 0; j < ANSWER_LINES && *p && *p != '#'; j++) {
+        p = CopyLine(answerLines[j], p, "|#");
+        StartTextLine(quizFont22b, quizFont22a, answerLines[j], y, 2 * n, j + 1);
+        y += 28;
+        n += 1;
+        if (*p == '|') p++;
+    }
+    const char* hash = std::strchr(q.answers, '#');
+    correctAnswer = 0;
+    if (hash) std::sscanf(hash + 1, "%d", &correctAnswer);
+    questionIndex += 1;
+}
+
+int TextLineTask(TaskRegs* regs) {
+    if (regs->init) {
+        regs->drawMode = 0;
+        regs->shapes = parmShapes;
+        regs->extra = AllocTaskRegs((int)sizeof(TextLineBlock));
+        regs->extraSize = (int)sizeof(TextLineBlock);
+        TextLineBlock* b = static_cast<TextLineBlock*>(regs->extra);
+        if (!b) return TASKSTATUS_END;
+        b->text = parmText;
+        b->startX = parmX;
+        b->startY = parmY;
+        b->endX = parmX2;
+        b->endY = parmY2;
+        b->step = parmStep;
+        b->delay = parmDelay;
+        b->answer = parmAnswer;
+        b->distanceX = b->endX - b->startX;
+        b->distanceY = b->endY - b->startY;
+        lineCount += 1;
+        return TASKSTATUS_CONTINUE;
+    }
+    TextLineBlock* b = static_cast<TextLineBlock*>(regs->extra);
+    if (b->delay > 0) {
+        b->delay -= 1;
+        return TASKSTATUS_CONTINUE;
+    }
+    if (quizState == 3) {
+        b->leaveSpeed += 0.5f;
+        regs->x -= b->leaveSpeed;
+        if (regs->x < -640.0f) {
+            lineCount -= 1;
+            return TASKSTATUS_END;
+        }
+    } else if (b->phase <= 1024) {
+        regs->x = b->startX + b->distanceX * sin4096[b->phase];
+        regs->y = b->startY + b->distanceY * sin4096[b->phase];
+        b->phase += b->step;
+    } else {
+        if (b->answer == -1) {
+            PlaySample(ClosingSpeech(score), 0);
+            b->answer = 0;
+            talkStart = PlatTicks();
+            finalTalk = 1;
+            finalReached = 1;
+        }
+        if (b->answer > 0) {
+            float mx = (float)mouseX, my = (float)mouseY;
+            float width = (float)ShapeStringWidth(quizFont22a, b->text);
+            bool under = mx > regs->x && mx < regs->x + width && my > regs->y &&
+                         my < regs->y + (float)ANSWER_HEIGHT;
+            regs->shapes = under ? quizFont22a : quizFont22b;
+            if (under && mouseLeft == 1) {
+                quizState = 2;
+                if (b->answer == correctAnswer) {
+                    static const char* const right[] = {"ratt1", "ratt2", "ratt3", "ratt4"};
+                    score += 1;
+                    PlaySample(right[nextRight & 3], 0);
+                    nextRight = (nextRight + 1) % 4;
+                    happyShown = 1;
+                } else {
+                    static const char* const wrong[] = {"fel1", "fel2", "fel3", "fel4"};
+                    PlaySample(wrong[nextWrong & 3], 0);
+                    nextWrong = (nextWrong + 1) % 4;
+                    sadShown = 1;
+                }
+                faceFrame = 0;
+            }
+        }
+    }
+    SetBufferMode(regs->screen, 2);
+    ShapeString(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, b->text);
+    return TASKSTATUS_CONTINUE;
+}
