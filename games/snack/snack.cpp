@@ -1,15 +1,161 @@
-// snack.cpp - the snack game mode (placeholder: returns to the main menu on Escape).
+// snack.cpp - the snack game mode: loading, the game state, the frame sequence and the wave.
+//
+// Owns the game state variables and the wave controller. Pictures come from data/snacks/gfx15
+// or gfx16 (by the display depth), sounds from data/snacks/audio. Five layers, in drawing
+// order: layerBack (saucer), layerShots (pickups, shots, bombs, flames), layerMain (ship, wave,
+// chips, cheese puffs, particles, rings, fades), layerHits (hit flashes), layerTop (score,
+// signs, statistics).
+// Depends on: app (display size and depth), input, sound, files, screen files, screens, tasks,
+// shell, sine tables, shared variables, the main menu.
 #include "games/snack/snack.h"
 
+#include "app/app.h"
 #include "app/input.h"
+#include "app/sound.h"
+#include "core/files.h"
 #include "games/menu/menu.h"
+#include "gfx/screenfile.h"
+#include "gfx/screens.h"
 #include "runtime/envs.h"
+#include "runtime/shared.h"
 #include "runtime/shell.h"
+#include "runtime/sintables.h"
+#include "runtime/tasks.h"
 
-void SnackGameMode(Env* env) {
-    if (env->init || env->setup) return;
-    if (KeyDown(VK_ESCAPE)) {
-        RequestTransition(nullptr);
-        SetGameMode(MenuMode);
+int lives, bombs, energy, weapon, fireLevel, plasmaLevel, autoFire, bombActive;
+int respawnTimer, enemyCount, ufoLaunched, waveDone, exitRequested;
+int shotsFired, shotHits, pickupsDropped, pickupsTaken;
+const int* pickupScript;
+int hitPercent, pickupPercent;
+
+namespace {
+
+const char* const shapeScreens[] = {"basic", "gchipb",  "gchipc", "gchipd", "ship", "ufo",
+                                    "bfire", "bplasma", "heart",  "coin",   "cheez"};
+
+const char* const samples[] = {"alarm", "beat",    "chip",    "explo",    "thrust",   "zap",
+                               "zap2",  "crunch1", "crunch2", "crunch3",  "backloop", "krock",
+                               "bonus", "coin",    "spkklar", "spkkraft", "spkslut",  "spkvapen"};
+
+void LoadSnackGame(Env* env) {
+    SetPathPrefix(displayDepth == 15 ? "data/snacks/gfx15/" : "data/snacks/gfx16/");
+    if (!LoadScreenInto(env->screen, "backdrop")) return;
+    for (const char* name : shapeScreens)
+        if (!LoadNewScreen(name, SCREEN_SINGLE, 2)) return;
+    SetPathPrefix("data/snacks/audio/");
+    for (const char* name : samples) {
+        LoadSample(name);
+        if (AppHalted()) return;
     }
+    OpenLayer(&layerBack);
+    OpenLayer(&layerShots);
+    OpenLayer(&layerMain);
+    OpenLayer(&layerHits);
+    OpenLayer(&layerTop);
+    sin32 = MakeSinTable(32);
+    cos32 = MakeCosTable(32);
+    sin512 = MakeSinTable(512);
+    cos512 = MakeCosTable(512);
+}
+
+void SetUpSnackGame() {
+    score = 0;
+    lives = 3;
+    bombs = 3;
+    energy = 5;
+    weapon = 1;
+    fireLevel = 1;
+    plasmaLevel = 1;
+    autoFire = 1;
+    bombActive = 0;
+    respawnTimer = 200;
+    enemyCount = 0;
+    ufoLaunched = 0;
+    waveDone = 0;
+    exitRequested = 0;
+    shotsFired = 0;
+    shotHits = 0;
+    pickupsDropped = 0;
+    pickupsTaken = 0;
+    pickupScript = pickupScriptKinds;
+    Start(HudTask, &layerTop);
+    Start(ShipTask, &layerMain);
+    Start(WaveTask, &layerMain);
+    PlaySample("backloop", 1);
+}
+
+// A big chip entering from (x, y).
+void StartBigChip(float x, float y, float vx, float vy) {
+    parmX = x;
+    parmY = y;
+    parmVX = vx;
+    parmVY = vy;
+    parmSize = 1;
+    Start(ChipTask, &layerMain);
+}
+
+} // namespace
+
+// The mode function: load, set up, then one frame of the game's own work before the tasks.
+void SnackGameMode(Env* env) {
+    if (env->init) {
+        LoadSnackGame(env);
+        return;
+    }
+    if (env->setup) {
+        SetUpSnackGame();
+        return;
+    }
+    if (exitRequested) {
+        SetGameMode(MenuMode);
+        return;
+    }
+    if (KeyDown(VK_ESCAPE)) {
+        exitRequested = 1;
+        RequestTransition(nullptr);
+        return;
+    }
+    AdvanceTicks();
+    if (KeyDown(VK_F1)) weapon = 1;
+    if (KeyDown(VK_F2)) weapon = 2;
+}
+
+// The wave: three big chips, then the saucer once they are all gone, then the statistics once
+// the saucer has been sent, every cheese puff is gone and 1600 frames have passed.
+int WaveTask(TaskRegs* regs) {
+    if (regs->init) {
+        regs->drawMode = 0;
+        return AllocExtra(regs, sizeof(int)) ? TASKSTATUS_CONTINUE : TASKSTATUS_END;
+    }
+    int* t = static_cast<int*>(regs->extra);
+    if (*t == 0) StartBigChip(-100.0f, -100.0f, 1.0f, 1.0f);
+    if (*t == 600) PlaySample("alarm", 0);
+    if (*t == 700) StartBigChip(800.0f, 580.0f, -1.5f, -0.5f);
+    if (*t == 800) StartBigChip(320.0f, 580.0f, 0.8f, -1.2f);
+    if (*t > 900 && enemyCount == 0 && ufoLaunched == 0) {
+        PlaySample("alarm", 0);
+        Start(UfoTask, &layerBack);
+        ufoLaunched = 1;
+        *t = 1000;
+    }
+    if (*t > 2600 && enemyCount == 0 && ufoLaunched == 1 && waveDone == 0) {
+        PlaySample("spkklar", 0);
+        Start(StatsTask, &layerTop);
+        waveDone = 1;
+    }
+    *t += 1;
+    return TASKSTATUS_CONTINUE;
+}
+
+void* AllocExtra(TaskRegs* regs, int size) {
+    regs->extra = AllocTaskRegs(size);
+    regs->extraSize = regs->extra ? size : 0;
+    return regs->extra;
+}
+
+void WrapPosition(TaskRegs* regs) {
+    if (regs->x >= (float)displayWidth) regs->x -= (float)displayWidth;
+    if (regs->y >= (float)displayHeight) regs->y -= (float)displayHeight;
+    if (regs->x < 0.0f) regs->x += (float)displayWidth;
+    if (regs->y < 0.0f) regs->y += (float)displayHeight;
 }

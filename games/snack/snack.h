@@ -1,7 +1,88 @@
-// snack.h - the snack game mode.
+// snack.h - the snack game: the game mode, its state, the published ship state and every task.
+//
+// The game mode loads the space backdrop, the shape screens and the samples, opens five layers
+// and runs one wave: three big chips that split, then a saucer dropping cheese puffs, then the
+// statistics; the ship, its shots and bombs, the pickups, effects and the score display are all
+// tasks. Everything counts in frames; positions and speeds are floats.
+// Files: snack.cpp (mode, wave), ship.cpp (ship and weapons), enemies.cpp (chips, saucer,
+// cheese puffs), pickups.cpp (pickups and the pickup script), effects.cpp (particles, rings,
+// volume fades), hud.cpp (score display, signs, statistics).
 #pragma once
 
 struct Env;
+struct TaskRegs;
 
 // The game mode function, called by the game shell every frame.
 void SnackGameMode(Env* env);
+
+// Box keys.
+constexpr int SNACK_KEY_SHIP = 0;
+constexpr int SNACK_KEY_SHOTS = 1;
+constexpr int SNACK_KEY_ENEMIES = 2;
+constexpr int SNACK_KEY_PICKUPS = 3;
+
+// Pickup kinds (data1 of a pickup, parmKind when starting one).
+constexpr int PICKUP_COIN = 1;
+constexpr int PICKUP_HEART = 2;
+constexpr int PICKUP_FIRE = 3;
+constexpr int PICKUP_PLASMA = 4;
+
+// Particle kinds.
+constexpr int PARTICLE_FLASH = 1;
+constexpr int PARTICLE_SPARK = 2;
+constexpr int PARTICLE_DEBRIS = 3;
+
+// Game state, set at the set-up call (score is the shared one of runtime/shared.h).
+extern int lives, bombs, energy, weapon, fireLevel, plasmaLevel, autoFire, bombActive;
+extern int respawnTimer, enemyCount, ufoLaunched, waveDone, exitRequested;
+extern int shotsFired, shotHits, pickupsDropped, pickupsTaken;
+// Read position in the pickup script (a zero-terminated list of kinds).
+extern const int* pickupScript;
+extern const int pickupScriptKinds[];
+// Computed by the statistics.
+extern int hitPercent, pickupPercent;
+// The exhaust flicker; kept from one game to the next.
+extern int exhaustOn, exhaustCount;
+
+// Ship state, published by the ship every frame.
+extern float shipX, shipY, shipDirX, shipDirY, shipVX, shipVY;
+extern int shipDir;
+
+// The next pickup kind from the script; a coin once the script is used up.
+int NextPickupKind();
+
+// Helpers of the tasks: the task's private block of size bytes, recorded in extra and
+// extraSize (null when the task buffer is full); the screen wrap of a moved position.
+void* AllocExtra(TaskRegs* regs, int size);
+void WrapPosition(TaskRegs* regs);
+
+// Tasks. Wave controller and ship: snack.cpp, ship.cpp.
+int WaveTask(TaskRegs* regs);
+int ShipTask(TaskRegs* regs);
+int FireShotTask(TaskRegs* regs);
+int PlasmaShotTask(TaskRegs* regs);
+int ExhaustTask(TaskRegs* regs);
+int BombTask(TaskRegs* regs);
+// Enemies: enemies.cpp.
+int ChipTask(TaskRegs* regs);
+int UfoTask(TaskRegs* regs);
+int CheeseTask(TaskRegs* regs);
+// Pickups and effects: pickups.cpp, effects.cpp.
+int PickupTask(TaskRegs* regs);
+int RingTask(TaskRegs* regs);
+int ParticleTask(TaskRegs* regs);
+int FadeInTask(TaskRegs* regs);
+int FadeOutTask(TaskRegs* regs);
+// Score display, signs, statistics: hud.cpp.
+int HudTask(TaskRegs* regs);
+int SignTask(TaskRegs* regs);
+int StatsTask(TaskRegs* regs);
+
+// Four sparks flying out from the task, on top of the base velocity (bvx, bvy).
+void SpawnSparks(TaskRegs* task, float bvx, float bvy);
+void SpawnHitSparks(TaskRegs* task);
+// Twelve debris pieces flying out from the task.
+void SpawnDebris(TaskRegs* task);
+// Draws the decimal form of value with the task's shapes on its screen, top edge at y; from x
+// on, or (alignRight) with the last digit ending at x.
+void DrawNumber(TaskRegs* task, int x, int y, int value, int alignRight);

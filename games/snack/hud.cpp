@@ -1,0 +1,161 @@
+// hud.cpp - the snack game's on-screen information: the score, the emblem, the energy gauge,
+// the rows of life and bomb icons, the signs that slide into place and the end-of-wave
+// statistics that schedule them.
+//
+// Every digit, icon and sign is a shape of the screen "basic": digits 10..19 (character code
+// minus 38), bomb icon 66, life icon 67, gauge 68..73, emblem 142..149, percent mark 140, the
+// signs 136..139, 141 and 150. A sign may show a number beside it, read anew every frame
+// through its address.
+// Depends on: screens, shapes, tasks, shared variables.
+#include "games/snack/snack.h"
+
+#include <cstdio>
+
+#include "gfx/screens.h"
+#include "gfx/shapes.h"
+#include "runtime/shared.h"
+#include "runtime/tasks.h"
+
+namespace {
+
+struct SignBlock {
+    int phase;
+    int startX, startY;
+    int distanceX, distanceY;
+    int* value; // the number shown beside the sign, or null
+    int percent;
+};
+
+// A sign sliding from (x0, y0) to (x1, y1), showing *value (and a percent mark) when given.
+void StartSign(int frame, int x0, int y0, int x1, int y1, int* value, int percent) {
+    parmX = (float)x0;
+    parmY = (float)y0;
+    parmX2 = (float)x1;
+    parmY2 = (float)y1;
+    parmFrame = frame;
+    parmValue = value;
+    parmPercent = percent;
+    Start(SignTask, &layerTop);
+}
+
+int Percent(int part, int whole) {
+    return whole > 0 ? (int)((long long)part * 100 / whole) : 0;
+}
+
+} // namespace
+
+void DrawNumber(TaskRegs* task, int x, int y, int value, int alignRight) {
+    char text[16];
+    int n = std::snprintf(text, sizeof text, "%d", value);
+    if (alignRight) {
+        for (int i = n - 1; i >= 0; i--) {
+            int shape = text[i] - 38;
+            x -= ShapeWidth(task->shapes, shape);
+            Shape(task->screen, task->shapes, x, y, shape);
+        }
+    } else {
+        for (int i = 0; i < n; i++) {
+            int shape = text[i] - 38;
+            Shape(task->screen, task->shapes, x, y, shape);
+            x += ShapeWidth(task->shapes, shape);
+        }
+    }
+}
+
+// The score at the upper right, the emblem and the energy gauge at the upper left, lives
+// below them and bombs at the lower left.
+int HudTask(TaskRegs* regs) {
+    int* emblem;
+    if (regs->init) {
+        emblem = static_cast<int*>(AllocExtra(regs, sizeof(int)));
+        regs->shapes = FindScreen("basic");
+        if (!emblem || !regs->shapes) return TASKSTATUS_END;
+        regs->drawMode = 0;
+        return TASKSTATUS_CONTINUE;
+    }
+    emblem = static_cast<int*>(regs->extra);
+    DrawNumber(regs, 632, 4, score, 1);
+    SetBufferMode(regs->screen, 2);
+    Shape(regs->screen, regs->shapes, 8, 0, 142 + *emblem);
+    Shape(regs->screen, regs->shapes, 34, 8, 68 + energy);
+    if (tick3 == 0) {
+        *emblem += 1;
+        if (*emblem > 7) *emblem = 0;
+    }
+    for (int i = 0; i < lives; i++)
+        Shape(regs->screen, regs->shapes, 12 + 30 * i, 25, 67);
+    for (int i = 0; i < bombs; i++)
+        Shape(regs->screen, regs->shapes, 12 + 30 * i, 450, 66);
+    return TASKSTATUS_CONTINUE;
+}
+
+// A sign gliding along a quarter sine wave from (parmX, parmY) to (parmX2, parmY2) in 65
+// calls, with the number at parmValue (and a percent mark) 80 pixels right of it.
+int SignTask(TaskRegs* regs) {
+    SignBlock* s;
+    if (regs->init) {
+        s = static_cast<SignBlock*>(AllocExtra(regs, sizeof(SignBlock)));
+        regs->shapes = FindScreen("basic");
+        if (!s || !regs->shapes) return TASKSTATUS_END;
+        regs->drawMode = 1;
+        s->startX = (int)parmX;
+        s->startY = (int)parmY;
+        s->distanceX = (int)(parmX2 - parmX);
+        s->distanceY = (int)(parmY2 - parmY);
+        regs->frame = parmFrame;
+        regs->hotX = ShapeWidth(regs->shapes, regs->frame) / 2;
+        regs->hotY = ShapeHeight(regs->shapes, regs->frame) / 2;
+        s->value = parmValue;
+        s->percent = parmPercent;
+        return TASKSTATUS_CONTINUE;
+    }
+    s = static_cast<SignBlock*>(regs->extra);
+    if (s->phase <= 128) {
+        regs->x = s->startX + s->distanceX * sin512[s->phase];
+        regs->y = s->startY + s->distanceY * sin512[s->phase];
+        s->phase += 2;
+    }
+    if (s->value) {
+        int v = *s->value;
+        int y = (int)(regs->y - (float)regs->hotY + 3);
+        DrawNumber(regs, (int)(regs->x + (float)regs->hotX + 80), y, v, 0);
+        if (s->percent) {
+            int n = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+            Shape(regs->screen, regs->shapes, (int)(regs->x + (float)regs->hotX + 80 + 13 * n + 2),
+                  y, 140);
+        }
+    }
+    return TASKSTATUS_CONTINUE;
+}
+
+// The end-of-wave statistics: keeps the percentages up to date and brings in the title and
+// the three result signs one after another.
+int StatsTask(TaskRegs* regs) {
+    int* c;
+    if (regs->init) {
+        c = static_cast<int*>(AllocExtra(regs, sizeof(int)));
+        if (!c) return TASKSTATUS_END;
+        regs->drawMode = 0;
+        return TASKSTATUS_CONTINUE;
+    }
+    c = static_cast<int*>(regs->extra);
+    hitPercent = Percent(shotHits, shotsFired);
+    pickupPercent = Percent(pickupsTaken, pickupsDropped);
+    switch (*c) {
+    case 0:
+        StartSign(136, 320, -50, 320, 180, nullptr, 0);
+        StartSign(141, 320, 490, 320, 200, nullptr, 0);
+        break;
+    case 80:
+        StartSign(137, -250, 240, 252, 240, &shotsFired, 0);
+        break;
+    case 100:
+        StartSign(138, -250, 270, 261, 270, &hitPercent, 1);
+        break;
+    case 120:
+        StartSign(139, -250, 300, 227, 300, &pickupPercent, 1);
+        break;
+    }
+    *c += 1;
+    return TASKSTATUS_CONTINUE;
+}

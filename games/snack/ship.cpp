@@ -1,0 +1,419 @@
+// ship.cpp - the player's ship and its weapons: the ship itself, fire shots, plasma bolts,
+// exhaust flames and the spinning bomb.
+//
+// The ship turns in 32 steps, thrusts along its heading, drifts with damping, wraps at the
+// display's edges, fires from two alternating muzzles, bounces off enemies, loses energy and
+// ships and collects pickups. It publishes its state (shipX, shipY, shipDir, shipDirX,
+// shipDirY, shipVX, shipVY) every frame for the other objects. Shots and bomb pieces are boxes
+// of key 1; the ship's box is key 0 and it tests keys 2 (enemies) and 3 (pickups).
+// Depends on: app (display size), input, sound, screens, shapes, tasks, boxes, shared
+// variables, the rest of the snack game (pickups, particles, signs).
+#include "games/snack/snack.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/app.h"
+#include "app/input.h"
+#include "app/sound.h"
+#include "gfx/screens.h"
+#include "gfx/shapes.h"
+#include "runtime/boxes.h"
+#include "runtime/shared.h"
+#include "runtime/tasks.h"
+
+float shipX, shipY, shipDirX, shipDirY, shipVX, shipVY;
+int shipDir;
+int exhaustOn, exhaustCount;
+
+namespace {
+
+struct ShipBlock {
+    int voice;    // the looping "thrust" voice
+    int ready;    // 1 when the fire key has been up since the last shot
+    int cooldown; // frames until the next shot
+};
+
+struct FireShotBlock {
+    float amplitude;
+    int phase;
+    int age;
+};
+
+static_assert(sizeof(ShipBlock) == 12 && sizeof(FireShotBlock) == 12);
+
+// Index into sin32/cos32 of the heading of direction d.
+int HeadingIndex(int d) {
+    return (d + 17) & 31;
+}
+
+// Sets the hot spot to the middle of shape n of the task's shapes.
+void CentreHotSpot(TaskRegs* regs, int n) {
+    regs->hotX = ShapeWidth(regs->shapes, n) / 2;
+    regs->hotY = ShapeHeight(regs->shapes, n) / 2;
+}
+
+// The ship at the centre, still, with a fresh (silent) thrust voice; false without its shapes.
+bool SetUpShip(TaskRegs* regs, ShipBlock* ship) {
+    regs->shapes = FindScreen("ship");
+    if (!regs->shapes) return false;
+    regs->drawMode = 1;
+    ship->voice = PlaySample("thrust", 1);
+    SetSampleVolume(ship->voice, 0);
+    regs->x = (float)(displayWidth / 2);
+    regs->y = (float)(displayHeight / 2);
+    regs->dx = 0.0f;
+    regs->dy = 0.0f;
+    CentreHotSpot(regs, regs->frame);
+    regs->wrap = 1;
+    regs->boxKey = SNACK_KEY_SHIP;
+    regs->boxX = 20;
+    regs->boxY = 18;
+    regs->boxW = 42;
+    regs->boxH = 42;
+    return true;
+}
+
+// Where the next shot leaves the ship: the two muzzles take turns by the shot count's parity.
+// Returns true for the odd muzzle.
+bool PlaceAtMuzzle(TaskRegs* regs) {
+    float hx = shipDirX, hy = shipDirY;
+    bool odd = (shotsFired & 1) != 0;
+    if (odd) {
+        regs->x = shipX + 30 * hx + 10 * hy;
+        regs->y = shipY + 30 * hy - 10 * hx;
+    } else {
+        regs->x = shipX + 30 * hx - 10 * hy;
+        regs->y = shipY + 30 * hy + 10 * hx;
+    }
+    return odd;
+}
+
+// The ship bumps into an enemy: bounce off it, lose energy (at most once per 10 frames).
+// Returns the task status when the ship was destroyed, else 0.
+int Collide(TaskRegs* regs, ShipBlock* ship, TaskRegs* other) {
+    PlaySample("krock", 0);
+    regs->dx = regs->x - other->x;
+    regs->dy = regs->y - other->y;
+    int a = std::abs((int)regs->dx);
+    int b = std::abs((int)regs->dy);
+    float len = std::sqrt((float)(a * a + b * b));
+    if (len == 0.0f) len = 1.0f;
+    regs->dx = regs->dx / len * 2 + other->dx;
+    regs->dy = regs->dy / len * 2 + other->dy;
+    if (energy > 0 && regs->data2 == 0) {
+        SpawnHitSparks(regs);
+        regs->data2 = 10;
+        energy -= 1;
+    }
+    if (energy != 0) return 0;
+    PlaySample("explo", 0);
+    StopSample(ship->voice);
+    SpawnDebris(regs);
+    lives -= 1;
+    if (lives > 0) {
+        respawnTimer = 400;
+        parmX = regs->x;
+        parmY = regs->y;
+        if (weapon == 1 && fireLevel > 1) {
+            parmKind = PICKUP_FIRE;
+            Start(PickupTask, &layerShots);
+            fireLevel -= 1;
+        }
+        if (weapon == 2 && plasmaLevel > 1) {
+            parmKind = PICKUP_PLASMA;
+            Start(PickupTask, &layerShots);
+            plasmaLevel -= 1;
+        }
+        return TASKSTATUS_CONTINUE;
+    }
+    PlaySample("spkslut", 0);
+    parmX = 320.0f;
+    parmY = -50.0f;
+    parmX2 = 320.0f;
+    parmY2 = 240.0f;
+    parmFrame = 150;
+    parmValue = nullptr;
+    parmPercent = 0;
+    Start(SignTask, &layerTop);
+    return TASKSTATUS_END;
+}
+
+// A pickup touched: its effect by kind, then it is gone.
+void Collect(TaskRegs* other) {
+    switch (other->data1) {
+    case PICKUP_COIN:
+        PlaySample("coin", 0);
+        score += 100;
+        break;
+    case PICKUP_HEART:
+        PlaySample("spkkraft", 0);
+        energy = 5;
+        break;
+    case PICKUP_FIRE:
+        PlaySample("spkvapen", 0);
+        if (weapon != 1)
+            weapon = 1;
+        else if (fireLevel < 3)
+            fireLevel += 1;
+        break;
+    case PICKUP_PLASMA:
+        PlaySample("spkvapen", 0);
+        if (weapon != 2)
+            weapon = 2;
+        else if (plasmaLevel < 3)
+            plasmaLevel += 1;
+        break;
+    default:
+        break;
+    }
+    KillTask(other);
+    pickupsTaken += 1;
+}
+
+} // namespace
+
+// The player's ship. respawnTimer: above 200 absent, 1..200 blinking and safe, 0 normal.
+int ShipTask(TaskRegs* regs) {
+    ShipBlock* ship;
+    if (regs->init) {
+        ship = static_cast<ShipBlock*>(AllocExtra(regs, sizeof(ShipBlock)));
+        if (!ship || !SetUpShip(regs, ship)) return TASKSTATUS_END;
+        return TASKSTATUS_CONTINUE;
+    }
+    ship = static_cast<ShipBlock*>(regs->extra);
+    if (respawnTimer == 201 && !SetUpShip(regs, ship)) return TASKSTATUS_END;
+
+    if (respawnTimer > 0) respawnTimer -= 1;
+    if (respawnTimer > 200) {
+        regs->drawMode = 0;
+        return TASKSTATUS_CONTINUE;
+    }
+    if (respawnTimer == 200) {
+        if (bombs < 3) bombs += 1;
+        energy = 5;
+    }
+    if (respawnTimer > 0) regs->drawMode = (respawnTimer % 4 <= 1) ? 1 : 0;
+
+    if (tick4 == 0) {
+        if (KeyDown(VK_LEFT)) regs->frame += 1;
+        if (KeyDown(VK_RIGHT)) regs->frame -= 1;
+    }
+    regs->frame &= 31;
+    int h = HeadingIndex(regs->frame);
+
+    if (KeyDown(VK_UP)) {
+        regs->dx += sin32[h] * 0.1f;
+        regs->dy += cos32[h] * 0.1f;
+        SetSampleVolume(ship->voice, 100);
+        if (exhaustOn) Start(ExhaustTask, &layerShots);
+        if (exhaustCount == 0) {
+            exhaustOn = !exhaustOn;
+            exhaustCount = (int)(Random() & 7);
+        } else {
+            exhaustCount -= 1;
+        }
+    } else {
+        SetSampleVolume(ship->voice, 0);
+    }
+
+    regs->dx = (float)((double)regs->dx * 0.98);
+    regs->dy = (float)((double)regs->dy * 0.98);
+    regs->x += regs->dx;
+    regs->y += regs->dy;
+    WrapPosition(regs);
+
+    shipX = regs->x;
+    shipY = regs->y;
+    shipDir = regs->frame;
+    shipDirX = sin32[h];
+    shipDirY = cos32[h];
+    shipVX = regs->dx;
+    shipVY = regs->dy;
+
+    if (KeyDown(VK_SHIFT) && waveDone == 0) {
+        if (ship->ready == 1 && ship->cooldown == 0) {
+            PlaySample("zap2", 0);
+            if (weapon == 1) {
+                Start(FireShotTask, &layerShots);
+                ship->cooldown = 8;
+            }
+            if (weapon == 2) {
+                Start(PlasmaShotTask, &layerShots);
+                ship->cooldown = 15 - 3 * plasmaLevel;
+            }
+            if (autoFire == 0) ship->ready = 0;
+        }
+    } else {
+        ship->ready = 1;
+    }
+    if (ship->cooldown > 0) {
+        ship->cooldown -= 1;
+        if (ship->cooldown > 4) regs->frame += 32; // muzzle flash in the next drawing
+    }
+
+    if (KeyDown(VK_SPACE) && bombActive == 0 && bombs > 0 && waveDone == 0) {
+        PlaySample("zap", 0);
+        Start(BombTask, &layerShots);
+        bombActive = 1;
+        bombs -= 1;
+    }
+
+    TaskRegs* other = TestBox(regs, SNACK_KEY_ENEMIES);
+    if (other && respawnTimer == 0) {
+        int status = Collide(regs, ship, other);
+        if (status) return status;
+    }
+    if (regs->data2 > 0) regs->data2 -= 1;
+
+    other = TestBox(regs, SNACK_KEY_PICKUPS);
+    if (other) Collect(other);
+    return TASKSTATUS_CONTINUE;
+}
+
+// A fire shot: weaves across its flight, grows to a size by the fire level, flies longer at
+// higher levels, then shrinks away.
+int FireShotTask(TaskRegs* regs) {
+    FireShotBlock* shot;
+    if (regs->init) {
+        shot = static_cast<FireShotBlock*>(AllocExtra(regs, sizeof(FireShotBlock)));
+        regs->shapes = FindScreen("basic");
+        if (!shot || !regs->shapes) return TASKSTATUS_END;
+        regs->drawMode = 1;
+        shotsFired += 1;
+        shot->amplitude = PlaceAtMuzzle(regs) ? -0.3f : 0.3f;
+        regs->dx = 4 * shipDirX + shipVX;
+        regs->dy = 4 * shipDirY + shipVY;
+        regs->wrap = 1;
+        regs->boxKey = SNACK_KEY_SHOTS;
+        regs->boxX = 0;
+        regs->boxY = 0;
+        regs->boxW = 12;
+        regs->boxH = 12;
+        regs->data1 = fireLevel + 2;
+        regs->frame = 41;
+        CentreHotSpot(regs, 41);
+        regs->data2 = 0;
+        return TASKSTATUS_CONTINUE;
+    }
+    shot = static_cast<FireShotBlock*>(regs->extra);
+    float s = sin32[shot->phase];
+    regs->x += regs->dx + s * regs->dy * shot->amplitude;
+    regs->y += regs->dy - s * regs->dx * shot->amplitude;
+    WrapPosition(regs);
+    if (tick2 == 0) shot->phase += 1;
+    shot->phase &= 31;
+    shot->age += 1;
+    if (shot->age < 20 && regs->frame > 41 - 2 * fireLevel) regs->frame -= 1;
+    if (shot->age > 20 + 20 * fireLevel) {
+        if (tick3 == 0) regs->frame += 1;
+        if (regs->frame >= 42) return TASKSTATUS_END;
+    }
+    return TASKSTATUS_CONTINUE;
+}
+
+// A plasma bolt: fast, straight, 10 damage, 51 calls long.
+int PlasmaShotTask(TaskRegs* regs) {
+    int* age;
+    if (regs->init) {
+        age = static_cast<int*>(AllocExtra(regs, sizeof(int)));
+        regs->shapes = FindScreen("basic");
+        if (!age || !regs->shapes) return TASKSTATUS_END;
+        regs->drawMode = 1;
+        shotsFired += 1;
+        PlaceAtMuzzle(regs);
+        regs->dx = 7 * shipDirX + shipVX;
+        regs->dy = 7 * shipDirY + shipVY;
+        regs->wrap = 1;
+        regs->boxKey = SNACK_KEY_SHOTS;
+        regs->boxX = 2;
+        regs->boxY = 2;
+        regs->boxW = 19;
+        regs->boxH = 19;
+        regs->data1 = 10;
+        regs->frame = shipDir + 104;
+        CentreHotSpot(regs, regs->frame);
+        regs->data2 = 0;
+        return TASKSTATUS_CONTINUE;
+    }
+    age = static_cast<int*>(regs->extra);
+    regs->x += regs->dx;
+    regs->y += regs->dy;
+    WrapPosition(regs);
+    *age += 1;
+    return *age > 50 ? TASKSTATUS_END : TASKSTATUS_CONTINUE;
+}
+
+// A flame puff behind the ship, on alternating sides, fading through its shapes.
+int ExhaustTask(TaskRegs* regs) {
+    if (regs->init) {
+        regs->shapes = FindScreen("basic");
+        if (!regs->shapes) return TASKSTATUS_END;
+        regs->drawMode = 1;
+        float hx = shipDirX, hy = shipDirY;
+        if (tick2 == 0) {
+            regs->x = shipX - 22 * hx + 10 * hy;
+            regs->y = shipY - 22 * hy - 10 * hx;
+        } else {
+            regs->x = shipX - 22 * hx - 10 * hy;
+            regs->y = shipY - 22 * hy + 10 * hx;
+        }
+        regs->dx = -2 * hx;
+        regs->dy = -2 * hy;
+        regs->wrap = 1;
+        regs->frame = 43;
+        CentreHotSpot(regs, 43);
+        regs->frame += (int)(Random() & 6);
+        return TASKSTATUS_CONTINUE;
+    }
+    regs->x += regs->dx;
+    regs->y += regs->dy;
+    WrapPosition(regs);
+    regs->frame += 1;
+    return regs->frame >= 58 ? TASKSTATUS_END : TASKSTATUS_CONTINUE;
+}
+
+// The bomb: two arms of eight pieces spiralling around the ship, the radius swelling to 60
+// pixels and shrinking to nothing; every piece is a box of key 1 that is never used up.
+int BombTask(TaskRegs* regs) {
+    int* t;
+    if (regs->init) {
+        t = static_cast<int*>(AllocExtra(regs, sizeof(int)));
+        regs->shapes = FindScreen("basic");
+        if (!t || !regs->shapes) return TASKSTATUS_END;
+        regs->drawMode = 0;
+        regs->wrap = 1;
+        regs->boxKey = SNACK_KEY_SHOTS;
+        regs->boxX = 0;
+        regs->boxY = 0;
+        regs->boxW = 12;
+        regs->boxH = 12;
+        regs->data1 = 2;
+        regs->frame = 58;
+        CentreHotSpot(regs, 58);
+        regs->data2 = 1;
+        *t = -48;
+        return TASKSTATUS_CONTINUE;
+    }
+    t = static_cast<int*>(regs->extra);
+    float r = sin512[-*t];
+    SetBufferMode(regs->screen, 2);
+    for (int k = 0; k <= 16; k += 16) {
+        for (int i = 0; i < 8; i++) {
+            int piece = (int)((float)(i + 58) - 8 * r + 8);
+            if (piece > 65) continue;
+            int a = (*t + i + k) & 31;
+            regs->x = cos32[a] * 60 * r + shipX;
+            regs->y = sin32[a] * 60 * r + shipY;
+            Shape(regs->screen, regs->shapes, (int)(regs->x - (float)regs->hotX),
+                  (int)(regs->y - (float)regs->hotY), piece);
+            AddBox(regs);
+        }
+    }
+    *t -= 1;
+    if (*t < -256) {
+        bombActive = 0;
+        return TASKSTATUS_END;
+    }
+    return TASKSTATUS_CONTINUE;
+}
