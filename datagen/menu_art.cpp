@@ -418,7 +418,7 @@ void DrawAbout(cairo_t* cr, const Picture& backdrop) {
     line("Klicka på rätt svar med musen.", 370);
     line("Bananen berättar om du svarade rätt!", 394);
 
-    key("Esc", "tillbaka till menyn", 432);
+    key("Esc", "i ett spel: tillbaka till menyn", 432);
 }
 
 // A sunburst of rays from (cx, cy) in two colours.
