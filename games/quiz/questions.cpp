@@ -38,9 +38,9 @@ constexpr int LINE_STEP = 16;      // sine-table steps per frame while a line sl
 constexpr int SUMMARY_DELAY = 140; // frames before the summary lines start moving
 constexpr int ANSWER_HEIGHT = 22;  // the hit area of an answer line, from its top
 
-// The ten questions in the order they are added. Question lines are capitals and lead into
-// the answers; the answers end with '#' and the number of the right one.
-const char* const QUESTIONS[][2] = {
+} // namespace
+
+const char* const quizQuestions[QUIZ_QUESTIONS][2] = {
     {"BANANPLANTANS SL\x8E"
      "KTE|HAR ETT LATINSKT NAMN.|DET HETER...",
      "Malus|Musa|Citrus#2"},
@@ -103,6 +103,8 @@ const char* const QUESTIONS[][2] = {
      "r sig#1"},
 };
 
+namespace {
+
 // Copies text into dest (size bytes), cut to fit and always NUL-terminated.
 void CopyText(char* dest, const char* text, int size) {
     std::snprintf(dest, (size_t)size, "%s", text);
@@ -146,17 +148,6 @@ void StartTextLine(Screen* font, Screen* widthFont, const char* text, int y, int
     Start(TextLineTask, &layerMain);
 }
 
-// The private block of a text line.
-struct TextLineBlock {
-    int phase;
-    float startX, startY, endX, endY, distanceX, distanceY;
-    int step;
-    const char* text;
-    float leaveSpeed;
-    int delay;
-    int answer; // 0 a plain line, 1..3 an answer, -1 the result line
-};
-
 // The closing speech for a result of `score` right answers of eight.
 const char* ClosingSpeech(int points) {
     if (points >= 8) return "fin5";
@@ -188,7 +179,7 @@ void ShuffleQuestions() {
 
 void BuildQuestions() {
     questionCount = 0;
-    for (const auto& q : QUESTIONS)
+    for (const auto& q : quizQuestions)
         AddQuestion(q[0], q[1]);
     ShuffleQuestions();
 }

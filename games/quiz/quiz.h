@@ -52,6 +52,10 @@ struct QuestionRecord {
     char answers[QUESTION_TEXT_SIZE];  // answers separated by '|', then '#' and the right one
 };
 extern QuestionRecord questionTable[QUESTION_SLOTS];
+// The questions in the order BuildQuestions adds them: question lines in capitals that lead
+// into the answers, and the answers ending with '#' and the number of the right one.
+constexpr int QUIZ_QUESTIONS = 10;
+extern const char* const quizQuestions[QUIZ_QUESTIONS][2];
 extern int questionCount;
 extern int questionsPerGame; // 8
 
@@ -72,5 +76,16 @@ void ShowNextQuestion();
 
 // The row of animated right-answer marks, one per point of `score`.
 int ScoreMarksTask(TaskRegs* regs);
+// The private block of a text line.
+struct TextLineBlock {
+    int phase; // index into sin4096 while sliding in; past 1024 the line has arrived
+    float startX, startY, endX, endY, distanceX, distanceY;
+    int step;
+    const char* text;
+    float leaveSpeed; // grows by 0.5 a frame while the line flies out
+    int delay;        // frames before the line starts moving
+    int answer;       // 0 a plain line, 1..3 an answer, -1 the result line
+};
+
 // One line of text: slides in, reacts to the mouse when it is an answer, flies out to the left.
 int TextLineTask(TaskRegs* regs);

@@ -1,0 +1,632 @@
+// quiz_test.cpp - the banana quiz run in-process on the real engine, the headless platform and
+// the generated data tree: the welcome's timing, leaving, the layout of questions and answers,
+// the answer hit areas, judging, the sample sequences, the summary and closing speech, the
+// score marks on the page, and the question table itself.
+//
+// The engine boots straight into QuizMode (tick 0 its load call, tick 1 its set-up call); the
+// headless clock moves 13 ms per frame. Mouse and button changes made between two frames reach
+// the game mode and the tasks one frame later (the input is polled at the end of a frame).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/display.h"
+#include "app/input.h"
+#include "app/platform/headless.h"
+#include "app/platform/platform.h"
+#include "core/banks.h"
+#include "games/menu/menu.h"
+#include "games/quiz/quiz.h"
+#include "gfx/restore.h"
+#include "gfx/screens.h"
+#include "gfx/shapes.h"
+#include "gfx/transitions.h"
+#include "runtime/envs.h"
+#include "runtime/shared.h"
+#include "runtime/shell.h"
+#include "runtime/tasks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Event {
+    int tick;
+    std::string text; // the trace line without its tick
+};
+
+struct LineTask {
+    TaskRegs* regs;
+    TextLineBlock* block;
+};
+
+class QuizTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (startDir.empty()) startDir = fs::current_path();
+        fs::current_path(VORN_BUILD_DIR);
+        Clean();
+        events.clear();
+        seenTrace = 0;
+        AppActivate(1);
+        HeadlessSetTicks(1000);
+        SetGameMode(QuizMode);
+        ASSERT_EQ(AppStartup(), 1) << errorMessage;
+        Tick(); // the set-up call
+        ASSERT_FALSE(AppHalted()) << errorMessage;
+    }
+    void TearDown() override {
+        ShutdownServices();
+        Clean();
+        fs::current_path(startDir);
+    }
+    static void Clean() {
+        HeadlessReset();
+        ResetAppState();
+        ResetInput();
+        ResetShell();
+        ResetEnvs();
+        ResetScreens();
+        FreeAllBanks();
+        ClearRestore();
+        transitionRunning = 0;
+        systemTickCount = 0;
+        previousFrameTime = 0.0f;
+    }
+
+    // One frame as soon as the pacing lets it run; new trace lines are collected.
+    void Tick() {
+        while (!AppFrameDue(previousFrameTime, PlatTicks()))
+            HeadlessAdvanceTicks(1);
+        AppFrame(PlatTicks());
+        int count = HeadlessTraceCount();
+        int kept = count < HEADLESS_TRACE_LINES ? count : HEADLESS_TRACE_LINES;
+        int fresh = count - seenTrace;
+        ASSERT_LE(fresh, kept) << "trace lines lost";
+        for (int i = kept - fresh; i < kept; i++) {
+            std::string line = HeadlessTraceLine(i);
+            size_t space = line.find(' ');
+            events.push_back({std::atoi(line.c_str()), line.substr(space + 1)});
+        }
+        seenTrace = count;
+    }
+    void Ticks(int n) {
+        for (int i = 0; i < n && !AppHalted(); i++)
+            Tick();
+    }
+    // Ticks until done() holds (checked before each frame); false after limit frames.
+    bool RunUntil(const std::function<bool()>& done, int limit = 3000) {
+        for (int i = 0; i < limit; i++) {
+            if (done()) return true;
+            if (AppHalted()) return false;
+            Tick();
+        }
+        return done();
+    }
+
+    // The samples played so far, in order, optionally only those whose name starts with prefix.
+    std::vector<std::string> Samples(const std::string& prefix = "") const {
+        std::vector<std::string> names;
+        for (const Event& e : events)
+            if (e.text.rfind("sample " + prefix, 0) == 0)
+                names.push_back(e.text.substr(7, e.text.find(' ', 7) - 7));
+        return names;
+    }
+    int TickOf(const std::string& text) const {
+        for (const Event& e : events)
+            if (e.text == text) return e.tick;
+        return -1;
+    }
+
+    // The live text lines on layerMain, in task order.
+    static std::vector<LineTask> Lines() {
+        std::vector<LineTask> lines;
+        for (int i = 0; i <= LayerHighWater(&layerMain); i++) {
+            TaskRegs* regs = LayerTask(&layerMain, i);
+            if (regs && regs->func == TextLineTask)
+                lines.push_back({regs, static_cast<TextLineBlock*>(regs->extra)});
+        }
+        return lines;
+    }
+    static LineTask Answer(int number) {
+        for (const LineTask& line : Lines())
+            if (line.block->answer == number) return line;
+        return {nullptr, nullptr};
+    }
+    static bool Arrived(const LineTask& line) {
+        return line.block && line.block->delay == 0 && line.block->phase > 1024;
+    }
+    static bool AllArrived() {
+        std::vector<LineTask> lines = Lines();
+        if (lines.empty()) return false;
+        for (const LineTask& line : lines)
+            if (!Arrived(line)) return false;
+        return true;
+    }
+
+    // Replaces the question table (before the welcome ends, so these are asked in order).
+    static void UseQuestions(const std::vector<std::pair<const char*, const char*>>& questions) {
+        questionCount = 0;
+        for (const auto& q : questions)
+            AddQuestion(q.first, q.second);
+    }
+    bool RunPastWelcome() {
+        return RunUntil([] { return welcomeTalk == 0; });
+    }
+    // Waits for the question on screen to arrive whole.
+    bool WaitForQuestion() {
+        return RunUntil([] { return quizState == 1 && AllArrived(); });
+    }
+    // Places the pointer inside answer `number` (one pixel in from its top-left corner) and
+    // taps the left button; two frames later the tasks have seen it.
+    void ClickAnswer(int number, bool release = true) {
+        LineTask line = Answer(number);
+        ASSERT_NE(line.regs, nullptr);
+        HeadlessSetCursor((int)line.regs->x + 1, (int)line.regs->y + 1);
+        HeadlessKeyEvent(VK_LBUTTON, true);
+        if (release) HeadlessKeyEvent(VK_LBUTTON, false);
+        Ticks(2);
+    }
+    // Copies the visible page's rows y0..y1 - 1, columns 0..x1 - 1.
+    static std::vector<uint16_t> PageRegion(int x1, int y0, int y1) {
+        std::vector<uint16_t> region;
+        const uint16_t* page = VisiblePage();
+        if (!page) return region;
+        for (int y = y0; y < y1; y++)
+            for (int x = 0; x < x1; x++)
+                region.push_back(page[y * displayWidth + x]);
+        return region;
+    }
+
+    fs::path startDir;
+    std::vector<Event> events;
+    int seenTrace = 0;
+};
+
+const char* const THREE_ANSWERS = "Ett svar|Ett annat svar|Ett tredje#2";
+
+// ---- the welcome and leaving ----
+
+TEST_F(QuizTest, WelcomeLastsTwelveWholeSecondsAndEndsWhenTheTalkLoopStartsOver) {
+    EXPECT_EQ(Samples(), std::vector<std::string>{"welcome"});
+    EXPECT_EQ(TickOf("sample welcome 0 once"), 1);
+    const uint32_t start = talkStart;
+    bool endedAtFirstChance = true;
+    int frames = 0;
+    while (welcomeTalk && frames < 3000) {
+        uint32_t elapsed = PlatTicks() - start;
+        int faceBefore = faceFrame;
+        EXPECT_EQ(lineCount, 0) << "a question during the welcome";
+        Tick();
+        frames++;
+        // The tick count moved on by the time the mode read it.
+        uint32_t seen = PlatTicks() - start;
+        if (welcomeTalk) {
+            if (seen >= 12000 && (faceBefore == 0 || faceBefore == 32)) endedAtFirstChance = false;
+        } else {
+            EXPECT_GE(seen, 12000u) << "ended before 12 whole seconds";
+            EXPECT_TRUE(faceBefore == 0 || faceBefore == 32) << faceBefore;
+        }
+        (void)elapsed;
+    }
+    ASSERT_EQ(welcomeTalk, 0);
+    EXPECT_TRUE(endedAtFirstChance);
+    EXPECT_GE(frames, 923); // 12 s at 13 ms a frame
+    EXPECT_LT(frames, 923 + 3 * 32 + 1);
+    // The first question starts in the frame the welcome ends.
+    EXPECT_GT(lineCount, 0);
+    EXPECT_EQ(questionIndex, 1);
+    EXPECT_EQ(quizState, 1);
+}
+
+TEST_F(QuizTest, TheSpeechClockCountsAcrossTheWrapOfTheTickCount) {
+    // The welcome began ten seconds ago, before the 32-bit millisecond count wrapped to 0.
+    Ticks(3);
+    HeadlessSetTicks(5000);
+    previousFrameTime = 5000.0f;
+    talkStart = 0xFFFFFFFFu - 4999;
+    Tick();
+    EXPECT_EQ(welcomeTalk, 1) << "the welcome ended at once";
+    int frames = 0;
+    ASSERT_TRUE(RunUntil([&frames] {
+        frames++;
+        return welcomeTalk == 0;
+    }));
+    EXPECT_GE(PlatTicks() - talkStart, 12000u);
+    EXPECT_LT(frames * 13, 2000 + 3 * 32 * 13 + 13);
+}
+
+TEST_F(QuizTest, EscapeDuringTheWelcomeLeavesAtOnceAClickDoesNothing) {
+    Ticks(10);
+    HeadlessSetCursor(320, 240);
+    HeadlessKeyEvent(VK_LBUTTON, true);
+    Ticks(30);
+    HeadlessKeyEvent(VK_LBUTTON, false);
+    Ticks(2);
+    EXPECT_EQ(quizExitRequested, 0);
+    EXPECT_EQ(TickOf("transition start"), -1);
+    EXPECT_EQ(CurrentGameMode(), QuizMode);
+    EXPECT_EQ(welcomeTalk, 1);
+
+    int tap = systemTickCount;
+    HeadlessKeyEvent(VK_ESCAPE, true);
+    HeadlessKeyEvent(VK_ESCAPE, false);
+    Tick();
+    EXPECT_EQ(quizExitRequested, 1);
+    ASSERT_TRUE(RunUntil([this] { return TickOf("mode MenuMode load") != -1; }, 100));
+    EXPECT_EQ(TickOf("transition start"), tap + 2);
+    EXPECT_EQ(TickOf("mode MenuMode load"), tap + 2 + 47);
+    EXPECT_EQ(CurrentGameMode(), MenuMode);
+}
+
+// ---- a question on the screen ----
+
+TEST_F(QuizTest, AnswersStandBelowTheQuestionLinesCentredByTheirHighlightedWidth) {
+    struct Case {
+        const char* question;
+        int lines;
+        int answerY[3];
+    };
+    const Case cases[] = {
+        {"EN ENDA RAD...", 1, {154, 182, 210}},
+        {"RAD ETT|RAD TV\x8F|RAD TRE", 3, {222, 250, 278}},
+        {"ETT|TV\x8F|TRE|FYRA|FEM...", 5, {290, 318, 346}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        TearDown();
+        SetUp();
+        UseQuestions({{c.question, THREE_ANSWERS}});
+        ASSERT_TRUE(RunPastWelcome());
+        ASSERT_TRUE(WaitForQuestion());
+        std::vector<LineTask> lines = Lines();
+        ASSERT_EQ((int)lines.size(), c.lines + 3);
+        EXPECT_EQ(lineCount, c.lines + 3);
+        for (int k = 0; k < c.lines; k++) {
+            const LineTask& line = lines[k];
+            EXPECT_EQ(line.block->answer, 0);
+            EXPECT_EQ(line.regs->shapes, quizFont30);
+            EXPECT_EQ(line.regs->y, 80.0f + 34 * k);
+            EXPECT_EQ(line.regs->x,
+                      (float)(320 - ShapeStringWidth(quizFont30, questionLines[k]) / 2));
+        }
+        for (int j = 0; j < 3; j++) {
+            const LineTask& line = lines[c.lines + j];
+            EXPECT_EQ(line.block->answer, j + 1);
+            EXPECT_EQ(line.block->text, answerLines[j]);
+            EXPECT_EQ(line.regs->shapes, quizFont22b);
+            EXPECT_EQ((int)line.regs->y, c.answerY[j]);
+            EXPECT_EQ(line.regs->x,
+                      (float)(320 - ShapeStringWidth(quizFont22a, answerLines[j]) / 2));
+        }
+        EXPECT_STREQ(answerLines[1], "Ett annat svar");
+        EXPECT_EQ(correctAnswer, 2);
+    }
+}
+
+TEST_F(QuizTest, LinesSlideInWithTheirDelaysAndOnlyArrivedAnswersReact) {
+    UseQuestions({{"RAD ETT|RAD TV\x8F", THREE_ANSWERS}});
+    ASSERT_TRUE(RunPastWelcome());
+    // Lines start two frames apart and glide for 65 steps, the first two in their start frame.
+    const int start = systemTickCount;
+    std::vector<LineTask> lines = Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    // Hold the button where answer 1 will stop while it is still on its way, let go before it
+    // arrives: nothing is chosen, then or later.
+    LineTask first = Answer(1);
+    HeadlessSetCursor((int)first.block->endX + 1, (int)first.block->endY + 1);
+    HeadlessKeyEvent(VK_LBUTTON, true);
+    bool held = true;
+    int arrival[5] = {0, 0, 0, 0, 0};
+    for (int frame = 0; frame < 200 && !AllArrived(); frame++) {
+        if (held && first.block->phase >= 960) {
+            EXPECT_FALSE(Arrived(first));
+            HeadlessKeyEvent(VK_LBUTTON, false);
+            held = false;
+        }
+        Tick();
+        for (int n = 0; n < 5; n++)
+            if (!arrival[n] && Arrived(lines[n])) arrival[n] = systemTickCount;
+    }
+    ASSERT_TRUE(AllArrived());
+    EXPECT_EQ(arrival[0] - start, 63);
+    for (int n = 1; n < 5; n++)
+        EXPECT_EQ(arrival[n] - arrival[n - 1], 2) << "line " << n;
+    Ticks(5);
+    EXPECT_EQ(quizState, 1);
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(happyShown + sadShown, 0);
+    EXPECT_TRUE(Samples("ratt").empty() && Samples("fel").empty());
+    // The same place once the line is there: highlighted, and a tap chooses it.
+    EXPECT_EQ(Answer(1).regs->shapes, quizFont22a);
+    HeadlessKeyEvent(VK_LBUTTON, true);
+    HeadlessKeyEvent(VK_LBUTTON, false);
+    Ticks(2);
+    EXPECT_EQ(quizState, 2);
+    EXPECT_EQ(sadShown, 1);
+    Tick();
+    EXPECT_EQ(quizState, 3) << "the answered question's lines leave in the next frame";
+}
+
+TEST_F(QuizTest, AnAnswerIsUnderThePointerStrictlyInsideItsLine) {
+    UseQuestions({{"EN RAD...", THREE_ANSWERS}});
+    ASSERT_TRUE(RunPastWelcome());
+    ASSERT_TRUE(WaitForQuestion());
+    LineTask two = Answer(2);
+    ASSERT_EQ(two.regs->x, (float)(int)two.regs->x);
+    const int x = (int)two.regs->x, y = (int)two.regs->y;
+    const int w = ShapeStringWidth(quizFont22a, two.block->text);
+    struct Case {
+        int dx, dy;
+        int highlighted; // answer under the pointer, 0 none
+    } cases[] = {
+        {1, 1, 2},  {0, 1, 0},  {w - 1, 1, 2},  {w, 1, 0},      {1, 0, 0},      {1, 21, 2},
+        {1, 22, 0}, {1, 25, 0}, {w / 2, 10, 2}, {w / 2, -7, 1}, {w / 2, -6, 0}, {w / 2, 29, 3},
+    };
+    for (const Case& c : cases) {
+        HeadlessSetCursor(x + c.dx, y + c.dy);
+        Ticks(2);
+        for (int a = 1; a <= 3; a++)
+            EXPECT_EQ(Answer(a).regs->shapes == quizFont22a, a == c.highlighted)
+                << "pointer at +" << c.dx << ",+" << c.dy << " answer " << a;
+    }
+    // A click held in the gap between answers 2 and 3 chooses nothing.
+    HeadlessSetCursor(x + 1, y + 25);
+    HeadlessKeyEvent(VK_LBUTTON, true);
+    Ticks(10);
+    HeadlessKeyEvent(VK_LBUTTON, false);
+    Ticks(2);
+    EXPECT_EQ(quizState, 1);
+    EXPECT_EQ(happyShown + sadShown, 0);
+    ClickAnswer(2);
+    EXPECT_EQ(score, 1);
+    EXPECT_EQ(happyShown, 1);
+}
+
+// ---- a whole visit ----
+
+TEST_F(QuizTest, AVisitJudgesByNumberPlaysCommentsInTurnAndLeavesOnAHeldButton) {
+    // Every answer reads the same: only the number decides.
+    const int right[8] = {2, 1, 3, 2, 3, 1, 1, 2};
+    const int click[8] = {2, 2, 3, 1, 3, 1, 3, 2}; // five right, three wrong
+    static char answers[8][32];
+    std::vector<std::pair<const char*, const char*>> questions;
+    for (int i = 0; i < 8; i++) {
+        std::snprintf(answers[i], sizeof answers[i], "Samma|Samma|Samma#%d", right[i]);
+        questions.push_back({"VILKET SVAR \x8E"
+                             "R R\x8E"
+                             "TT...",
+                             answers[i]});
+    }
+    UseQuestions(questions);
+    const int firstRight = nextRight, firstWrong = nextWrong;
+    ASSERT_TRUE(RunPastWelcome());
+    int expectedScore = 0;
+    for (int i = 0; i < 8; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(WaitForQuestion());
+        EXPECT_EQ(questionIndex, i + 1);
+        EXPECT_EQ(correctAnswer, right[i]);
+        ClickAnswer(click[i], i < 7); // the last click is held down
+        if (click[i] == right[i]) expectedScore++;
+        EXPECT_EQ(score, expectedScore);
+        EXPECT_EQ(happyShown, click[i] == right[i] ? 1 : 0);
+        EXPECT_EQ(sadShown, click[i] == right[i] ? 0 : 1);
+    }
+    // The comments: right ones and wrong ones each in turn from their own random start.
+    std::vector<std::string> expectRight, expectWrong;
+    for (int k = 0; k < 5; k++)
+        expectRight.push_back("ratt" + std::to_string((firstRight + k) % 4 + 1));
+    for (int k = 0; k < 3; k++)
+        expectWrong.push_back("fel" + std::to_string((firstWrong + k) % 4 + 1));
+    EXPECT_EQ(Samples("ratt"), expectRight);
+    EXPECT_EQ(Samples("fel"), expectWrong);
+
+    // The summary comes after a pause of 140 frames; it never leaves, and it reacts to nothing
+    // until the result line has arrived.
+    ASSERT_TRUE(RunUntil([] { return questionIndex == 9; }, 400));
+    EXPECT_STREQ(resultText, "Du har klarat 5 av 8 fr\x86gor");
+    std::vector<LineTask> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].block->text, allAnsweredText);
+    EXPECT_EQ(lines[0].regs->shapes, quizFont30);
+    EXPECT_EQ(lines[1].block->text, resultText);
+    EXPECT_EQ(lines[1].regs->shapes, quizFont22b);
+    int summaryTick = systemTickCount;
+    ASSERT_TRUE(RunUntil([] { return finalReached == 1; }, 400));
+    EXPECT_EQ(systemTickCount - summaryTick, 140 + 65 - 1);
+    EXPECT_EQ(finalTalk, 1);
+    EXPECT_EQ(Samples("fin"), std::vector<std::string>{"fin3"});
+    EXPECT_EQ(lines[0].regs->y, 150.0f);
+    EXPECT_EQ(lines[1].regs->y, 210.0f);
+    EXPECT_EQ(lines[1].regs->x, (float)(320 - ShapeStringWidth(quizFont22b, resultText) / 2));
+    EXPECT_EQ(quizExitRequested, 0);
+    // The button is still held from the last answer: the next frame leaves.
+    Tick();
+    EXPECT_EQ(quizExitRequested, 1);
+    ASSERT_TRUE(RunUntil([this] { return TickOf("mode MenuMode load") != -1; }, 100));
+}
+
+TEST_F(QuizTest, TheClosingSpeechFollowsTheScore) {
+    const struct {
+        int score;
+        const char* speech;
+    } cases[] = {{0, "fin1"}, {1, "fin1"}, {2, "fin2"}, {4, "fin2"},
+                 {5, "fin3"}, {6, "fin3"}, {7, "fin4"}, {8, "fin5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(RunPastWelcome());
+        // Straight to the summary once the first question has gone.
+        ASSERT_TRUE(WaitForQuestion());
+        questionIndex = questionsPerGame;
+        score = c.score;
+        ClickAnswer(1);
+        score = c.score;
+        ASSERT_TRUE(RunUntil([] { return finalReached == 1; }, 600));
+        EXPECT_EQ(Samples("fin"), std::vector<std::string>{c.speech});
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "Du har klarat %d av 8 fr\x86gor", c.score);
+        EXPECT_STREQ(resultText, expected);
+        // The closing speech: the talking face for at least three whole seconds.
+        uint32_t start = talkStart;
+        ASSERT_TRUE(RunUntil([] { return finalTalk == 0; }, 600));
+        EXPECT_GE(PlatTicks() - start, 3000u);
+        Ticks(200);
+        EXPECT_EQ(Samples("fin").size(), 1u);
+        EXPECT_EQ(Lines().size(), 2u);
+    }
+}
+
+// ---- the marks ----
+
+TEST_F(QuizTest, EightMarksFillTheRowFromTheLeftEdge) {
+    Ticks(5);
+    const int rowTop = MARKS_Y, rowBottom = MARKS_Y + 32, right = 520; // the face starts at 530
+    std::vector<uint16_t> empty = PageRegion(right, rowTop, rowBottom);
+    ASSERT_FALSE(empty.empty());
+    score = 8;
+    Ticks(3);
+    std::vector<uint16_t> marked = PageRegion(right, rowTop, rowBottom);
+    for (int block = 0; block * 32 < right; block++) {
+        int changed = 0;
+        for (int y = 0; y < rowBottom - rowTop; y++)
+            for (int x = block * 32; x < block * 32 + 32 && x < right; x++)
+                changed += marked[y * right + x] != empty[y * right + x];
+        if (block < 8)
+            EXPECT_GT(changed, 20) << "no mark at x = " << block * 32;
+        else
+            EXPECT_EQ(changed, 0) << "a mark at x = " << block * 32;
+    }
+    score = 0;
+    Ticks(3);
+    EXPECT_EQ(PageRegion(right, rowTop, rowBottom), empty) << "the marks were not erased";
+}
+
+// ---- the question table ----
+
+// Counts the '|'-separated parts of text up to its end or to stop.
+int Parts(const char* text, char stop = 0) {
+    int n = 1;
+    for (const char* p = text; *p && *p != stop; p++)
+        n += *p == '|';
+    return n;
+}
+
+bool KnownGlyph(unsigned char c) {
+    return (c >= 32 && c <= 126) || c == 0x84 || c == 0x86 || c == 0x8E || c == 0x8F || c == 0x94 ||
+           c == 0x99;
+}
+
+TEST_F(QuizTest, TheTenQuestionsKeepTheirShapesAndFitTheScreen) {
+    const struct {
+        int lines, right;
+    } shapes[QUIZ_QUESTIONS] = {{3, 2}, {3, 1}, {4, 1}, {3, 2}, {3, 2},
+                                {2, 2}, {3, 2}, {1, 2}, {5, 3}, {3, 1}};
+    EXPECT_STREQ(quizQuestions[5][0], "BANANER \x8E"
+                                      "R MOGNA|N\x8E"
+                                      "R SKALET \x8E"
+                                      "R...");
+    EXPECT_STREQ(quizQuestions[5][1], "Gr\x94"
+                                      "nt|Gult|Brunt#2");
+    for (int i = 0; i < QUIZ_QUESTIONS; i++) {
+        SCOPED_TRACE(i + 1);
+        const char* question = quizQuestions[i][0];
+        const char* answers = quizQuestions[i][1];
+        EXPECT_EQ(Parts(question), shapes[i].lines);
+        EXPECT_EQ(Parts(answers, '#'), 3);
+        const char* hash = std::strchr(answers, '#');
+        ASSERT_NE(hash, nullptr);
+        EXPECT_EQ(std::atoi(hash + 1), shapes[i].right);
+        for (const char* text : {question, answers})
+            for (const char* p = text; *p; p++)
+                EXPECT_TRUE(KnownGlyph((unsigned char)*p)) << "byte " << (int)(unsigned char)*p;
+        for (const char* p = question; *p; p++)
+            EXPECT_FALSE(*p >= 'a' && *p <= 'z') << "question lines are capitals";
+        // Each line within its buffer and within the screen in the font it is drawn in.
+        auto checkLines = [](const char* text, char stop, Screen* fonts[2]) {
+            std::string rest(text, stop ? std::strchr(text, stop) - text : std::strlen(text));
+            size_t start = 0;
+            for (;;) {
+                size_t bar = rest.find('|', start);
+                std::string line = rest.substr(start, bar - start);
+                EXPECT_LE(line.size(), 63u) << line;
+                for (int f = 0; f < 2; f++)
+                    EXPECT_LE(ShapeStringWidth(fonts[f], line.c_str()), 620) << line;
+                if (bar == std::string::npos) break;
+                start = bar + 1;
+            }
+        };
+        Screen* questionFonts[2] = {quizFont30, quizFont30};
+        Screen* answerFonts[2] = {quizFont22a, quizFont22b};
+        checkLines(question, 0, questionFonts);
+        checkLines(answers, '#', answerFonts);
+    }
+    char line[RESULT_TEXT_SIZE];
+    std::snprintf(line, sizeof line, "Du har klarat %d av %d fr\x86gor", 8, 8);
+    EXPECT_LE(ShapeStringWidth(quizFont22b, line), 620);
+    EXPECT_LE(ShapeStringWidth(quizFont30, allAnsweredText), 620);
+}
+
+TEST_F(QuizTest, BuildingShufflesTheTenQuestionsIntoTheTable) {
+    const char* untouched = "OR\x99RD PLATS";
+    for (int i = QUIZ_QUESTIONS; i < QUESTION_SLOTS; i++)
+        std::snprintf(questionTable[i].question, QUESTION_TEXT_SIZE, "%s", untouched);
+    std::multiset<std::string> original, built;
+    for (const auto& q : quizQuestions)
+        original.insert(std::string(q[0]) + "/" + q[1]);
+    bool moved = false;
+    for (int round = 0; round < 3; round++) {
+        HeadlessAdvanceTicks(7);
+        BuildQuestions();
+        ASSERT_EQ(questionCount, QUIZ_QUESTIONS);
+        built.clear();
+        for (int i = 0; i < QUIZ_QUESTIONS; i++) {
+            built.insert(std::string(questionTable[i].question) + "/" + questionTable[i].answers);
+            moved = moved || std::strcmp(questionTable[i].question, quizQuestions[i][0]) != 0;
+        }
+        EXPECT_EQ(built, original);
+        for (int i = QUIZ_QUESTIONS; i < QUESTION_SLOTS; i++)
+            EXPECT_STREQ(questionTable[i].question, untouched);
+    }
+    EXPECT_TRUE(moved);
+    // One question: every draw is slot 0. None: nothing to shuffle.
+    questionCount = 1;
+    ShuffleQuestions();
+    questionCount = 0;
+    ShuffleQuestions();
+}
+
+TEST_F(QuizTest, OversizedTextsStayInsideTheTableAndTheLineBuffers) {
+    // A full table takes no seventeenth question; long texts are cut to the slot.
+    std::string longText(300, 'A');
+    questionCount = 0;
+    for (int i = 0; i < QUESTION_SLOTS + 1; i++)
+        AddQuestion(longText.c_str(), "a|b|c#1");
+    EXPECT_EQ(questionCount, QUESTION_SLOTS);
+    EXPECT_EQ(std::strlen(questionTable[0].question), (size_t)QUESTION_TEXT_SIZE - 1);
+
+    // Six question lines, the first of 70 characters, and four answers without a right one:
+    // five lines (the first cut to 63 characters) and three answers are shown, none right.
+    std::string question = std::string(70, 'B') + "|C|D|E|F|SEX";
+    questionCount = 0;
+    AddQuestion(question.c_str(), "Ett|Tv\x86|Tre|Fyra");
+    ASSERT_TRUE(RunPastWelcome());
+    std::vector<LineTask> lines = Lines();
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(std::string(questionLines[0]), std::string(63, 'B'));
+    EXPECT_STREQ(questionLines[4], "F");
+    EXPECT_STREQ(answerLines[2], "Tre");
+    EXPECT_EQ(correctAnswer, 0);
+}
+
+} // namespace
