@@ -1,0 +1,272 @@
+// snack_ship_test.cpp - the player's ship on the real engine: turning on the 4-frame pulse,
+// collisions that cost energy once per 10 frames, destruction, the respawn timeline, the
+// weapon level left behind, game over, pickups collected, firing and the single bomb.
+#include "games/snack_fixture.h"
+
+#include <vector>
+
+namespace {
+
+// Parks the first chip on the ship (both still), so that they touch in every frame.
+TaskRegs* ParkChipOnShip() {
+    TaskRegs* chip = SnackTest::FindTask(&layerMain, ChipTask);
+    TaskRegs* ship = SnackTest::Ship();
+    if (!chip || !ship) return nullptr;
+    chip->x = ship->x;
+    chip->y = ship->y;
+    chip->dx = chip->dy = 0.0f;
+    return chip;
+}
+
+TEST_F(SnackTest, TurnsOnlyOnTheFourFramePulseAndBothArrowsCancel) {
+    Boot();
+    TickUntil(5);
+    TaskRegs* ship = Ship();
+    ASSERT_NE(ship, nullptr);
+    ship->frame = 0;
+    Key(VK_LEFT, true);
+    int turns = 0;
+    for (int i = 0; i < 12; i++) {
+        int frame = ship->frame;
+        Tick();
+        int step = (ship->frame - frame) & 31;
+        EXPECT_EQ(step, tick4 == 0 ? 1 : 0) << "tick4 " << tick4;
+        turns += step;
+    }
+    EXPECT_EQ(turns, 3);
+    EXPECT_EQ(shipDir, 3);
+    Key(VK_RIGHT, true);
+    for (int i = 0; i < 8; i++) {
+        Tick();
+        EXPECT_EQ(ship->frame, 3);
+    }
+    Key(VK_LEFT, false);
+    TickUntil(systemTickCount + 16);
+    EXPECT_EQ(ship->frame, 31) << "four steps back from 3 wrap to 31";
+    Key(VK_RIGHT, false);
+}
+
+// energy 5 with a chip sitting on the ship: one energy every 10 frames, destroyed at 0; gone
+// for 199 frames, back at the centre with energy 5 and a bomb when the timer reaches 200,
+// blinking and untouchable for 200 frames, then hurt again.
+TEST_F(SnackTest, CollisionsRespawnAndTheSafeBlinkingTime) {
+    Boot();
+    TickUntil(3);
+    respawnTimer = 0;
+    bombs = 1;
+    ASSERT_NE(ParkChipOnShip(), nullptr);
+    std::vector<int> losses; // ticks at which energy dropped
+    int energyBefore = energy;
+    while (lives == 3 && systemTickCount < 200) {
+        Tick();
+        if (energy < energyBefore) losses.push_back(systemTickCount);
+        energyBefore = energy;
+    }
+    ASSERT_EQ(losses.size(), 5u);
+    for (size_t i = 1; i < losses.size(); i++)
+        EXPECT_EQ(losses[i] - losses[i - 1], 10);
+    int lost = losses.back();
+    EXPECT_EQ(energy, 0);
+    EXPECT_EQ(lives, 2);
+    EXPECT_EQ(respawnTimer, 400);
+    EXPECT_EQ(CountTasks(&layerMain, ParticleTask), 12 + 5 * 4)
+        << "the debris and the sparks of all five hits";
+    EXPECT_TRUE(TracedPrefixAt(lost, "sample explo "));
+    EXPECT_TRUE(TracedPrefixAt(lost, "stop "));
+
+    TaskRegs* ship = Ship();
+    ASSERT_NE(ship, nullptr);
+    for (int i = 1; i < 200; i++) {
+        Tick();
+        ASSERT_EQ(ship->drawMode, 0) << "absent " << i;
+        ASSERT_EQ(respawnTimer, 400 - i);
+    }
+    EXPECT_EQ(bombs, 1);
+    Tick(); // the timer reads 201 at entry: set up again
+    EXPECT_EQ(respawnTimer, 200);
+    EXPECT_EQ(energy, 5);
+    EXPECT_EQ(bombs, 2);
+    EXPECT_EQ(ship->drawMode, 1);
+    EXPECT_FLOAT_EQ(ship->x, 320.0f);
+    EXPECT_FLOAT_EQ(ship->y, 240.0f);
+    EXPECT_TRUE(TracedPrefixAt(systemTickCount, "sample thrust "));
+
+    ParkChipOnShip();
+    for (int i = 0; i < 199; i++) { // with the respawn frame, 200 safe frames
+        Tick();
+        ASSERT_EQ(energy, 5) << "safe while blinking";
+        if (respawnTimer > 0) {
+            ASSERT_EQ(ship->drawMode, respawnTimer % 4 <= 1 ? 1 : 0) << respawnTimer;
+        }
+    }
+    EXPECT_EQ(respawnTimer, 1);
+    Tick();
+    EXPECT_EQ(respawnTimer, 0);
+    EXPECT_EQ(ship->drawMode, 1);
+    EXPECT_EQ(energy, 4) << "hurt again in the frame the timer runs out";
+    EXPECT_FALSE(AppHalted()) << errorMessage;
+}
+
+// The last hit of a ship: the weapon in hand loses a level and leaves it as a pickup there;
+// the last ship ends the game with the game-over sign.
+TEST_F(SnackTest, LosingAShipCostsTheWeaponLevelAndTheLastOneEndsTheGame) {
+    struct Case {
+        const char* name;
+        int weapon, fireLevel, plasmaLevel, lives;
+        int pickupKind; // 0: none
+        int fireAfter, plasmaAfter;
+    } cases[] = {
+        {"fire level 3", 1, 3, 2, 3, PICKUP_FIRE, 2, 2},
+        {"fire level 1", 1, 1, 3, 3, 0, 1, 3},
+        {"plasma level 2", 2, 3, 2, 3, PICKUP_PLASMA, 3, 1},
+        {"plasma level 1", 2, 2, 1, 3, 0, 2, 1},
+        {"last ship", 1, 3, 1, 1, 0, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reboot();
+        TickUntil(3);
+        respawnTimer = 0;
+        energy = 1;
+        weapon = c.weapon;
+        fireLevel = c.fireLevel;
+        plasmaLevel = c.plasmaLevel;
+        lives = c.lives;
+        ParkChipOnShip();
+        int start = systemTickCount;
+        while (lives == c.lives && systemTickCount < start + 10)
+            Tick();
+        EXPECT_EQ(lives, c.lives - 1);
+        EXPECT_EQ(fireLevel, c.fireAfter);
+        EXPECT_EQ(plasmaLevel, c.plasmaAfter);
+        TaskRegs* pickup = FindTask(&layerShots, PickupTask);
+        if (c.pickupKind) {
+            ASSERT_NE(pickup, nullptr);
+            EXPECT_EQ(pickup->data1, c.pickupKind);
+            EXPECT_NEAR(pickup->x, 320.0f, 1.0f);
+        } else {
+            EXPECT_EQ(pickup, nullptr);
+        }
+        if (c.lives == 1) {
+            EXPECT_EQ(Ship(), nullptr) << "the ship ends at game over";
+            TaskRegs* sign = FindTask(&layerTop, SignTask);
+            ASSERT_NE(sign, nullptr);
+            EXPECT_EQ(sign->frame, 150);
+            EXPECT_TRUE(TracedPrefixAt(systemTickCount, "sample spkslut "));
+            TickUntil(systemTickCount + 100);
+            EXPECT_FLOAT_EQ(sign->x, 320.0f);
+            EXPECT_FLOAT_EQ(sign->y, 240.0f);
+        } else {
+            EXPECT_NE(Ship(), nullptr);
+        }
+        EXPECT_FALSE(AppHalted()) << errorMessage;
+    }
+}
+
+// Pickups dropped on the ship, collected even while it blinks.
+TEST_F(SnackTest, PickupEffectsByKind) {
+    struct Case {
+        const char* name;
+        int kind, weapon, fireLevel, plasmaLevel;
+        int weaponAfter, fireAfter, plasmaAfter, scoreAfter, energyAfter;
+    } cases[] = {
+        {"coin", PICKUP_COIN, 1, 1, 1, 1, 1, 1, 100, 2},
+        {"heart", PICKUP_HEART, 1, 1, 1, 1, 1, 1, 0, 5},
+        {"fire in hand", PICKUP_FIRE, 1, 1, 1, 1, 2, 1, 0, 2},
+        {"fire at 3", PICKUP_FIRE, 1, 3, 1, 1, 3, 1, 0, 2},
+        {"plasma switches", PICKUP_PLASMA, 1, 2, 1, 2, 2, 1, 0, 2},
+        {"plasma in hand", PICKUP_PLASMA, 2, 1, 2, 2, 1, 3, 0, 2},
+        {"plasma at 3", PICKUP_PLASMA, 2, 1, 3, 2, 1, 3, 0, 2},
+    };
+    Boot();
+    TickUntil(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(respawnTimer, 0);
+        weapon = c.weapon;
+        fireLevel = c.fireLevel;
+        plasmaLevel = c.plasmaLevel;
+        score = 0;
+        energy = 2;
+        int taken = pickupsTaken;
+        parmX = shipX;
+        parmY = shipY;
+        parmKind = c.kind;
+        Start(PickupTask, &layerShots);
+        TickUntil(systemTickCount + 2);
+        EXPECT_EQ(FindTask(&layerShots, PickupTask), nullptr);
+        EXPECT_EQ(pickupsTaken, taken + 1);
+        EXPECT_EQ(weapon, c.weaponAfter);
+        EXPECT_EQ(fireLevel, c.fireAfter);
+        EXPECT_EQ(plasmaLevel, c.plasmaAfter);
+        EXPECT_EQ(score, c.scoreAfter);
+        EXPECT_EQ(energy, c.energyAfter);
+    }
+}
+
+// Holding Shift fires every 8 frames with the fire weapon and 15 - 3 * level with plasma;
+// with the wave done it fires nothing and bombs stay.
+TEST_F(SnackTest, FiringRatesAndNoWeaponsOnceTheWaveIsDone) {
+    struct Case {
+        int weapon, plasmaLevel, wave, interval; // interval 0: no shot at all
+    } cases[] = {{1, 1, 0, 8}, {2, 1, 0, 12}, {2, 3, 0, 6}, {1, 1, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon * 10 + c.plasmaLevel);
+        Reboot();
+        TickUntil(3);
+        weapon = c.weapon;
+        plasmaLevel = c.plasmaLevel;
+        waveDone = c.wave;
+        Key(VK_SHIFT, true);
+        std::vector<int> shots;
+        int fired = shotsFired;
+        for (int i = 0; i < 40; i++) {
+            Tick();
+            if (shotsFired != fired) shots.push_back(systemTickCount);
+            fired = shotsFired;
+        }
+        Key(VK_SHIFT, false);
+        if (c.interval == 0) {
+            EXPECT_TRUE(shots.empty());
+        } else {
+            ASSERT_GE(shots.size(), 3u);
+            for (size_t i = 1; i < shots.size(); i++)
+                EXPECT_EQ(shots[i] - shots[i - 1], c.interval);
+        }
+        TaskFunc shot = c.weapon == 1 ? FireShotTask : PlasmaShotTask;
+        EXPECT_EQ(c.interval ? 1 : 0, CountTasks(&layerShots, shot) > 0 ? 1 : 0);
+        Key(VK_SPACE, true);
+        Tick();
+        Key(VK_SPACE, false);
+        EXPECT_EQ(bombs, c.wave ? 3 : 2);
+        EXPECT_EQ(bombActive, c.wave ? 0 : 1);
+    }
+}
+
+// A bomb runs 209 frames; space during it launches nothing, after it the next one goes.
+TEST_F(SnackTest, OneBombAtATime) {
+    Boot();
+    TickUntil(3);
+    Key(VK_SPACE, true);
+    Tick();
+    Key(VK_SPACE, false);
+    int launched = systemTickCount;
+    EXPECT_EQ(bombs, 2);
+    EXPECT_EQ(CountTasks(&layerShots, BombTask), 1);
+    TickUntil(launched + 100);
+    Key(VK_SPACE, true);
+    TickUntil(launched + 104);
+    Key(VK_SPACE, false);
+    EXPECT_EQ(bombs, 2) << "no second bomb while one runs";
+    while (bombActive && systemTickCount < launched + 300)
+        Tick();
+    EXPECT_EQ(systemTickCount - launched, 208) << "209 calls, the first inside Start";
+    EXPECT_EQ(CountTasks(&layerShots, BombTask), 0);
+    Key(VK_SPACE, true);
+    Tick();
+    Key(VK_SPACE, false);
+    EXPECT_EQ(bombs, 1);
+    EXPECT_EQ(bombActive, 1);
+}
+
+} // namespace
