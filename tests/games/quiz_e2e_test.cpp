@@ -1,0 +1,130 @@
+// quiz_e2e_test.cpp - a whole visit of the banana quiz seen from outside: vorn-headless runs
+// from the build folder (which holds data/) with a scripted mouse, and its trace gives the
+// modes, the samples and the wipes by tick.
+//
+// The script enters the quiz from the title page's banana button, then holds the left button
+// down and moves the pointer every frame along x = 320 over the five places where a first
+// answer can stand (one to five question lines), so every question gets answered as soon as an
+// answer arrives under the pointer; the button is still held when the result arrives.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Event {
+    int tick;
+    std::string text;
+};
+
+// Runs vorn-headless in the build folder; the exit code, or -1.
+int RunTool(const std::string& args) {
+    std::string tool = std::string(VORN_BUILD_DIR) + "/vorn-headless";
+    if (!fs::exists(tool)) {
+        ADD_FAILURE() << "build vorn-headless first: " << tool;
+        return -1;
+    }
+    std::string command = "cd '" VORN_BUILD_DIR "' && '" + tool + "' " + args + " 2>/dev/null";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<Event> ReadEvents(const std::string& path) {
+    std::vector<Event> events;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        size_t space = line.find(' ');
+        if (space != std::string::npos)
+            events.push_back({std::atoi(line.c_str()), line.substr(space + 1)});
+    }
+    return events;
+}
+
+// The samples whose name starts with prefix, in order, with their ticks.
+std::vector<Event> Samples(const std::vector<Event>& events, const std::string& prefix) {
+    std::vector<Event> found;
+    for (const Event& e : events)
+        if (e.text.rfind("sample " + prefix, 0) == 0)
+            found.push_back({e.tick, e.text.substr(7, e.text.find(' ', 7) - 7)});
+    return found;
+}
+
+int TickOf(const std::vector<Event>& events, const std::string& text, int from = 0) {
+    for (const Event& e : events)
+        if (e.tick >= from && e.text == text) return e.tick;
+    return -1;
+}
+
+class QuizVisit : public ::testing::TestWithParam<int> {};
+
+TEST_P(QuizVisit, FromTheMenuThroughEightQuestionsAndBack) {
+    const int depth = GetParam();
+    fs::path dir = fs::path(VORN_BUILD_DIR) / "games-e2e" / ("quiz-visit-" + std::to_string(depth));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ofstream script(dir / "in.txt");
+        script << "250 move 350 226\n252 down mouse\n254 up mouse\n";
+        const int firstAnswerY[5] = {155, 189, 223, 257, 291};
+        script << "1200 down mouse\n";
+        for (int frame = 1200; frame < 3400; frame++)
+            script << frame << " move 320 " << firstAnswerY[frame % 5] << "\n";
+    }
+    ASSERT_EQ(RunTool("--frames 3500 --depth " + std::to_string(depth) + " --input '" +
+                      (dir / "in.txt").string() + "' --trace '" + (dir / "t.txt").string() + "'"),
+              0);
+    std::vector<Event> events = ReadEvents((dir / "t.txt").string());
+    for (const Event& e : events)
+        EXPECT_EQ(e.text.rfind("error ", 0), std::string::npos) << e.text;
+
+    const int load = TickOf(events, "mode QuizMode load");
+    ASSERT_GT(load, 250);
+    // Back on the title page the held button would enter the quiz again: keep to one visit.
+    const int back = TickOf(events, "mode MenuMode load", load);
+    ASSERT_GT(back, load);
+    std::erase_if(events, [back](const Event& e) { return e.tick > back; });
+    const int setup = TickOf(events, "mode QuizMode setup");
+    EXPECT_EQ(setup, load + 1);
+    ASSERT_EQ(Samples(events, "welcome").size(), 1u);
+    EXPECT_EQ(Samples(events, "welcome")[0].tick, setup);
+
+    // Eight comments, none before the welcome's twelve seconds (923 frames of 13 ms), the right
+    // ones and the wrong ones each going round their four samples.
+    std::vector<Event> right = Samples(events, "ratt"), wrong = Samples(events, "fel");
+    ASSERT_EQ(right.size() + wrong.size(), 8u);
+    for (const std::vector<Event>* list : {&right, &wrong})
+        for (size_t i = 0; i < list->size(); i++) {
+            EXPECT_GE((*list)[i].tick, setup + 923);
+            if (i == 0) continue;
+            const std::string& a = (*list)[i - 1].text;
+            const std::string& b = (*list)[i].text;
+            EXPECT_EQ(b.back() - '1', (a.back() - '1' + 1) % 4) << a << " then " << b;
+        }
+
+    // The closing speech fits the score; the held button leaves in the next frame, behind a
+    // wipe to black, and the menu loads after it.
+    std::vector<Event> fin = Samples(events, "fin");
+    ASSERT_EQ(fin.size(), 1u);
+    const int score = (int)right.size();
+    const char* speech = score == 8   ? "fin5"
+                         : score == 7 ? "fin4"
+                         : score >= 5 ? "fin3"
+                         : score >= 2 ? "fin2"
+                                      : "fin1";
+    EXPECT_EQ(fin[0].text, speech);
+    const int wipe = TickOf(events, "transition start", fin[0].tick);
+    EXPECT_EQ(wipe, fin[0].tick + 2);
+    EXPECT_EQ(TickOf(events, "mode MenuMode load", fin[0].tick), wipe + 47);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, QuizVisit, ::testing::Values(16, 15));
+
+} // namespace
