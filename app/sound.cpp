@@ -350,9 +350,10 @@ void StopAllVoices() {
 void SetVoiceVolume(int voice, int percent) {
     PrepareTables();
     if (voice < 0 || voice >= VOICE_SLOTS) return;
+    // Clamped before the arithmetic, so that no percent can overflow it.
+    if (percent > 100) percent = 100;
+    if (percent < 0) percent = 0;
     int attenuation = (percent - 100) * 100; // 100 percent: 0, none: -10000
-    if (attenuation > 0) attenuation = 0;
-    if (attenuation < SILENCE) attenuation = SILENCE;
     int gain = GainOf(attenuation);
     LockVoices();
     if (voices[voice].sample >= 0) {

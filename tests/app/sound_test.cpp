@@ -3,6 +3,7 @@
 // writes; the headless platform is the audio device.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -185,8 +186,18 @@ TEST_F(Sound, VolumeIsAttenuationInHundredthsOfADecibel) {
         int16_t mixed; // a full-scale 10000 through that attenuation
     };
     const Case cases[] = {
-        {100, 0, 10000}, {94, -600, 5012}, {50, -5000, 32},
-        {0, -10000, 0},  {150, 0, 10000},  {-20, -10000, 0},
+        {100, 0, 10000},
+        {94, -600, 5012},
+        {50, -5000, 32},
+        {0, -10000, 0},
+        {150, 0, 10000},
+        {-20, -10000, 0},
+        // Far outside 0..100: clamped like any other, with no overflow on the way.
+        {INT_MAX, 0, 10000},
+        {INT_MAX - 50, 0, 10000},
+        {21474937, 0, 10000},
+        {INT_MIN, -10000, 0},
+        {-21474000, -10000, 0},
     };
     int sample = Create(Wav16(Constant(50, 10000)));
     ASSERT_GE(sample, 0);
