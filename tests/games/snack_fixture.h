@@ -16,6 +16,7 @@
 #include "app/input.h"
 #include "app/platform/headless.h"
 #include "app/platform/platform.h"
+#include "app/sound.h"
 #include "core/banks.h"
 #include "games/snack/snack.h"
 #include "gfx/restore.h"
@@ -44,6 +45,7 @@ class SnackTest : public ::testing::Test {
         ResetShell();
         ResetEnvs();
         ResetScreens();
+        FreeEnvSamples(nullptr); // every sample and the whole named sample table
         FreeAllBanks();
         ClearRestore();
         transitionRunning = 0;

@@ -72,7 +72,7 @@ TEST_F(SnackTest, CollisionsRespawnAndTheSafeBlinkingTime) {
     EXPECT_EQ(CountTasks(&layerMain, ParticleTask), 12 + 5 * 4)
         << "the debris and the sparks of all five hits";
     EXPECT_TRUE(TracedPrefixAt(lost, "sample explo "));
-    EXPECT_TRUE(TracedPrefixAt(lost, "stop "));
+    EXPECT_TRUE(TracedPrefixAt(lost, "stop ")) << "the thrust voice stops";
 
     TaskRegs* ship = Ship();
     ASSERT_NE(ship, nullptr);
