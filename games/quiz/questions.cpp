@@ -122,13 +122,17 @@ const char* CopyLine(char* dest, const char* text, const char* stops) {
     return text + n;
 }
 
-// A random slot number below questionCount, from the low four bits of Random.
+// A random slot number below questionCount, from the low four bits of Random, drawn again
+// until it is below. All draws within one millisecond step by the same amount, and when that
+// step is a multiple of 16 the low bits never change: after 16 refused draws in a row the
+// number is taken modulo questionCount instead of waiting for the tick count to move on
+// (which, on a clock that stands still within a frame, it never does).
 int RandomSlot() {
-    int i;
-    do {
-        i = (int)(Random() & 15);
-    } while (i >= questionCount);
-    return i;
+    for (int tries = 0; tries < 16; tries++) {
+        int i = (int)(Random() & 15);
+        if (i < questionCount) return i;
+    }
+    return (int)(Random() & 15) % questionCount;
 }
 
 // Starts one text line that glides from the right to the middle at y, centred by its width in

@@ -599,6 +599,17 @@ TEST_F(QuizTest, BuildingShufflesTheTenQuestionsIntoTheTable) {
             EXPECT_STREQ(questionTable[i].question, untouched);
     }
     EXPECT_TRUE(moved);
+    // A clock that stands still on a count that keeps the low bits of every draw at 12: the
+    // shuffle still ends, and keeps every question.
+    ResetInput();
+    HeadlessSetTicks(9); // seed := 9 + 0x4F74EC13, low bits 12
+    Random();
+    HeadlessSetTicks(4093); // each draw adds 4093 + 0x4F74EC13, a multiple of 16
+    ShuffleQuestions();
+    built.clear();
+    for (int i = 0; i < QUIZ_QUESTIONS; i++)
+        built.insert(std::string(questionTable[i].question) + "/" + questionTable[i].answers);
+    EXPECT_EQ(built, original);
     // One question: every draw is slot 0. None: nothing to shuffle.
     questionCount = 1;
     ShuffleQuestions();
