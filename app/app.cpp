@@ -10,6 +10,7 @@
 // buffer, transitions, envs and the game shell.
 #include "app/app.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -39,7 +40,8 @@ int systemTickCount = 0;
 constexpr int TRACE_LINE_SIZE = 512;
 
 static int shutdownDone = 0;
-static bool halted = false;
+// Read by the mixer on the audio thread as well, hence atomic.
+static std::atomic<bool> halted{false};
 static bool quitPosted = false;
 static int quitCode = EXIT_NORMAL;
 static bool errorShown = false;

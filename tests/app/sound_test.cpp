@@ -3,12 +3,14 @@
 // writes; the headless platform is the audio device.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -480,6 +482,30 @@ TEST_F(Sound, WithoutADeviceVoicesEndAfterTheirRealDuration) {
     UpdateVoices();
     EXPECT_TRUE(VoicePlaying(looped));
     EXPECT_FALSE(VoicePlaying(0));
+}
+
+// On a real device the mixer runs on the audio thread while the game thread reports an error
+// or quits: the mixer must see the halt (and fall silent) through a properly shared flag.
+TEST_F(Sound, MixerOnItsOwnThreadFallsSilentWhenTheGameHalts) {
+    int sample = Create(Wav16(Constant(64, 1000)));
+    ASSERT_EQ(PlayVoice(sample, 1), 0);
+    std::atomic<bool> started{false};
+    std::atomic<bool> silent{false};
+    std::thread mixer([&] {
+        int16_t out[64];
+        for (long pass = 0; pass < 50000000 && !silent; pass++) {
+            MixVoices(out, 64, 1);
+            if (out[0] == 1000) started = true;
+            if (started && out[0] == 0) silent = true;
+        }
+    });
+    while (!started && !silent)
+        std::this_thread::yield();
+    RequestQuit();
+    mixer.join();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(silent);
+    ResetAppState();
 }
 
 TEST_F(Sound, HeadlessDeviceMixesVoicesInVirtualTime) {
