@@ -386,7 +386,10 @@ void UpdateVoices() {
 
 void LoadSample(const char* name) {
     PrepareTables();
-    if (!name || !name[0]) return;
+    if (!name) return;
+    // The file first, so that a file that cannot be loaded is always reported.
+    void* bank = LoadBank(name);
+    if (!bank) return;
     NamedSample* entry = nullptr;
     for (NamedSample& candidate : named) {
         if (!candidate.name[0]) {
@@ -394,9 +397,11 @@ void LoadSample(const char* name) {
             break;
         }
     }
-    if (!entry) return;
-    void* bank = LoadBank(name);
-    if (!bank) return;
+    if (!entry) {
+        // A full table makes no entry; no sample is made that nothing could play.
+        FreeBank(bank);
+        return;
+    }
     int sample = CreateSample(static_cast<const uint8_t*>(bank), uint32_t(SizeBank(bank)));
     FreeBank(bank);
     std::strncpy(entry->name, name, SAMPLE_NAME_SIZE - 1);

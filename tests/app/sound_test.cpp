@@ -433,6 +433,26 @@ TEST_F(Sound, NamedTableHoldsAtMost128Names) {
         EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
 }
 
+// The file is loaded before an entry is looked for: a missing file is reported even when the
+// named table is full; a file that loads then makes no entry and leaves no bank behind.
+TEST_F(Sound, MissingFileIsReportedAlsoWhenTheNamedTableIsFull) {
+    WriteSound("s", Wav16(Constant(10, 1)));
+    for (int i = 0; i < NAMED_SAMPLES; i++)
+        LoadSample("s");
+    ASSERT_FALSE(AppHalted()) << errorMessage;
+    LoadSample("spkslut");
+    EXPECT_TRUE(AppHalted());
+    EXPECT_EQ(std::string(errorMessage),
+              "LoadBank() - Couldn't open file '" + TempDir() + "/audio/spkslut'\n");
+    ResetAppState();
+    WriteSound("extra", Wav16(Constant(10, 1)));
+    LoadSample("extra");
+    EXPECT_FALSE(AppHalted()) << errorMessage;
+    EXPECT_EQ(PlaySample("extra", 0), -1);
+    for (int i = 0; i < BANK_SLOTS; i++)
+        EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
+}
+
 TEST_F(Sound, SampleTooLargeToHoldIsReported) {
     // 1 Hz raised to the mixer's rate: far more memory than a sample may take.
     Bytes image = Riff({{"fmt ", Fmt(1, 1, 1, 8)}, {"data", Bytes(100000, 128)}});
