@@ -218,4 +218,48 @@ TEST_F(SnackTest, NeitherSaucerNorStatisticsWhileAnEnemyLives) {
     EXPECT_FALSE(AppHalted()) << errorMessage;
 }
 
+TEST_F(SnackTest, ASecondGameStartsAfreshButTheFrameCountersRunOn) {
+    Boot();
+    TickUntil(30);
+    score = 1234;
+    lives = 1;
+    bombs = 0;
+    energy = 2;
+    weapon = 2;
+    fireLevel = 3;
+    plasmaLevel = 3;
+    bombActive = 1;
+    ufoLaunched = 1;
+    waveDone = 1;
+    shotsFired = 9;
+    shotHits = 4;
+    pickupsDropped = 5;
+    pickupsTaken = 2;
+    NextPickupKind();
+    NextPickupKind();
+    Key(VK_ESCAPE, true);
+    Tick();
+    Key(VK_ESCAPE, false);
+    Tick();
+    ASSERT_EQ(CurrentGameMode(), MenuMode);
+    TickUntil(systemTickCount + 60); // the wipe, then the menu for a while
+    SetGameMode(SnackGameMode);
+    const std::vector<int> counters = {tick2, tick3, tick4, tick5};
+    ASSERT_NE(counters, (std::vector<int>{0, 0, 0, 0}));
+    Tick(); // load
+    Tick(); // set-up
+    EXPECT_TRUE(TracedPrefixAt(systemTickCount, "mode SnackGameMode setup"));
+    EXPECT_EQ((std::vector<int>{tick2, tick3, tick4, tick5}), counters);
+    const std::vector<int> state = {score,      lives,       bombs,          energy,
+                                    weapon,     fireLevel,   plasmaLevel,    autoFire,
+                                    bombActive, ufoLaunched, waveDone,       exitRequested,
+                                    shotsFired, shotHits,    pickupsDropped, pickupsTaken};
+    EXPECT_EQ(state, (std::vector<int>{0, 3, 3, 5, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(pickupScript, pickupScriptKinds);
+    EXPECT_EQ(respawnTimer, 199);
+    EXPECT_EQ(enemyCount, 1);
+    EXPECT_EQ(WaveClock(), 1);
+    EXPECT_FALSE(AppHalted()) << errorMessage;
+}
+
 } // namespace
