@@ -202,12 +202,11 @@ TEST_F(QuizTest, WelcomeLastsTwelveWholeSecondsAndEndsWhenTheTalkLoopStartsOver)
     bool endedAtFirstChance = true;
     int frames = 0;
     while (welcomeTalk && frames < 3000) {
-        uint32_t elapsed = PlatTicks() - start;
         int faceBefore = faceFrame;
         EXPECT_EQ(lineCount, 0) << "a question during the welcome";
         Tick();
         frames++;
-        // The tick count moved on by the time the mode read it.
+        // The tick count the mode read in this frame.
         uint32_t seen = PlatTicks() - start;
         if (welcomeTalk) {
             if (seen >= 12000 && (faceBefore == 0 || faceBefore == 32)) endedAtFirstChance = false;
@@ -215,7 +214,6 @@ TEST_F(QuizTest, WelcomeLastsTwelveWholeSecondsAndEndsWhenTheTalkLoopStartsOver)
             EXPECT_GE(seen, 12000u) << "ended before 12 whole seconds";
             EXPECT_TRUE(faceBefore == 0 || faceBefore == 32) << faceBefore;
         }
-        (void)elapsed;
     }
     ASSERT_EQ(welcomeTalk, 0);
     EXPECT_TRUE(endedAtFirstChance);
