@@ -26,9 +26,13 @@ struct LayerSlot {
     Layer* layer;     // null: slot free
     TaskRegs** tasks; // TASKS_PER_LAYER entries, null = free
     int highWater;    // highest entry that has held a task since the reset
+    // The Start that filled each entry last: a task killed during its own call may see its
+    // entry and even its blocks taken by a new task before the call returns.
+    uint32_t serials[TASKS_PER_LAYER];
 };
 
 LayerSlot layers[LAYER_SLOTS];
+uint32_t startSerial; // counts Start calls that filled an entry
 
 uint8_t* taskBuffer;
 uint8_t* taskBufferMap;
@@ -41,6 +45,11 @@ LayerSlot* FindLayer(Layer* layer) {
     for (LayerSlot& slot : layers)
         if (slot.layer == layer) return &slot;
     return nullptr;
+}
+
+// Whether the task that Start put into the entry with this serial still lives there.
+bool StillThere(const LayerSlot* slot, int entry, const TaskRegs* regs, uint32_t serial) {
+    return slot->tasks[entry] == regs && slot->serials[entry] == serial;
 }
 
 int BlocksFor(int size) {
@@ -134,6 +143,8 @@ void Start(TaskFunc func, Layer* layer) {
     TaskRegs* regs = static_cast<TaskRegs*>(AllocTaskRegs(TASK_REGS_SIZE));
     if (!regs) return;
     slot->tasks[entry] = regs;
+    const uint32_t serial = ++startSerial;
+    slot->serials[entry] = serial;
     regs->func = func;
     regs->slot = &slot->tasks[entry];
     regs->screen = currentEnv ? currentEnv->screen : nullptr;
@@ -143,8 +154,11 @@ void Start(TaskFunc func, Layer* layer) {
         KillTask(regs);
         return;
     }
+    // A task killed during its init call (by itself, say) is gone: its blocks may already hold
+    // another task's registers, so it gets no first frame call.
+    if (!StillThere(slot, entry, regs, serial)) return;
     regs->init = 0;
-    if (func(regs) == TASKSTATUS_END) KillTask(regs);
+    if (func(regs) == TASKSTATUS_END && StillThere(slot, entry, regs, serial)) KillTask(regs);
     if (entry > slot->highWater) slot->highWater = entry;
 }
 
@@ -175,7 +189,9 @@ void RunTasks() {
             } else if (regs->drawMode == 2) {
                 AddBox(regs);
             }
-            if (regs->func(regs) == TASKSTATUS_END) KillTask(regs);
+            const uint32_t serial = slot.serials[entry];
+            if (regs->func(regs) == TASKSTATUS_END && StillThere(&slot, entry, regs, serial))
+                KillTask(regs);
         }
     }
 }

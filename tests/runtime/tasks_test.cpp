@@ -1,5 +1,6 @@
 // tasks_test.cpp - the task buffer's block runs, the life of a task (start, run, end, kill)
 // and the order in which RunTasks visits layers and entries.
+#include <algorithm>
 #include <vector>
 
 #include "runtime_fixture.h"
@@ -174,6 +175,71 @@ TEST_F(TasksTest, TaskEndingEarlyIsFreedAndNeverCalledAgain) {
         EXPECT_EQ(UsedTaskBlocks(), 0);
     }
     EXPECT_FALSE(AppHalted());
+}
+
+// Kills itself on its call number killOnCall (1 = the init call), may then start a task on the
+// same layer (which takes its freed entry and blocks), and returns killReturns on that call.
+int killOnCall;
+int killReturns;
+bool startsChild;
+Layer* ownLayer;
+
+int SelfKillingTask(TaskRegs* regs) {
+    int call = ++regs->data2;
+    calls.push_back(call);
+    if (call == killOnCall) {
+        KillTask(regs);
+        if (startsChild) Start(ChildTask, ownLayer);
+        return killReturns;
+    }
+    return TASKSTATUS_CONTINUE;
+}
+
+TEST_F(TasksTest, TaskKilledDuringItsOwnCallIsNotCalledOrKilledAgain) {
+    struct Case {
+        int killOnCall, returns;
+        bool child;
+    } cases[] = {
+        {1, TASKSTATUS_CONTINUE, false}, // in the init call: no first frame call follows
+        {1, TASKSTATUS_CONTINUE, true},  // ... not even on the child now in its blocks
+        {2, TASKSTATUS_END, true},       // in the first frame call: END must not kill the child
+        {3, TASKSTATUS_END, true},       // in a RunTasks call: likewise
+    };
+    const int blocks = TASK_REGS_SIZE / TASK_BLOCK_SIZE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killOnCall * 10 + c.child);
+        InitLayers();
+        InitTaskBuffer();
+        calls.clear();
+        Layer layer{};
+        OpenLayer(&layer);
+        killOnCall = c.killOnCall;
+        killReturns = c.returns;
+        startsChild = c.child;
+        ownLayer = &layer;
+        Start(SelfKillingTask, &layer);
+        RunTasks();
+        RunTasks();
+        // The dead task made exactly its calls up to the fatal one; the child (calls 100 on)
+        // had its first frame call in its own Start and one call per RunTasks after that.
+        std::vector<int> expected;
+        for (int call = 1; call <= c.killOnCall; call++)
+            expected.push_back(call);
+        if (c.child)
+            for (int i = 0; i < 3 - std::max(0, c.killOnCall - 2); i++)
+                expected.push_back(100 + i);
+        EXPECT_EQ(calls, expected);
+        TaskRegs* regs = LayerTask(&layer, 0);
+        if (c.child) {
+            ASSERT_NE(regs, nullptr);
+            EXPECT_EQ(regs->func, ChildTask);
+            EXPECT_EQ(*regs->slot, regs);
+        } else {
+            EXPECT_EQ(regs, nullptr);
+        }
+        EXPECT_EQ(UsedTaskBlocks(), c.child ? blocks : 0);
+    }
+    EXPECT_FALSE(AppHalted()) << errorMessage;
 }
 
 TEST_F(TasksTest, ShortLivedTasksNeverRunOutOfBlocks) {
