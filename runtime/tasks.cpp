@@ -151,7 +151,7 @@ void Start(TaskFunc func, Layer* layer) {
     regs->boxKey = -1;
     regs->init = 1;
     if (func(regs) == TASKSTATUS_END) {
-        KillTask(regs);
+        if (StillThere(slot, entry, regs, serial)) KillTask(regs);
         return;
     }
     // A task killed during its init call (by itself, say) is gone: its blocks may already hold

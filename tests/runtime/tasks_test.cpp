@@ -202,12 +202,14 @@ TEST_F(TasksTest, TaskKilledDuringItsOwnCallIsNotCalledOrKilledAgain) {
     } cases[] = {
         {1, TASKSTATUS_CONTINUE, false}, // in the init call: no first frame call follows
         {1, TASKSTATUS_CONTINUE, true},  // ... not even on the child now in its blocks
+        {1, TASKSTATUS_END, true},       // and END from it does not kill the child
         {2, TASKSTATUS_END, true},       // in the first frame call: END must not kill the child
         {3, TASKSTATUS_END, true},       // in a RunTasks call: likewise
     };
     const int blocks = TASK_REGS_SIZE / TASK_BLOCK_SIZE;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.killOnCall * 10 + c.child);
+        SCOPED_TRACE(testing::Message() << "kill on call " << c.killOnCall << ", returns "
+                                        << c.returns << (c.child ? ", child" : ""));
         InitLayers();
         InitTaskBuffer();
         calls.clear();
