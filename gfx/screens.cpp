@@ -116,7 +116,11 @@ Screen* OpenScreen(const char* name, int type, int width, int height, int depth,
     }
     int bytesPerPixel = BytesPerPixel(depth);
     long long size = static_cast<long long>(width) * height * bytesPerPixel;
-    if (width <= 0 || height <= 0 || bytesPerPixel <= 0 || size > INT_MAX) {
+    // A size of 0 or below is refused by AllocBank with its own report. Negative factors whose
+    // product is positive, and sizes beyond the int range, would give a buffer that does not
+    // match the screen's rows: refused here.
+    bool negative = width < 0 || height < 0 || bytesPerPixel < 0;
+    if (size > INT_MAX || size < INT_MIN || (size > 0 && negative)) {
         ReportErrorf("OpenScreen() - Bad screen size %d x %d at depth %d", width, height, depth);
         return nullptr;
     }

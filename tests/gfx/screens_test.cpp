@@ -70,6 +70,33 @@ TEST_F(Screens, The257thScreenIsRefusedAndAClosedRecordIsReused) {
     EXPECT_FALSE(AppHalted());
 }
 
+TEST_F(Screens, ImpossibleSizesAreRefusedWithoutAScreen) {
+    // An empty picture is the allocator's refusal; negative sides whose product is positive and
+    // products beyond the int range could not be allocated honestly and are refused here.
+    struct Case {
+        int width, height, depth;
+        const char* message;
+    } cases[] = {
+        {0, 10, 16, "AllocBank() - Couldn't alloc bank 'primaryscreenbuffer' size 0"},
+        {10, 0, 16, "AllocBank() - Couldn't alloc bank 'primaryscreenbuffer' size 0"},
+        {10, 10, 0, "AllocBank() - Couldn't alloc bank 'primaryscreenbuffer' size 0"},
+        {10, -10, 16, "AllocBank() - Couldn't alloc bank 'primaryscreenbuffer' size -200"},
+        {-10, -10, 16, "OpenScreen() - Bad screen size -10 x -10 at depth 16"},
+        {100000, 100000, 16, "OpenScreen() - Bad screen size 100000 x 100000 at depth 16"},
+    };
+    const int banks = LiveBanks();
+    const int screens = OpenScreens();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ResetAppState();
+        EXPECT_EQ(OpenScreen("sheet", SCREEN_SINGLE, c.width, c.height, c.depth, 2), nullptr);
+        EXPECT_TRUE(AppHalted());
+        EXPECT_STREQ(errorMessage, c.message);
+        EXPECT_EQ(LiveBanks(), banks);
+        EXPECT_EQ(OpenScreens(), screens);
+    }
+}
+
 TEST_F(Screens, NamesAreStoredAndFoundExactly) {
     const std::string longName(40, 'n');
     struct Case {
