@@ -24,10 +24,10 @@ extern int displayWidth;  // 640
 extern int displayHeight; // 480
 extern int displayDepth;  // 16, or 15 after the display's fallback
 extern char errorMessage[ERROR_MESSAGE_SIZE];
-extern int quitRequest;       // set to 1 by a game mode to end the program
-extern int activeFlag;        // frames run only while non-zero
+extern int quitRequest;         // set to 1 by a game mode to end the program
+extern int activeFlag;          // frames run only while non-zero
 extern float previousFrameTime; // tick count at which the last frame started
-extern int systemTickCount;   // SystemTick calls so far; 0 during start-up
+extern int systemTickCount;     // SystemTick calls so far; 0 during start-up
 
 // Start-up in order: window, display, display surfaces, sound, surface table, one input poll,
 // SystemSetup, previous frame time. 1 on success, 0 when a step failed.

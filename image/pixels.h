@@ -9,7 +9,9 @@
 
 constexpr int PALETTE_SIZE = 768;
 
-inline int BytesPerPixel(int depth) { return (depth + 7) / 8; }
+inline int BytesPerPixel(int depth) {
+    return (depth + 7) / 8;
+}
 
 // Writes width * height pixels converted from the source depth into the destination.
 void CopyImage(void* dest, int destDepth, const void* src, int srcDepth, int width, int height,

@@ -4,7 +4,8 @@
 //
 // The trace names a mode by its function name ("F mode MenuMode load"); the three game modes
 // are known by name, others (tests) are named with NameGameMode.
-// Depends on: app (quit request, trace), input, the three game modes, screens, shapes, transitions, envs, tasks, boxes.
+// Depends on: app (quit request, trace), input, the three game modes, screens, shapes, transitions,
+// envs, tasks, boxes.
 #pragma once
 
 struct Env;
