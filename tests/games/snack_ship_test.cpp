@@ -243,6 +243,67 @@ TEST_F(SnackTest, FiringRatesAndNoWeaponsOnceTheWaveIsDone) {
     }
 }
 
+// Shots leave the two muzzles in turn, 30 pixels ahead of the ship and 10 to either side of
+// its heading (the first, odd one on the left of the heading as the table turns it), and fly
+// at 4 (fire) or 7 (plasma) pixels a frame along the heading on top of the ship's own drift.
+// Each shot is looked at after the frame that made it: it has moved once, unwoven (phase 0).
+TEST_F(SnackTest, ShotsLeaveAlternateMuzzlesWithTheShipsDrift) {
+    struct Case {
+        int weapon, dir;
+        float shipDX, shipDY;
+        float speed;
+    } cases[] = {
+        {1, 0, 0.0f, 0.0f, 4.0f},
+        {1, 5, 1.0f, -0.5f, 4.0f},
+        {2, 20, -0.75f, 0.25f, 7.0f},
+        {2, 31, 0.0f, 1.0f, 7.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon * 100 + c.dir);
+        Reboot();
+        TickUntil(3);
+        TaskRegs* ship = Ship();
+        ASSERT_NE(ship, nullptr);
+        weapon = c.weapon;
+        TaskFunc func = c.weapon == 1 ? FireShotTask : PlasmaShotTask;
+        Key(VK_SHIFT, true);
+        for (int n = 1; n <= 2; n++) {
+            ship->frame = c.dir;
+            ship->dx = c.shipDX;
+            ship->dy = c.shipDY;
+            int fired = shotsFired;
+            while (shotsFired == fired && systemTickCount < 40)
+                Tick();
+            ASSERT_EQ(shotsFired, n);
+            TaskRegs* shot = nullptr; // the newest shot: the one in the highest entry
+            for (int i = 0; i < TASKS_PER_LAYER; i++) {
+                TaskRegs* t = LayerTask(&layerShots, i);
+                if (t && t->func == func) shot = t;
+            }
+            ASSERT_NE(shot, nullptr);
+            float hx = sin32[(c.dir + 17) & 31], hy = cos32[(c.dir + 17) & 31];
+            float side = n == 1 ? 1.0f : -1.0f;
+            float vx = c.speed * hx + shipVX, vy = c.speed * hy + shipVY;
+            EXPECT_NEAR(shot->dx, vx, 1e-4f);
+            EXPECT_NEAR(shot->dy, vy, 1e-4f);
+            EXPECT_NEAR(shot->x, shipX + 30 * hx + side * 10 * hy + vx, 1e-3f) << "shot " << n;
+            EXPECT_NEAR(shot->y, shipY + 30 * hy - side * 10 * hx + vy, 1e-3f) << "shot " << n;
+            EXPECT_EQ(shot->boxKey, SNACK_KEY_SHOTS);
+            EXPECT_EQ(shot->data2, 0) << "used up on a hit";
+            if (c.weapon == 1) {
+                EXPECT_FLOAT_EQ(*static_cast<float*>(shot->extra), n == 1 ? -0.3f : 0.3f)
+                    << "the weave's amplitude";
+                EXPECT_EQ(shot->data1, fireLevel + 2);
+            } else {
+                EXPECT_EQ(shot->frame, 104 + c.dir) << "the bolt points along the heading";
+                EXPECT_EQ(shot->data1, 10);
+            }
+        }
+        Key(VK_SHIFT, false);
+        EXPECT_FALSE(AppHalted()) << errorMessage;
+    }
+}
+
 // A bomb runs 209 frames; space during it launches nothing, after it the next one goes.
 TEST_F(SnackTest, OneBombAtATime) {
     Boot();
