@@ -89,6 +89,30 @@ bool PlaceAtMuzzle(TaskRegs* regs) {
     return odd;
 }
 
+// What a fire shot and a plasma bolt share at their start: a private block of extraSize bytes,
+// the shapes of "basic", one more shot counted, the place at the muzzle, a velocity of speed
+// along the heading on top of the ship's, wrap, and a box of key 1 of side boxSize at
+// (boxOffset, boxOffset) that is used up on a hit. Returns the private block, or null when the
+// task cannot run; *odd tells which muzzle the shot left.
+void* StartShot(TaskRegs* regs, int extraSize, float speed, int boxOffset, int boxSize, bool* odd) {
+    void* block = AllocExtra(regs, extraSize);
+    regs->shapes = FindScreen("basic");
+    if (!block || !regs->shapes) return nullptr;
+    regs->drawMode = 1;
+    shotsFired += 1;
+    *odd = PlaceAtMuzzle(regs);
+    regs->dx = speed * shipDirX + shipVX;
+    regs->dy = speed * shipDirY + shipVY;
+    regs->wrap = 1;
+    regs->boxKey = SNACK_KEY_SHOTS;
+    regs->boxX = boxOffset;
+    regs->boxY = boxOffset;
+    regs->boxW = boxSize;
+    regs->boxH = boxSize;
+    regs->data2 = 0;
+    return block;
+}
+
 // The ship bumps into an enemy: bounce off it, lose energy (at most once per 10 frames).
 // Returns the task status when the ship was destroyed, else 0.
 int Collide(TaskRegs* regs, ShipBlock* ship, TaskRegs* other) {
@@ -276,24 +300,13 @@ int ShipTask(TaskRegs* regs) {
 int FireShotTask(TaskRegs* regs) {
     FireShotBlock* shot;
     if (regs->init) {
-        shot = static_cast<FireShotBlock*>(AllocExtra(regs, sizeof(FireShotBlock)));
-        regs->shapes = FindScreen("basic");
-        if (!shot || !regs->shapes) return TASKSTATUS_END;
-        regs->drawMode = 1;
-        shotsFired += 1;
-        shot->amplitude = PlaceAtMuzzle(regs) ? -0.3f : 0.3f;
-        regs->dx = 4 * shipDirX + shipVX;
-        regs->dy = 4 * shipDirY + shipVY;
-        regs->wrap = 1;
-        regs->boxKey = SNACK_KEY_SHOTS;
-        regs->boxX = 0;
-        regs->boxY = 0;
-        regs->boxW = 12;
-        regs->boxH = 12;
+        bool odd;
+        shot = static_cast<FireShotBlock*>(StartShot(regs, sizeof(FireShotBlock), 4, 0, 12, &odd));
+        if (!shot) return TASKSTATUS_END;
+        shot->amplitude = odd ? -0.3f : 0.3f;
         regs->data1 = fireLevel + 2;
         regs->frame = 41;
         CentreHotSpot(regs, 41);
-        regs->data2 = 0;
         return TASKSTATUS_CONTINUE;
     }
     shot = static_cast<FireShotBlock*>(regs->extra);
@@ -316,24 +329,12 @@ int FireShotTask(TaskRegs* regs) {
 int PlasmaShotTask(TaskRegs* regs) {
     int* age;
     if (regs->init) {
-        age = static_cast<int*>(AllocExtra(regs, sizeof(int)));
-        regs->shapes = FindScreen("basic");
-        if (!age || !regs->shapes) return TASKSTATUS_END;
-        regs->drawMode = 1;
-        shotsFired += 1;
-        PlaceAtMuzzle(regs);
-        regs->dx = 7 * shipDirX + shipVX;
-        regs->dy = 7 * shipDirY + shipVY;
-        regs->wrap = 1;
-        regs->boxKey = SNACK_KEY_SHOTS;
-        regs->boxX = 2;
-        regs->boxY = 2;
-        regs->boxW = 19;
-        regs->boxH = 19;
+        bool odd;
+        age = static_cast<int*>(StartShot(regs, sizeof(int), 7, 2, 19, &odd));
+        if (!age) return TASKSTATUS_END;
         regs->data1 = 10;
         regs->frame = shipDir + 104;
         CentreHotSpot(regs, regs->frame);
-        regs->data2 = 0;
         return TASKSTATUS_CONTINUE;
     }
     age = static_cast<int*>(regs->extra);
