@@ -4,12 +4,14 @@
 // cos). The index counts in 32-bit floats and the constant is 6.28318 as the game data was
 // tuned with, not the full 2 pi. The tables are banks of the current env, made by each game
 // mode at load and freed with it.
-// Depends on: banks (AllocBank reports a failed allocation).
+// Depends on: banks (AllocBank reports a failed allocation), shared variables (the table
+// pointers the modes read).
 #include "runtime/sintables.h"
 
 #include <cmath>
 
 #include "core/banks.h"
+#include "runtime/shared.h"
 
 namespace {
 
@@ -41,4 +43,15 @@ float* MakeSinTable(float n) {
 
 float* MakeCosTable(float n) {
     return MakeTable("costable", n, [](double a) { return std::cos(a); });
+}
+
+void MakeModeTables(int largest) {
+    sin32 = MakeSinTable(32);
+    cos32 = MakeCosTable(32);
+    sin512 = MakeSinTable(512);
+    cos512 = MakeCosTable(512);
+    if (largest == 4096) {
+        sin4096 = MakeSinTable(4096);
+        cos4096 = MakeCosTable(4096);
+    }
 }

@@ -308,12 +308,7 @@ void LoadMenu(Env* env) {
     LoadSample("klick2");
     OpenLayer(&layerMain);
     OpenLayer(&layerHits);
-    sin32 = MakeSinTable(32);
-    cos32 = MakeCosTable(32);
-    sin512 = MakeSinTable(512);
-    cos512 = MakeCosTable(512);
-    sin4096 = MakeSinTable(4096);
-    cos4096 = MakeCosTable(4096);
+    MakeModeTables(4096);
 }
 
 void SetUpMenu() {
