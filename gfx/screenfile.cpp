@@ -7,7 +7,8 @@
 // complete, the shape table as long as the header says and each of its rectangles inside the
 // picture; a file loaded into an existing screen must have that screen's width (the pixels are
 // converted as one run). A refused file is reported with its name and leaves nothing behind.
-// Depends on: app (error report), files, chunks, texts, pixels, screens, shapes, banks.
+// Depends on: app (error report, display depth), files, chunks, texts, pixels, screens, shapes,
+// banks.
 #include "gfx/screenfile.h"
 
 #include <cstdio>
@@ -211,4 +212,22 @@ Screen* LoadNewScreen(const char* fileName, int type, int prepare) {
 
 Screen* LoadScreenInto(Screen* screen, const char* fileName) {
     return LoadScreen(screen, fileName, 0, 0);
+}
+
+void SetScreenFilePrefix(const char* folder) {
+    // Room beyond the field, so that a folder too long for it reaches SetPathPrefix whole and
+    // is refused there rather than cut to a different folder here.
+    char prefix[PATH_FIELD_SIZE + 8];
+    std::snprintf(prefix, sizeof prefix, "%sgfx%d/", folder ? folder : "",
+                  displayDepth == 15 ? 15 : 16);
+    SetPathPrefix(prefix);
+}
+
+int LoadNewScreens(const char* const* names, int count, Screen** loaded) {
+    for (int i = 0; i < count; i++) {
+        Screen* screen = LoadNewScreen(names[i], SCREEN_SINGLE, 2);
+        if (loaded) loaded[i] = screen;
+        if (!screen) return i;
+    }
+    return count;
 }

@@ -3,7 +3,7 @@
 //
 // A file whose "buffer" chunk is missing or short, or that is loaded into an existing screen of
 // another width, is refused with a report naming the file; no pixel is read that is not there.
-// Depends on: app (error report), files, chunks, texts, pixels, screens, banks.
+// Depends on: app (error report, display depth), files, chunks, texts, pixels, screens, banks.
 #pragma once
 
 struct Screen;
@@ -13,3 +13,11 @@ struct Screen;
 Screen* LoadScreen(Screen* screen, const char* fileName, int type, int prepare);
 Screen* LoadNewScreen(const char* fileName, int type, int prepare);
 Screen* LoadScreenInto(Screen* screen, const char* fileName);
+
+// Sets the file service's path prefix to the mode folder's pictures for the display depth:
+// folder + "gfx15/" when displayDepth is 15, else folder + "gfx16/" (folder like "data/meny/").
+void SetScreenFilePrefix(const char* folder);
+// Loads the named files in order, each as a new single screen with prepare mode 2, stopping at
+// the first failure; screen i goes to loaded[i] when loaded is given (null for the failed one).
+// The number of screens loaded.
+int LoadNewScreens(const char* const* names, int count, Screen** loaded = nullptr);

@@ -297,12 +297,12 @@ void StartMover(Screen* shapes, int frame, int x0, int y0, int x1, int y1, int s
 namespace {
 
 void LoadMenu(Env* env) {
-    SetPathPrefix(displayDepth == 15 ? "data/meny/gfx15/" : "data/meny/gfx16/");
+    SetScreenFilePrefix("data/meny/");
     if (!LoadScreenInto(env->screen, "backdrop")) return;
     static const char* const screens[] = {"bdshapes", "buttons", "bdmain",
                                           "bdabout",  "bananas", "snacks"};
-    for (const char* name : screens)
-        if (!LoadNewScreen(name, SCREEN_SINGLE, 2)) return;
+    constexpr int count = sizeof screens / sizeof screens[0];
+    if (LoadNewScreens(screens, count) < count) return;
     SetPathPrefix("data/meny/audio/");
     LoadSample("klick1");
     LoadSample("klick2");

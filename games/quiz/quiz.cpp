@@ -52,16 +52,19 @@ constexpr int MARK_FRAMES = 50;
 Screen *faceNormal, *faceTalk, *faceHappy, *faceSad, *marks, *water;
 
 void LoadQuiz(Env* env) {
-    SetPathPrefix(displayDepth == 15 ? "data/banana/gfx15/" : "data/banana/gfx16/");
+    SetScreenFilePrefix("data/banana/");
     if (!LoadScreenInto(env->screen, "backdrop")) return;
     Screen** const targets[] = {&quizFont30, &quizFont22a, &quizFont22b, &water,   &faceHappy,
                                 &faceSad,    &faceNormal,  &marks,       &faceTalk};
     static const char* const names[] = {"font30", "font22a", "font22b", "water", "happy",
                                         "sad",    "normal",  "small",   "talk"};
-    for (int i = 0; i < 9; i++) {
-        *targets[i] = LoadNewScreen(names[i], SCREEN_SINGLE, 2);
-        if (!*targets[i]) return;
-    }
+    constexpr int count = sizeof names / sizeof names[0];
+    static_assert(count == sizeof targets / sizeof targets[0]);
+    Screen* loaded[count] = {};
+    int done = LoadNewScreens(names, count, loaded);
+    for (int i = 0; i < count; i++)
+        *targets[i] = loaded[i];
+    if (done < count) return;
     SetPathPrefix("data/banana/audio/");
     static const char* const samples[] = {"welcome", "ratt1", "ratt2", "ratt3", "ratt4",
                                           "fel1",    "fel2",  "fel3",  "fel4",  "fin1",
