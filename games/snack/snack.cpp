@@ -38,10 +38,10 @@ const char* const samples[] = {"alarm", "beat",    "chip",    "explo",    "thrus
                                "bonus", "coin",    "spkklar", "spkkraft", "spkslut",  "spkvapen"};
 
 void LoadSnackGame(Env* env) {
-    SetPathPrefix(displayDepth == 15 ? "data/snacks/gfx15/" : "data/snacks/gfx16/");
+    SetScreenFilePrefix("data/snacks/");
     if (!LoadScreenInto(env->screen, "backdrop")) return;
-    for (const char* name : shapeScreens)
-        if (!LoadNewScreen(name, SCREEN_SINGLE, 2)) return;
+    constexpr int count = sizeof shapeScreens / sizeof shapeScreens[0];
+    if (LoadNewScreens(shapeScreens, count) < count) return;
     SetPathPrefix("data/snacks/audio/");
     for (const char* name : samples) {
         LoadSample(name);
@@ -52,10 +52,7 @@ void LoadSnackGame(Env* env) {
     OpenLayer(&layerMain);
     OpenLayer(&layerHits);
     OpenLayer(&layerTop);
-    sin32 = MakeSinTable(32);
-    cos32 = MakeCosTable(32);
-    sin512 = MakeSinTable(512);
-    cos512 = MakeCosTable(512);
+    MakeModeTables(512);
 }
 
 void SetUpSnackGame() {
