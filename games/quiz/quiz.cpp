@@ -99,8 +99,9 @@ void SetUpQuiz() {
     PlaySample("welcome", 0);
 }
 
-// The face for this frame; each rule may override the ones before it. Ends the welcome and the
-// closing speech, and the happy and sad faces, when their animations have run.
+} // namespace
+
+// Each rule may override the ones before it.
 Screen* ChooseFace(float t) {
     Screen* face = nullptr;
     if (welcomeTalk && t > 1.5f) {
@@ -141,8 +142,6 @@ Screen* ChooseFace(float t) {
     }
     return face;
 }
-
-} // namespace
 
 // The right-answer marks: a row from the left edge, each at a different point of the same
 // 50-frame animation, advancing one frame every third game frame.

@@ -28,6 +28,10 @@ constexpr int MARKS_Y = 402;
 
 // The game mode function, called by the game shell every frame.
 void QuizMode(Env* env);
+// The character's face for this frame, t being the whole seconds since the current speech
+// began; ends the welcome, the closing speech and the happy and sad faces when their loops
+// have run (faceFrame back to 0).
+Screen* ChooseFace(float t);
 
 // Quiz state (set up by the mode's set-up call; quizState and correctAnswer keep their values).
 extern int quizExitRequested; // Escape or the final click was handled; the menu follows

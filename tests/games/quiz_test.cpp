@@ -485,6 +485,64 @@ TEST_F(QuizTest, TheClosingSpeechFollowsTheScore) {
     }
 }
 
+// ---- the character's face ----
+
+TEST_F(QuizTest, TheFaceRulesOverrideInOrderAndEndWhenTheirLoopsStartOver) {
+    struct State {
+        int welcome, final, happy, sad, frame;
+        bool operator==(const State&) const = default;
+    };
+    const struct {
+        State before;
+        float t; // whole seconds since the speech began
+        const char* face;
+        State after;
+    } cases[] = {
+        // The welcome: idle up to two whole seconds, then talking; from 12 s on it ends in the
+        // first frame whose talk loop is at its start.
+        {{1, 0, 0, 0, 5}, 1, "normal", {1, 0, 0, 0, 5}},
+        {{1, 0, 0, 0, 32}, 1, "normal", {1, 0, 0, 0, 0}},
+        {{1, 0, 0, 0, 5}, 2, "talk", {1, 0, 0, 0, 5}},
+        {{1, 0, 0, 0, 32}, 2, "talk", {1, 0, 0, 0, 0}},
+        {{1, 0, 0, 0, 0}, 11, "talk", {1, 0, 0, 0, 0}},
+        {{1, 0, 0, 0, 31}, 12, "talk", {1, 0, 0, 0, 31}},
+        {{1, 0, 0, 0, 32}, 12, "normal", {0, 0, 0, 0, 0}},
+        {{1, 0, 0, 0, 0}, 40, "normal", {0, 0, 0, 0, 0}},
+        // The closing speech talks at once and ends from 3 whole seconds on.
+        {{0, 1, 0, 0, 7}, 0, "talk", {0, 1, 0, 0, 7}},
+        {{0, 1, 0, 0, 0}, 2, "talk", {0, 1, 0, 0, 0}},
+        {{0, 1, 0, 0, 32}, 3, "normal", {0, 0, 0, 0, 0}},
+        // Happy for 40 face frames and sad for 36, over a talking face; sad over happy, and
+        // when sad ends first the idle face shows for that frame while happy runs on.
+        {{0, 0, 1, 0, 39}, 0, "happy", {0, 0, 1, 0, 39}},
+        {{0, 0, 1, 0, 40}, 0, "normal", {0, 0, 0, 0, 0}},
+        {{0, 0, 0, 1, 35}, 0, "sad", {0, 0, 0, 1, 35}},
+        {{0, 0, 0, 1, 36}, 0, "normal", {0, 0, 0, 0, 0}},
+        {{0, 1, 1, 0, 10}, 0, "happy", {0, 1, 1, 0, 10}},
+        {{1, 0, 0, 1, 10}, 5, "sad", {1, 0, 0, 1, 10}},
+        {{0, 0, 1, 1, 20}, 0, "sad", {0, 0, 1, 1, 20}},
+        {{0, 0, 1, 1, 36}, 0, "normal", {0, 0, 1, 0, 0}},
+        // Idle: a loop of 32 frames.
+        {{0, 0, 0, 0, 31}, 0, "normal", {0, 0, 0, 0, 31}},
+        {{0, 0, 0, 0, 32}, 0, "normal", {0, 0, 0, 0, 0}},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(i++);
+        welcomeTalk = c.before.welcome;
+        finalTalk = c.before.final;
+        happyShown = c.before.happy;
+        sadShown = c.before.sad;
+        faceFrame = c.before.frame;
+        Screen* face = ChooseFace(c.t);
+        ASSERT_NE(FindScreen(c.face), nullptr);
+        EXPECT_EQ(face, FindScreen(c.face)) << "expected " << c.face;
+        State after{welcomeTalk, finalTalk, happyShown, sadShown, faceFrame};
+        EXPECT_TRUE(after == c.after)
+            << after.welcome << after.final << after.happy << after.sad << " frame " << after.frame;
+    }
+}
+
 // ---- the marks ----
 
 TEST_F(QuizTest, EightMarksFillTheRowFromTheLeftEdge) {
