@@ -3,6 +3,7 @@
 // weapon level left behind, game over, pickups collected, firing and the single bomb.
 #include "games/snack_fixture.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -105,6 +106,61 @@ TEST_F(SnackTest, CollisionsRespawnAndTheSafeBlinkingTime) {
     EXPECT_EQ(ship->drawMode, 1);
     EXPECT_EQ(energy, 4) << "hurt again in the frame the timer runs out";
     EXPECT_FALSE(AppHalted()) << errorMessage;
+}
+
+// A collision throws the ship away from the enemy at speed 2 on top of the enemy's velocity,
+// the direction divided by a length taken from the offset's whole pixels (|dx| and |dy|
+// truncated), and by 1 when that length is 0.
+TEST_F(SnackTest, CollisionBounceUsesTheTruncatedOffset) {
+    struct Case {
+        float offX, offY; // ship minus chip when the ship tests
+        float chipVX, chipVY;
+        float len; // from the truncated offset
+    } cases[] = {
+        {30.7f, 0.0f, 0.0f, 0.0f, 30.0f},
+        {3.5f, -4.9f, 0.0f, 0.0f, 5.0f},
+        {-0.4f, 0.9f, 0.0f, 0.0f, 1.0f},
+        {20.0f, 10.0f, 0.5f, -0.25f, std::sqrt(500.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offX);
+        Reboot();
+        TickUntil(3);
+        TaskRegs* ship = Ship();
+        ASSERT_NE(ship, nullptr);
+        parmX = parmY = 100.0f;
+        parmVX = parmVY = 0.0f;
+        parmSize = 2;
+        Start(ChipTask, &layerMain);
+        TaskRegs* chip = nullptr;
+        for (int i = 0; i < TASKS_PER_LAYER; i++) {
+            TaskRegs* t = LayerTask(&layerMain, i);
+            if (t && t->func == ChipTask && t->x == 100.0f) chip = t;
+        }
+        ASSERT_NE(chip, nullptr);
+        // The wave's chip out of the way; the test's chip moves once more before the ship
+        // meets it.
+        TaskRegs* waveChip = FindTask(&layerMain, ChipTask);
+        if (waveChip != chip) {
+            waveChip->x = waveChip->y = -1000.0f;
+            waveChip->dx = waveChip->dy = 0.0f;
+        }
+        ship->x = 320.0f;
+        ship->y = 240.0f;
+        ship->dx = ship->dy = 0.0f;
+        chip->dx = c.chipVX;
+        chip->dy = c.chipVY;
+        chip->x = 320.0f - c.offX - c.chipVX;
+        chip->y = 240.0f - c.offY - c.chipVY;
+        respawnTimer = 2; // safe in the next frame, in which the chip's box is registered
+        int energyBefore = energy;
+        TickUntil(systemTickCount + 2);
+        ASSERT_EQ(energy, energyBefore - 1) << "the collision happened";
+        ASSERT_TRUE(TracedPrefixAt(systemTickCount, "sample krock "));
+        EXPECT_NEAR(ship->dx, c.offX / c.len * 2 + c.chipVX, 1e-4f);
+        EXPECT_NEAR(ship->dy, c.offY / c.len * 2 + c.chipVY, 1e-4f);
+        EXPECT_FALSE(AppHalted()) << errorMessage;
+    }
 }
 
 // The last hit of a ship: the weapon in hand loses a level and leaves it as a pickup there;
