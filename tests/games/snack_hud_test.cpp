@@ -4,6 +4,8 @@
 // shape records of "basic".
 #include "games/snack_fixture.h"
 
+#include <cmath>
+
 #include "gfx/blitters.h"
 #include "gfx/shapes.h"
 
@@ -122,6 +124,56 @@ TEST_F(SnackHudTest, PercentMarkFollowsTheNumberBy13PixelsADigit) {
                                                                  : 1),
                                  numberX));
         EXPECT_EQ(drawn.x2, Right(140, numberX + c.markOffset));
+    }
+}
+
+// A sign glides from its start to its end along a quarter sine wave in 65 calls, fast at
+// first and slowing down, and then stays; the first call (inside Start) puts it at the start.
+TEST_F(SnackTest, SignGlidesToRestInSixtyFiveCalls) {
+    struct Case {
+        float x0, y0, x1, y1;
+    } cases[] = {{320.0f, -50.0f, 320.0f, 240.0f}, {-250.0f, 300.0f, 227.0f, 300.0f}};
+    Boot();
+    TickUntil(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x0);
+        parmX = c.x0;
+        parmY = c.y0;
+        parmX2 = c.x1;
+        parmY2 = c.y1;
+        parmFrame = 150;
+        parmValue = nullptr;
+        parmPercent = 0;
+        Start(SignTask, &layerTop);
+        TaskRegs* sign = nullptr;
+        for (int i = 0; i < TASKS_PER_LAYER; i++) {
+            TaskRegs* t = LayerTask(&layerTop, i);
+            if (t && t->func == SignTask && t->x == c.x0 && t->y == c.y0) sign = t;
+        }
+        ASSERT_NE(sign, nullptr) << "at the start after the first call";
+        float distance = (c.x1 - c.x0) + (c.y1 - c.y0); // one of them is 0
+        float done = 0.0f, lastStep = 1e9f;
+        for (int call = 2; call <= 70; call++) {
+            Tick();
+            float now = (sign->x - c.x0) + (sign->y - c.y0);
+            float step = (now - done) / distance;
+            if (call <= 65) {
+                EXPECT_GT(step, 0.0f) << "call " << call;
+                EXPECT_LE(step, lastStep + 1e-6f) << "slowing down, call " << call;
+                lastStep = step;
+            } else {
+                EXPECT_EQ(step, 0.0f) << "at rest, call " << call;
+            }
+            if (call == 33) {
+                EXPECT_NEAR(now / distance, std::sqrt(0.5f), 1e-4f) << "halfway";
+            }
+            if (call == 64) {
+                EXPECT_LT(now / distance, 1.0f);
+            }
+            done = now;
+        }
+        EXPECT_FLOAT_EQ(sign->x, c.x1);
+        EXPECT_FLOAT_EQ(sign->y, c.y1);
     }
 }
 

@@ -360,6 +360,56 @@ TEST_F(SnackTest, ShotsLeaveAlternateMuzzlesWithTheShipsDrift) {
     }
 }
 
+// A fire shot grows to shape 39, 37 or 35 by the fire level within its first 19 calls, flies
+// 20 frames longer per level, then shrinks a shape every 3 frames until it is gone; a plasma
+// bolt lives 51 calls at every level.
+TEST_F(SnackTest, ShotSizeAndRangeByLevel) {
+    struct Case {
+        int weapon, level;
+        int smallestFrame; // fire: the biggest shape
+        int minCalls, maxCalls;
+    } cases[] = {
+        {1, 1, 39, 21 + 26, 23 + 26},
+        {1, 2, 37, 21 + 52, 23 + 52},
+        {1, 3, 35, 21 + 78, 23 + 78},
+        {2, 1, 0, 51, 51},
+        {2, 3, 0, 51, 51},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon * 10 + c.level);
+        Reboot();
+        TickUntil(3);
+        TaskRegs* waveChip = FindTask(&layerMain, ChipTask);
+        ASSERT_NE(waveChip, nullptr);
+        waveChip->x = waveChip->y = -1000.0f; // out of the way of the shot
+        waveChip->dx = waveChip->dy = 0.0f;
+        weapon = c.weapon;
+        fireLevel = plasmaLevel = c.level;
+        TaskFunc func = c.weapon == 1 ? FireShotTask : PlasmaShotTask;
+        Key(VK_SHIFT, true);
+        Tick();
+        Key(VK_SHIFT, false);
+        TaskRegs* shot = FindTask(&layerShots, func);
+        ASSERT_NE(shot, nullptr);
+        int calls = 1, smallest = shot->frame, grownAt = 1; // the first call inside Start
+        while (FindTask(&layerShots, func) == shot && calls < 200) {
+            if (shot->frame < smallest) {
+                smallest = shot->frame;
+                grownAt = calls;
+            }
+            Tick();
+            calls++;
+        }
+        if (c.weapon == 1) {
+            EXPECT_EQ(smallest, c.smallestFrame);
+            EXPECT_LE(grownAt, 19);
+        }
+        EXPECT_GE(calls, c.minCalls);
+        EXPECT_LE(calls, c.maxCalls);
+        EXPECT_EQ(shotHits, 0);
+    }
+}
+
 // A bomb runs 209 frames; space during it launches nothing, after it the next one goes.
 TEST_F(SnackTest, OneBombAtATime) {
     Boot();
