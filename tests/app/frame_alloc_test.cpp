@@ -13,20 +13,15 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unistd.h>
 
 #include "app/app.h"
 #include "app/input.h"
 #include "app/platform/headless.h"
 #include "app/platform/platform.h"
 #include "app/sound.h"
-#include "core/banks.h"
-#include "gfx/restore.h"
-#include "gfx/screens.h"
-#include "gfx/transitions.h"
 #include "games/menu/menu.h"
-#include "runtime/envs.h"
 #include "runtime/shell.h"
+#include "support/engine.h"
 
 extern "C" {
 void* __libc_malloc(size_t size);
@@ -117,43 +112,21 @@ constexpr int kFramesPerPoint = 6;
 class FrameAllocTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        startDir = cwd;
-        Clean();
+        ResetEngine();
         // The data tree lies below the build folder; the engine's base directory is the
         // directory it starts in.
-        ASSERT_EQ(chdir(VORN_BUILD_DIR), 0);
-        AppActivate(1);
+        EnterBuildDir();
     }
     void TearDown() override {
         counting = false;
-        ShutdownServices();
-        Clean();
-        ASSERT_EQ(chdir(startDir.c_str()), 0);
-    }
-    static void Clean() {
-        HeadlessReset();
-        ResetAppState();
-        ResetInput();
-        ResetShell();
-        ResetEnvs();
-        ResetScreens();
-        FreeEnvSamples(nullptr);
-        QuitSound();
-        FreeAllBanks();
-        ClearRestore();
-        transitionRunning = 0;
-        systemTickCount = 0;
-        previousFrameTime = 0.0f;
+        StopEngine();
+        LeaveBuildDir();
     }
     // One pass of the loop as the headless tool makes it: wait in virtual time until the frame
     // is due, run it, and let the virtual audio device mix the time that passed.
     static void Frame() {
         uint32_t begin = PlatTicks();
-        while (!AppFrameDue(previousFrameTime, PlatTicks()))
-            HeadlessAdvanceTicks(1);
-        AppFrame(PlatTicks());
+        RunFrame();
         HeadlessMixAudio(PlatTicks() - begin);
     }
     // The pointer's place for frame n.
@@ -161,7 +134,6 @@ class FrameAllocTest : public ::testing::Test {
         const int* p = kPath[(n / kFramesPerPoint) % kPathPoints];
         HeadlessSetCursor(p[0], p[1]);
     }
-    std::string startDir;
 };
 
 // The counter itself: it must see what the engine could call, or a zero proves nothing.
@@ -184,7 +156,8 @@ TEST_F(FrameAllocTest, CounterSeesEveryKindOfAllocation) {
 
 TEST_F(FrameAllocTest, MainMenuFramesDoNotAllocate) {
     HeadlessSetTicks(1000);
-    ASSERT_EQ(AppStartup(), 1) << errorMessage;
+    BootEngine(nullptr); // no mode chosen: the program starts in its default mode
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(CurrentGameMode(), MenuMode);
 
     // Warm-up: the buttons fly in and the pointer starts its rounds.

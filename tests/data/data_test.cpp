@@ -30,6 +30,7 @@
 #include "gfx/shapes.h"
 #include "image/texts.h"
 #include "runtime/envs.h"
+#include "support/engine.h"
 
 extern char** environ;
 
@@ -106,32 +107,8 @@ const int kSwedish[] = {0x84, 0x86, 0x8E, 0x8F, 0x94, 0x99};
 
 class GeneratedData : public ::testing::Test {
   protected:
-    void SetUp() override {
-        HeadlessReset();
-        ResetAppState();
-        HeadlessSetDisplayDepth(16);
-        ASSERT_EQ(InitDisplay(), 1);
-        ASSERT_EQ(CreateDisplaySurfaces(), 1);
-        InitSurfaceTable();
-        OpenSystemScreen();
-        InitRestore();
-        SetBaseDir(VORN_BUILD_DIR "/");
-        ASSERT_FALSE(AppHalted()) << errorMessage;
-    }
-
-    void TearDown() override {
-        currentEnv = nullptr;
-        FreeEnvTexts(nullptr);
-        FreeUserSurfaces();
-        ResetScreens();
-        FreeAllBanks();
-        ClearRestore();
-        ResetEnvs();
-        ReleaseDisplay();
-        SetPathPrefix(nullptr);
-        ResetAppState();
-        HeadlessReset();
-    }
+    void SetUp() override { OpenDisplayServices(16, VORN_BUILD_DIR "/"); }
+    void TearDown() override { CloseDisplayServices(); }
 
     // Loads data/<mode>/gfx<depth>/<name> as a new single screen, as the games do.
     Screen* Load(const std::string& mode, int depth, const char* name) {

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -25,18 +24,15 @@
 #include "core/banks.h"
 #include "games/menu/menu.h"
 #include "games/quiz/quiz.h"
-#include "gfx/restore.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
-#include "gfx/transitions.h"
 #include "runtime/envs.h"
 #include "runtime/shared.h"
 #include "runtime/shell.h"
 #include "runtime/tasks.h"
+#include "support/engine.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Event {
     int tick;
@@ -51,42 +47,24 @@ struct LineTask {
 class QuizTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (startDir.empty()) startDir = fs::current_path();
-        fs::current_path(VORN_BUILD_DIR);
-        Clean();
+        EnterBuildDir();
+        ResetEngine();
         events.clear();
         seenTrace = 0;
-        AppActivate(1);
         HeadlessSetTicks(1000);
-        SetGameMode(QuizMode);
-        ASSERT_EQ(AppStartup(), 1) << errorMessage;
+        BootEngine(QuizMode);
+        if (HasFatalFailure()) return;
         Tick(); // the set-up call
         ASSERT_FALSE(AppHalted()) << errorMessage;
     }
     void TearDown() override {
-        ShutdownServices();
-        Clean();
-        fs::current_path(startDir);
-    }
-    static void Clean() {
-        HeadlessReset();
-        ResetAppState();
-        ResetInput();
-        ResetShell();
-        ResetEnvs();
-        ResetScreens();
-        FreeAllBanks();
-        ClearRestore();
-        transitionRunning = 0;
-        systemTickCount = 0;
-        previousFrameTime = 0.0f;
+        StopEngine();
+        LeaveBuildDir();
     }
 
     // One frame as soon as the pacing lets it run; new trace lines are collected.
     void Tick() {
-        while (!AppFrameDue(previousFrameTime, PlatTicks()))
-            HeadlessAdvanceTicks(1);
-        AppFrame(PlatTicks());
+        RunFrame();
         int count = HeadlessTraceCount();
         int kept = count < HEADLESS_TRACE_LINES ? count : HEADLESS_TRACE_LINES;
         int fresh = count - seenTrace;
@@ -186,7 +164,6 @@ class QuizTest : public ::testing::Test {
         return region;
     }
 
-    fs::path startDir;
     std::vector<Event> events;
     int seenTrace = 0;
 };

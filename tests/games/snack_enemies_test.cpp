@@ -21,7 +21,7 @@ TaskRegs* StartStillEnemy(bool cheese) {
     Start(cheese ? CheeseTask : ChipTask, &layerMain);
     TaskRegs* enemy = SnackTest::FindTask(&layerMain, cheese ? CheeseTask : ChipTask);
     while (enemy && enemy->boxKey < 0 && systemTickCount < 200)
-        SnackTest::Tick();
+        RunFrame();
     return enemy;
 }
 
@@ -44,16 +44,16 @@ TEST_F(SnackTest, ShotsAndBombPiecesOnChipsAndCheesePuffs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reboot();
-        TickUntil(3);
+        RunFramesUntil(3);
         TaskRegs* enemy = StartStillEnemy(c.cheese);
         ASSERT_NE(enemy, nullptr);
         ASSERT_EQ(enemy->boxKey, SNACK_KEY_ENEMIES);
         int points = enemy->data1;
         TaskRegs* hitter = StartBoxOnly(enemy->x, enemy->y, 4, c.damage, c.keep);
-        Tick(); // the hitter's box is registered
+        RunFrame(); // the hitter's box is registered
         int hits = 0;
         for (int i = 0; i < 4; i++) {
-            Tick();
+            RunFrame();
             bool present = FindTask(&layerShots, BoxOnlyTask) != nullptr;
             if (c.keep == 0 && i > 0) {
                 EXPECT_FALSE(present) << "used up by the first hit";
@@ -83,7 +83,7 @@ TEST_F(SnackTest, ShotsAndBombPiecesOnChipsAndCheesePuffs) {
 // layer; the other never sees the used-up shot.
 TEST_F(SnackTest, OneShotHurtsOnlyTheFirstOfTwoEnemies) {
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     TaskRegs* cheese = StartStillEnemy(true);
     ASSERT_NE(cheese, nullptr);
     TaskRegs* chip = nullptr;
@@ -103,7 +103,7 @@ TEST_F(SnackTest, OneShotHurtsOnlyTheFirstOfTwoEnemies) {
         if (LayerTask(&layerMain, i) == cheese) cheeseEntry = i;
     }
     StartBoxOnly(cheese->x, cheese->y, 4, 5, 0);
-    TickUntil(systemTickCount + 3);
+    RunFramesUntil(systemTickCount + 3);
     TaskRegs* first = chipEntry < cheeseEntry ? chip : cheese;
     TaskRegs* second = first == chip ? cheese : chip;
     EXPECT_EQ(first->data1, (first == chip ? 30 : 20) - 5);
@@ -123,7 +123,7 @@ TEST_F(SnackTest, BigChipsWrapOnlyOnceWhollyOnTheScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         Reboot();
-        TickUntil(3);
+        RunFramesUntil(3);
         parmX = c.x;
         parmY = 240.0f;
         parmVX = c.vx;
@@ -145,7 +145,7 @@ TEST_F(SnackTest, BigChipsWrapOnlyOnceWhollyOnTheScreen) {
         EXPECT_FLOAT_EQ(chip->x, c.x + step) << "no wrap outside the screen";
         int calls = 1;
         while (!chip->wrap && calls < 400) {
-            Tick();
+            RunFrame();
             calls++;
             ASSERT_NEAR(chip->x, c.x + step * calls, 1e-3f) << "call " << calls;
         }
@@ -155,7 +155,7 @@ TEST_F(SnackTest, BigChipsWrapOnlyOnceWhollyOnTheScreen) {
         // It leaves on the right and comes back on the left.
         float lowest = 640.0f;
         for (int i = 0; i < 400; i++) {
-            Tick();
+            RunFrame();
             lowest = std::min(lowest, chip->x);
         }
         EXPECT_LT(lowest, 5.0f);
@@ -170,7 +170,7 @@ TEST_F(SnackTest, ParticlesWaitOutTheirDelayThenShowEachShapeFourFrames) {
         int kind, delay, shapes;
     } cases[] = {{PARTICLE_FLASH, 0, 9}, {PARTICLE_SPARK, 5, 14}, {PARTICLE_DEBRIS, 55, 14}};
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         parmX = 100.0f;
@@ -186,12 +186,12 @@ TEST_F(SnackTest, ParticlesWaitOutTheirDelayThenShowEachShapeFourFrames) {
         for (; calls <= c.delay; calls++) {
             ASSERT_EQ(particle->drawMode, 0) << "call " << calls;
             ASSERT_FLOAT_EQ(particle->x, 100.0f) << "call " << calls;
-            Tick();
+            RunFrame();
         }
         EXPECT_EQ(particle->drawMode, 1);
         EXPECT_FLOAT_EQ(particle->x, 101.0f) << "the first move after the delay";
         while (FindTask(&layerHits, ParticleTask) && calls < 200) {
-            Tick();
+            RunFrame();
             calls++;
         }
         EXPECT_GT(calls, c.delay + 4 * (c.shapes - 1));
@@ -203,7 +203,7 @@ TEST_F(SnackTest, ParticlesWaitOutTheirDelayThenShowEachShapeFourFrames) {
 // in a sparkle ring that lasts about 65 frames.
 TEST_F(SnackTest, AnUntouchedPickupEndsInASparkleRing) {
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     parmX = 100.0f;
     parmY = 100.0f;
     parmKind = PICKUP_HEART;
@@ -216,7 +216,7 @@ TEST_F(SnackTest, AnUntouchedPickupEndsInASparkleRing) {
         low = std::min(low, pickup->y);
         high = std::max(high, pickup->y);
         EXPECT_FLOAT_EQ(pickup->x, 100.0f);
-        Tick();
+        RunFrame();
     }
     EXPECT_EQ(systemTickCount - start, 512) << "513 calls, the first inside Start";
     EXPECT_NEAR(low, 75.0f, 0.01f);
@@ -226,7 +226,7 @@ TEST_F(SnackTest, AnUntouchedPickupEndsInASparkleRing) {
     int ringStart = systemTickCount;
     ASSERT_NE(FindTask(&layerMain, RingTask), nullptr);
     while (FindTask(&layerMain, RingTask) && systemTickCount < ringStart + 200)
-        Tick();
+        RunFrame();
     EXPECT_NEAR(systemTickCount - ringStart, 65, 3);
     EXPECT_FALSE(AppHalted()) << errorMessage;
 }
@@ -238,13 +238,13 @@ TEST_F(SnackTest, SaucerDropsPairsEveryEightyFramesWhileSlow) {
     const int offsets[8][2] = {{90, -30},  {80, 21},   {16, 40},  {-48, 30},
                                {-85, -10}, {-71, -59}, {-8, -83}, {53, -67}};
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     Start(UfoTask, &layerBack);
     TaskRegs* ufo = FindTask(&layerBack, UfoTask);
     ASSERT_NE(ufo, nullptr);
     std::vector<int> drops;
     while (FindTask(&layerBack, UfoTask) && systemTickCount < 3000) {
-        Tick();
+        RunFrame();
         std::vector<TaskRegs*> fresh;
         for (int i = 0; i < TASKS_PER_LAYER; i++) {
             TaskRegs* t = LayerTask(&layerMain, i);
@@ -275,7 +275,7 @@ TEST_F(SnackTest, SaucerDropsPairsEveryEightyFramesWhileSlow) {
 
 TEST_F(SnackTest, CheesePuffCannotBeHitBeforeItHasItsBox) {
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     parmX = 200.0f;
     parmY = 200.0f;
     parmVX = 0.0f;
@@ -290,7 +290,7 @@ TEST_F(SnackTest, CheesePuffCannotBeHitBeforeItHasItsBox) {
         StartBoxOnly(cheese->x - (float)cheese->hotX, cheese->y - (float)cheese->hotY, 2, 5, 0);
     ASSERT_NE(shot, nullptr);
     while (cheese->frame < 16 && systemTickCount < 100) {
-        Tick();
+        RunFrame();
         ASSERT_EQ(cheese->data1, 20) << "hit at frame " << cheese->frame;
     }
     EXPECT_NEAR(systemTickCount - 3, 47, 2) << "16 animation steps of 3 frames";
@@ -298,7 +298,7 @@ TEST_F(SnackTest, CheesePuffCannotBeHitBeforeItHasItsBox) {
     EXPECT_EQ(cheese->boxKey, SNACK_KEY_ENEMIES);
     shot->x = cheese->x; // now onto its box
     shot->y = cheese->y;
-    TickUntil(systemTickCount + 2);
+    RunFramesUntil(systemTickCount + 2);
     EXPECT_EQ(cheese->data1, 15);
     EXPECT_EQ(shotHits, 1);
     EXPECT_EQ(FindTask(&layerShots, BoxOnlyTask), nullptr) << "the shot is used up";
@@ -308,29 +308,29 @@ TEST_F(SnackTest, CheesePuffCannotBeHitBeforeItHasItsBox) {
 
 TEST_F(SnackTest, SaucerBeatFadesInAndDiesAwayAfterTheSaucerHasGone) {
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     Start(UfoTask, &layerBack);
     TaskRegs* ufo = FindTask(&layerBack, UfoTask);
     ASSERT_NE(ufo, nullptr);
     int voice = static_cast<int*>(ufo->extra)[0];
     ASSERT_GE(voice, 0);
     EXPECT_EQ(VoiceVolume(voice), -10000) << "silent at first";
-    TickUntil(3 + 100); // 101 calls of 0.5
+    RunFramesUntil(3 + 100); // 101 calls of 0.5
     EXPECT_EQ(VoiceVolume(voice), -5000);
-    TickUntil(3 + 250);
+    RunFramesUntil(3 + 250);
     EXPECT_EQ(VoiceVolume(voice), 0);
     EXPECT_EQ(FindTask(&layerMain, FadeInTask), nullptr);
     while (FindTask(&layerBack, UfoTask) && systemTickCount < 5000)
-        Tick();
+        RunFrame();
     ASSERT_LT(systemTickCount, 5000);
     int gone = systemTickCount;
     EXPECT_GT(gone - 3, 1000) << "a pass takes well over a thousand frames";
     EXPECT_NE(FindTask(&layerMain, FadeOutTask), nullptr);
     EXPECT_TRUE(VoicePlaying(voice));
-    TickUntil(gone + 500);
+    RunFramesUntil(gone + 500);
     EXPECT_NEAR(VoiceVolume(voice), -5000, 300);
     while (FindTask(&layerMain, FadeOutTask) && systemTickCount < gone + 1100)
-        Tick();
+        RunFrame();
     // 100 / 0.1 calls, two of them in the saucer's last frame (inside Start and then on the
     // later layer); the summed float steps decide whether the 1000th or 1001st goes below 0.
     EXPECT_NEAR(systemTickCount - gone, 999, 1);

@@ -7,74 +7,47 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "app/app.h"
 #include "app/input.h"
 #include "app/platform/headless.h"
-#include "app/platform/platform.h"
 #include "app/sound.h"
 #include "core/banks.h"
 #include "games/snack/snack.h"
-#include "gfx/restore.h"
 #include "gfx/screens.h"
-#include "gfx/transitions.h"
 #include "runtime/boxes.h"
 #include "runtime/envs.h"
 #include "runtime/shared.h"
 #include "runtime/shell.h"
 #include "runtime/tasks.h"
+#include "support/engine.h"
 
 class SnackTest : public ::testing::Test {
   public:
     void SetUp() override {
         Clean();
-        ASSERT_EQ(chdir(VORN_BUILD_DIR), 0);
+        EnterBuildDir();
     }
     void TearDown() override {
         ShutdownServices();
         Clean();
+        LeaveBuildDir();
     }
+    // The engine and the game's own frame counters and exhaust state.
     static void Clean() {
-        HeadlessReset();
-        ResetAppState();
-        ResetInput();
-        ResetShell();
-        ResetEnvs();
-        ResetScreens();
-        FreeEnvSamples(nullptr); // every sample and the whole named sample table
-        FreeAllBanks();
-        ClearRestore();
-        transitionRunning = 0;
-        systemTickCount = 0;
-        previousFrameTime = 0.0f;
+        ResetEngine();
         tick2 = tick3 = tick4 = tick5 = 0;
         exhaustOn = exhaustCount = 0;
     }
     // Starts the program with the snack game as its first mode (its load runs inside).
-    static void Boot() {
-        AppActivate(1);
-        SetGameMode(SnackGameMode);
-        ASSERT_EQ(AppStartup(), 1) << errorMessage;
-    }
+    static void Boot() { BootEngine(SnackGameMode); }
     // Ends the running program and starts a fresh one (for tables of whole games).
     static void Reboot() {
         ShutdownServices();
         Clean();
         Boot();
-    }
-    // One frame of the loop, as soon as the pacing rule lets it run.
-    static void Tick() {
-        while (!AppFrameDue(previousFrameTime, PlatTicks()))
-            HeadlessAdvanceTicks(1);
-        AppFrame(PlatTicks());
-    }
-    static void TickUntil(int tick) {
-        while (systemTickCount < tick && !AppHalted())
-            Tick();
     }
     static void Key(int key, bool down) { HeadlessKeyEvent(key, down); }
 

@@ -4,6 +4,7 @@
 // never come while an enemy lives.
 #include "games/menu/menu.h"
 #include "games/snack_fixture.h"
+#include "gfx/transitions.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,7 +13,7 @@ namespace {
 
 TEST_F(SnackTest, SetUpStartsTheGameWithTheFirstChip) {
     Boot();
-    TickUntil(1);
+    RunFramesUntil(1);
     EXPECT_EQ(score, 0);
     EXPECT_EQ(lives, 3);
     EXPECT_EQ(respawnTimer, 199); // the ship's first call ran inside Start
@@ -28,18 +29,18 @@ TEST_F(SnackTest, SetUpStartsTheGameWithTheFirstChip) {
 
 TEST_F(SnackTest, EscapeFrameOnlyRequestsTheExitAndTheNextOnlySwitches) {
     Boot();
-    TickUntil(10);
+    RunFramesUntil(10);
     int before[4] = {tick2, tick3, tick4, tick5};
     Key(VK_F2, true);
     Key(VK_ESCAPE, true);
-    Tick();
+    RunFrame();
     EXPECT_EQ(exitRequested, 1);
     EXPECT_EQ(weapon, 1) << "F2 is not handled in the Escape frame";
     EXPECT_EQ(CurrentGameMode(), SnackGameMode);
     EXPECT_EQ(transitionRunning, 0);
     int escape[4] = {tick2, tick3, tick4, tick5};
     EXPECT_EQ(std::vector<int>(escape, escape + 4), std::vector<int>(before, before + 4));
-    Tick();
+    RunFrame();
     EXPECT_EQ(CurrentGameMode(), MenuMode);
     EXPECT_EQ(weapon, 1);
     int after[4] = {tick2, tick3, tick4, tick5};
@@ -48,7 +49,7 @@ TEST_F(SnackTest, EscapeFrameOnlyRequestsTheExitAndTheNextOnlySwitches) {
     Key(VK_ESCAPE, false);
     Key(VK_F2, false);
     int wipe = systemTickCount;
-    TickUntil(wipe + 47);
+    RunFramesUntil(wipe + 47);
     EXPECT_TRUE(TracedAt(wipe + 47, "mode MenuMode load"));
     EXPECT_FALSE(AppHalted()) << errorMessage;
 }
@@ -59,19 +60,19 @@ TEST_F(SnackTest, WeaponKeysSelectInEveryFrameAndBothMeanPlasma) {
         int weapon;
     } cases[] = {{true, false, 1}, {false, true, 2}, {true, true, 2}};
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     for (const Case& c : cases) {
         weapon = c.weapon == 1 ? 2 : 1;
         if (c.f1) Key(VK_F1, true);
         if (c.f2) Key(VK_F2, true);
         for (int i = 0; i < 3; i++) {
-            Tick();
+            RunFrame();
             EXPECT_EQ(weapon, c.weapon) << c.f1 << c.f2;
             weapon = 0;
         }
         Key(VK_F1, false);
         Key(VK_F2, false);
-        Tick();
+        RunFrame();
     }
 }
 
@@ -79,7 +80,7 @@ TEST_F(SnackTest, WeaponKeysSelectInEveryFrameAndBothMeanPlasma) {
 // ones, a small one a pickup (the first of the script); 500 points each.
 TEST_F(SnackTest, ChipsSplitBySizeAndSmallOnesLeavePickups) {
     Boot();
-    TickUntil(300); // the first chip is well on the screen
+    RunFramesUntil(300); // the first chip is well on the screen
     auto chips = [] {
         std::vector<TaskRegs*> list;
         for (int i = 0; i < TASKS_PER_LAYER; i++) {
@@ -97,8 +98,8 @@ TEST_F(SnackTest, ChipsSplitBySizeAndSmallOnesLeavePickups) {
     };
     auto shoot = [&](TaskRegs* target) {
         StartBoxOnly(target->x, target->y, 4, 30, 0);
-        Tick(); // the box is registered
-        Tick(); // the chip sees it
+        RunFrame(); // the box is registered
+        RunFrame(); // the chip sees it
     };
     ASSERT_EQ(sizes(), std::vector<int>{1});
     shoot(chips()[0]);
@@ -107,11 +108,11 @@ TEST_F(SnackTest, ChipsSplitBySizeAndSmallOnesLeavePickups) {
     EXPECT_EQ(shotHits, 1);
     EXPECT_EQ(CountTasks(&layerShots, BoxOnlyTask), 0) << "the shot is used up";
     EXPECT_EQ(enemyCount, 3);
-    TickUntil(systemTickCount + 60); // the fragments drift apart
+    RunFramesUntil(systemTickCount + 60); // the fragments drift apart
     shoot(chips()[0]);
     EXPECT_EQ(sizes(), (std::vector<int>{2, 2, 3, 3}));
     EXPECT_EQ(score, 1000);
-    TickUntil(systemTickCount + 60);
+    RunFramesUntil(systemTickCount + 60);
     TaskRegs* small = nullptr;
     for (TaskRegs* t : chips())
         if (*static_cast<int*>(t->extra) == 3) small = t;
@@ -152,7 +153,7 @@ TEST_F(SnackTest, WaveWithEveryEnemyDestroyedRunsToTheStatistics) {
     // Chips 1, 2 and 3 come at clock 0, 700 and 800 and fall apart in their first frame.
     const int chipTicks[] = {3, 702, 802};
     for (int tick : chipTicks) {
-        TickUntil(tick);
+        RunFramesUntil(tick);
         EXPECT_EQ(collectNewPickups((int)kinds.size()), 6) << "tick " << tick;
         EXPECT_EQ(enemyCount, 0);
         EXPECT_EQ(CountTasks(&layerMain, ChipTask), 0);
@@ -161,10 +162,10 @@ TEST_F(SnackTest, WaveWithEveryEnemyDestroyedRunsToTheStatistics) {
     EXPECT_EQ(score, 30 * 500);
     EXPECT_EQ(pickupsDropped, 18);
 
-    TickUntil(901);
+    RunFramesUntil(901);
     EXPECT_EQ(ufoLaunched, 0);
     EXPECT_EQ(WaveClock(), 901);
-    Tick();
+    RunFrame();
     EXPECT_EQ(ufoLaunched, 1);
     EXPECT_NE(FindTask(&layerBack, UfoTask), nullptr);
     EXPECT_TRUE(TracedPrefixAt(902, "sample alarm "));
@@ -172,7 +173,7 @@ TEST_F(SnackTest, WaveWithEveryEnemyDestroyedRunsToTheStatistics) {
 
     int cheeses = 0, statsTick = -1;
     while (systemTickCount < 2600 && statsTick < 0 && !AppHalted()) {
-        Tick();
+        RunFrame();
         cheeses = std::max(cheeses, CountTasks(&layerMain, CheeseTask));
         if (FindTask(&layerTop, StatsTask)) statsTick = systemTickCount;
     }
@@ -195,7 +196,7 @@ TEST_F(SnackTest, WaveWithEveryEnemyDestroyedRunsToTheStatistics) {
 TEST_F(SnackTest, NeitherSaucerNorStatisticsWhileAnEnemyLives) {
     // Chips alive: no saucer and no statistics, however long the game runs.
     Boot();
-    TickUntil(3000);
+    RunFramesUntil(3000);
     EXPECT_EQ(ufoLaunched, 0);
     EXPECT_EQ(FindTask(&layerBack, UfoTask), nullptr);
     EXPECT_EQ(waveDone, 0);
@@ -205,13 +206,13 @@ TEST_F(SnackTest, NeitherSaucerNorStatisticsWhileAnEnemyLives) {
     Reboot();
     TaskRegs* destroyer = StartBoxOnly(320.0f, 240.0f, 4000, 100, 1);
     while (ufoLaunched == 0 && systemTickCount < 1000)
-        Tick();
+        RunFrame();
     ASSERT_EQ(ufoLaunched, 1);
     KillTask(destroyer);
     while (CountTasks(&layerMain, CheeseTask) == 0 && systemTickCount < 3000)
-        Tick();
+        RunFrame();
     ASSERT_GT(enemyCount, 0);
-    TickUntil(4000);
+    RunFramesUntil(4000);
     EXPECT_EQ(waveDone, 0);
     EXPECT_EQ(FindTask(&layerTop, StatsTask), nullptr);
     EXPECT_GT(enemyCount, 0);
@@ -220,7 +221,7 @@ TEST_F(SnackTest, NeitherSaucerNorStatisticsWhileAnEnemyLives) {
 
 TEST_F(SnackTest, ASecondGameStartsAfreshButTheFrameCountersRunOn) {
     Boot();
-    TickUntil(30);
+    RunFramesUntil(30);
     score = 1234;
     lives = 1;
     bombs = 0;
@@ -238,16 +239,16 @@ TEST_F(SnackTest, ASecondGameStartsAfreshButTheFrameCountersRunOn) {
     NextPickupKind();
     NextPickupKind();
     Key(VK_ESCAPE, true);
-    Tick();
+    RunFrame();
     Key(VK_ESCAPE, false);
-    Tick();
+    RunFrame();
     ASSERT_EQ(CurrentGameMode(), MenuMode);
-    TickUntil(systemTickCount + 60); // the wipe, then the menu for a while
+    RunFramesUntil(systemTickCount + 60); // the wipe, then the menu for a while
     SetGameMode(SnackGameMode);
     const std::vector<int> counters = {tick2, tick3, tick4, tick5};
     ASSERT_NE(counters, (std::vector<int>{0, 0, 0, 0}));
-    Tick(); // load
-    Tick(); // set-up
+    RunFrame(); // load
+    RunFrame(); // set-up
     EXPECT_TRUE(TracedPrefixAt(systemTickCount, "mode SnackGameMode setup"));
     EXPECT_EQ((std::vector<int>{tick2, tick3, tick4, tick5}), counters);
     const std::vector<int> state = {score,      lives,       bombs,          energy,

@@ -59,7 +59,7 @@ TEST_F(SnackHudTest, ScoreEndsAt632AndIconRowsFollowTheCounts) {
         int digits;
     } cases[] = {{0, 0, 0, 10, 1}, {1500, 3, 2, 11, 4}, {100, 1, 3, 11, 3}};
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     OpenCanvas();
     TaskRegs* hud = FindTask(&layerTop, HudTask);
     ASSERT_NE(hud, nullptr);
@@ -71,7 +71,7 @@ TEST_F(SnackHudTest, ScoreEndsAt632AndIconRowsFollowTheCounts) {
         score = c.score;
         lives = c.lives;
         bombs = c.bombs;
-        Tick();
+        RunFrame();
         Bounds number = DrawnIn(canvas, 500, 0, 639, 24);
         ASSERT_FALSE(number.Empty());
         EXPECT_EQ(number.x2, Right(10, 632 - 13)) << "the last digit is a 0 ending at 632";
@@ -94,7 +94,7 @@ TEST_F(SnackHudTest, PercentMarkFollowsTheNumberBy13PixelsADigit) {
         int value, markOffset;
     } cases[] = {{100, 41}, {66, 28}, {5, 15}, {0, 15}};
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     OpenCanvas();
     int value = 0;
     parmX = -250.0f;
@@ -108,7 +108,7 @@ TEST_F(SnackHudTest, PercentMarkFollowsTheNumberBy13PixelsADigit) {
     TaskRegs* sign = FindTask(&layerTop, SignTask);
     ASSERT_NE(sign, nullptr);
     sign->screen = canvas;
-    TickUntil(80);
+    RunFramesUntil(80);
     EXPECT_FLOAT_EQ(sign->x, 261.0f) << "at rest";
     int numberX = (int)(sign->x + (float)sign->hotX + 80);
     int numberY = (int)(sign->y - (float)sign->hotY + 3);
@@ -116,7 +116,7 @@ TEST_F(SnackHudTest, PercentMarkFollowsTheNumberBy13PixelsADigit) {
         SCOPED_TRACE(c.value);
         value = c.value; // read anew every frame
         ClearCanvas();
-        Tick();
+        RunFrame();
         Bounds drawn = DrawnIn(canvas, numberX, numberY - 4, 639, numberY + 30);
         ASSERT_FALSE(drawn.Empty());
         EXPECT_EQ(drawn.x1, Left(10 + c.value / (c.value >= 100  ? 100
@@ -134,7 +134,7 @@ TEST_F(SnackTest, SignGlidesToRestInSixtyFiveCalls) {
         float x0, y0, x1, y1;
     } cases[] = {{320.0f, -50.0f, 320.0f, 240.0f}, {-250.0f, 300.0f, 227.0f, 300.0f}};
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x0);
         parmX = c.x0;
@@ -154,7 +154,7 @@ TEST_F(SnackTest, SignGlidesToRestInSixtyFiveCalls) {
         float distance = (c.x1 - c.x0) + (c.y1 - c.y0); // one of them is 0
         float done = 0.0f, lastStep = 1e9f;
         for (int call = 2; call <= 70; call++) {
-            Tick();
+            RunFrame();
             float now = (sign->x - c.x0) + (sign->y - c.y0);
             float step = (now - done) / distance;
             if (call <= 65) {
@@ -185,14 +185,14 @@ TEST_F(SnackTest, StatisticsPercentagesAreIntegerDivisions) {
     } cases[] = {
         {3, 2, 18, 1, 66, 5}, {0, 0, 0, 0, 0, 0}, {3, 3, 4, 4, 100, 100}, {7, 1, 18, 17, 14, 94}};
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     Start(StatsTask, &layerTop);
     for (const Case& c : cases) {
         shotsFired = c.fired;
         shotHits = c.hits;
         pickupsDropped = c.dropped;
         pickupsTaken = c.taken;
-        Tick();
+        RunFrame();
         EXPECT_EQ(hitPercent, c.hitPercent) << c.hits << "/" << c.fired;
         EXPECT_EQ(pickupPercent, c.pickupPercent) << c.taken << "/" << c.dropped;
     }

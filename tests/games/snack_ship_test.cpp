@@ -21,7 +21,7 @@ TaskRegs* ParkChipOnShip() {
 
 TEST_F(SnackTest, TurnsOnlyOnTheFourFramePulseAndBothArrowsCancel) {
     Boot();
-    TickUntil(5);
+    RunFramesUntil(5);
     TaskRegs* ship = Ship();
     ASSERT_NE(ship, nullptr);
     ship->frame = 0;
@@ -29,7 +29,7 @@ TEST_F(SnackTest, TurnsOnlyOnTheFourFramePulseAndBothArrowsCancel) {
     int turns = 0;
     for (int i = 0; i < 12; i++) {
         int frame = ship->frame;
-        Tick();
+        RunFrame();
         int step = (ship->frame - frame) & 31;
         EXPECT_EQ(step, tick4 == 0 ? 1 : 0) << "tick4 " << tick4;
         turns += step;
@@ -38,11 +38,11 @@ TEST_F(SnackTest, TurnsOnlyOnTheFourFramePulseAndBothArrowsCancel) {
     EXPECT_EQ(shipDir, 3);
     Key(VK_RIGHT, true);
     for (int i = 0; i < 8; i++) {
-        Tick();
+        RunFrame();
         EXPECT_EQ(ship->frame, 3);
     }
     Key(VK_LEFT, false);
-    TickUntil(systemTickCount + 16);
+    RunFramesUntil(systemTickCount + 16);
     EXPECT_EQ(ship->frame, 31) << "four steps back from 3 wrap to 31";
     Key(VK_RIGHT, false);
 }
@@ -52,14 +52,14 @@ TEST_F(SnackTest, TurnsOnlyOnTheFourFramePulseAndBothArrowsCancel) {
 // blinking and untouchable for 200 frames, then hurt again.
 TEST_F(SnackTest, CollisionsRespawnAndTheSafeBlinkingTime) {
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     respawnTimer = 0;
     bombs = 1;
     ASSERT_NE(ParkChipOnShip(), nullptr);
     std::vector<int> losses; // ticks at which energy dropped
     int energyBefore = energy;
     while (lives == 3 && systemTickCount < 200) {
-        Tick();
+        RunFrame();
         if (energy < energyBefore) losses.push_back(systemTickCount);
         energyBefore = energy;
     }
@@ -78,12 +78,12 @@ TEST_F(SnackTest, CollisionsRespawnAndTheSafeBlinkingTime) {
     TaskRegs* ship = Ship();
     ASSERT_NE(ship, nullptr);
     for (int i = 1; i < 200; i++) {
-        Tick();
+        RunFrame();
         ASSERT_EQ(ship->drawMode, 0) << "absent " << i;
         ASSERT_EQ(respawnTimer, 400 - i);
     }
     EXPECT_EQ(bombs, 1);
-    Tick(); // the timer reads 201 at entry: set up again
+    RunFrame(); // the timer reads 201 at entry: set up again
     EXPECT_EQ(respawnTimer, 200);
     EXPECT_EQ(energy, 5);
     EXPECT_EQ(bombs, 2);
@@ -94,14 +94,14 @@ TEST_F(SnackTest, CollisionsRespawnAndTheSafeBlinkingTime) {
 
     ParkChipOnShip();
     for (int i = 0; i < 199; i++) { // with the respawn frame, 200 safe frames
-        Tick();
+        RunFrame();
         ASSERT_EQ(energy, 5) << "safe while blinking";
         if (respawnTimer > 0) {
             ASSERT_EQ(ship->drawMode, respawnTimer % 4 <= 1 ? 1 : 0) << respawnTimer;
         }
     }
     EXPECT_EQ(respawnTimer, 1);
-    Tick();
+    RunFrame();
     EXPECT_EQ(respawnTimer, 0);
     EXPECT_EQ(ship->drawMode, 1);
     EXPECT_EQ(energy, 4) << "hurt again in the frame the timer runs out";
@@ -125,7 +125,7 @@ TEST_F(SnackTest, CollisionBounceUsesTheTruncatedOffset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offX);
         Reboot();
-        TickUntil(3);
+        RunFramesUntil(3);
         TaskRegs* ship = Ship();
         ASSERT_NE(ship, nullptr);
         parmX = parmY = 100.0f;
@@ -154,7 +154,7 @@ TEST_F(SnackTest, CollisionBounceUsesTheTruncatedOffset) {
         chip->y = 240.0f - c.offY - c.chipVY;
         respawnTimer = 2; // safe in the next frame, in which the chip's box is registered
         int energyBefore = energy;
-        TickUntil(systemTickCount + 2);
+        RunFramesUntil(systemTickCount + 2);
         ASSERT_EQ(energy, energyBefore - 1) << "the collision happened";
         ASSERT_TRUE(TracedPrefixAt(systemTickCount, "sample krock "));
         EXPECT_NEAR(ship->dx, c.offX / c.len * 2 + c.chipVX, 1e-4f);
@@ -181,7 +181,7 @@ TEST_F(SnackTest, LosingAShipCostsTheWeaponLevelAndTheLastOneEndsTheGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reboot();
-        TickUntil(3);
+        RunFramesUntil(3);
         respawnTimer = 0;
         energy = 1;
         weapon = c.weapon;
@@ -191,7 +191,7 @@ TEST_F(SnackTest, LosingAShipCostsTheWeaponLevelAndTheLastOneEndsTheGame) {
         ParkChipOnShip();
         int start = systemTickCount;
         while (lives == c.lives && systemTickCount < start + 10)
-            Tick();
+            RunFrame();
         EXPECT_EQ(lives, c.lives - 1);
         EXPECT_EQ(fireLevel, c.fireAfter);
         EXPECT_EQ(plasmaLevel, c.plasmaAfter);
@@ -209,7 +209,7 @@ TEST_F(SnackTest, LosingAShipCostsTheWeaponLevelAndTheLastOneEndsTheGame) {
             ASSERT_NE(sign, nullptr);
             EXPECT_EQ(sign->frame, 150);
             EXPECT_TRUE(TracedPrefixAt(systemTickCount, "sample spkslut "));
-            TickUntil(systemTickCount + 100);
+            RunFramesUntil(systemTickCount + 100);
             EXPECT_FLOAT_EQ(sign->x, 320.0f);
             EXPECT_FLOAT_EQ(sign->y, 240.0f);
         } else {
@@ -235,7 +235,7 @@ TEST_F(SnackTest, PickupEffectsByKind) {
         {"plasma at 3", PICKUP_PLASMA, 2, 1, 3, 2, 1, 3, 0, 2},
     };
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_GT(respawnTimer, 0);
@@ -249,7 +249,7 @@ TEST_F(SnackTest, PickupEffectsByKind) {
         parmY = shipY;
         parmKind = c.kind;
         Start(PickupTask, &layerShots);
-        TickUntil(systemTickCount + 2);
+        RunFramesUntil(systemTickCount + 2);
         EXPECT_EQ(FindTask(&layerShots, PickupTask), nullptr);
         EXPECT_EQ(pickupsTaken, taken + 1);
         EXPECT_EQ(weapon, c.weaponAfter);
@@ -269,7 +269,7 @@ TEST_F(SnackTest, FiringRatesAndNoWeaponsOnceTheWaveIsDone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.weapon * 10 + c.plasmaLevel);
         Reboot();
-        TickUntil(3);
+        RunFramesUntil(3);
         weapon = c.weapon;
         plasmaLevel = c.plasmaLevel;
         waveDone = c.wave;
@@ -277,7 +277,7 @@ TEST_F(SnackTest, FiringRatesAndNoWeaponsOnceTheWaveIsDone) {
         std::vector<int> shots;
         int fired = shotsFired;
         for (int i = 0; i < 40; i++) {
-            Tick();
+            RunFrame();
             if (shotsFired != fired) shots.push_back(systemTickCount);
             fired = shotsFired;
         }
@@ -292,7 +292,7 @@ TEST_F(SnackTest, FiringRatesAndNoWeaponsOnceTheWaveIsDone) {
         TaskFunc shot = c.weapon == 1 ? FireShotTask : PlasmaShotTask;
         EXPECT_EQ(c.interval ? 1 : 0, CountTasks(&layerShots, shot) > 0 ? 1 : 0);
         Key(VK_SPACE, true);
-        Tick();
+        RunFrame();
         Key(VK_SPACE, false);
         EXPECT_EQ(bombs, c.wave ? 3 : 2);
         EXPECT_EQ(bombActive, c.wave ? 0 : 1);
@@ -317,7 +317,7 @@ TEST_F(SnackTest, ShotsLeaveAlternateMuzzlesWithTheShipsDrift) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.weapon * 100 + c.dir);
         Reboot();
-        TickUntil(3);
+        RunFramesUntil(3);
         TaskRegs* ship = Ship();
         ASSERT_NE(ship, nullptr);
         weapon = c.weapon;
@@ -329,7 +329,7 @@ TEST_F(SnackTest, ShotsLeaveAlternateMuzzlesWithTheShipsDrift) {
             ship->dy = c.shipDY;
             int fired = shotsFired;
             while (shotsFired == fired && systemTickCount < 40)
-                Tick();
+                RunFrame();
             ASSERT_EQ(shotsFired, n);
             TaskRegs* shot = nullptr; // the newest shot: the one in the highest entry
             for (int i = 0; i < TASKS_PER_LAYER; i++) {
@@ -378,7 +378,7 @@ TEST_F(SnackTest, ShotSizeAndRangeByLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.weapon * 10 + c.level);
         Reboot();
-        TickUntil(3);
+        RunFramesUntil(3);
         TaskRegs* waveChip = FindTask(&layerMain, ChipTask);
         ASSERT_NE(waveChip, nullptr);
         waveChip->x = waveChip->y = -1000.0f; // out of the way of the shot
@@ -387,7 +387,7 @@ TEST_F(SnackTest, ShotSizeAndRangeByLevel) {
         fireLevel = plasmaLevel = c.level;
         TaskFunc func = c.weapon == 1 ? FireShotTask : PlasmaShotTask;
         Key(VK_SHIFT, true);
-        Tick();
+        RunFrame();
         Key(VK_SHIFT, false);
         TaskRegs* shot = FindTask(&layerShots, func);
         ASSERT_NE(shot, nullptr);
@@ -397,7 +397,7 @@ TEST_F(SnackTest, ShotSizeAndRangeByLevel) {
                 smallest = shot->frame;
                 grownAt = calls;
             }
-            Tick();
+            RunFrame();
             calls++;
         }
         if (c.weapon == 1) {
@@ -413,24 +413,24 @@ TEST_F(SnackTest, ShotSizeAndRangeByLevel) {
 // A bomb runs 209 frames; space during it launches nothing, after it the next one goes.
 TEST_F(SnackTest, OneBombAtATime) {
     Boot();
-    TickUntil(3);
+    RunFramesUntil(3);
     Key(VK_SPACE, true);
-    Tick();
+    RunFrame();
     Key(VK_SPACE, false);
     int launched = systemTickCount;
     EXPECT_EQ(bombs, 2);
     EXPECT_EQ(CountTasks(&layerShots, BombTask), 1);
-    TickUntil(launched + 100);
+    RunFramesUntil(launched + 100);
     Key(VK_SPACE, true);
-    TickUntil(launched + 104);
+    RunFramesUntil(launched + 104);
     Key(VK_SPACE, false);
     EXPECT_EQ(bombs, 2) << "no second bomb while one runs";
     while (bombActive && systemTickCount < launched + 300)
-        Tick();
+        RunFrame();
     EXPECT_EQ(systemTickCount - launched, 208) << "209 calls, the first inside Start";
     EXPECT_EQ(CountTasks(&layerShots, BombTask), 0);
     Key(VK_SPACE, true);
-    Tick();
+    RunFrame();
     Key(VK_SPACE, false);
     EXPECT_EQ(bombs, 1);
     EXPECT_EQ(bombActive, 1);

@@ -19,6 +19,7 @@
 #include "gfx/screens.h"
 #include "image/texts.h"
 #include "runtime/envs.h"
+#include "support/engine.h"
 
 class ScreenServices : public ::testing::Test {
   protected:
@@ -26,37 +27,15 @@ class ScreenServices : public ::testing::Test {
     virtual int DisplayDepth() const { return 16; }
 
     void SetUp() override {
-        HeadlessReset();
-        ResetAppState();
-        HeadlessSetDisplayDepth(DisplayDepth());
-        displayDepth = 16;
-        ASSERT_EQ(InitDisplay(), 1);
-        ASSERT_EQ(CreateDisplaySurfaces(), 1);
-        InitSurfaceTable();
-        ASSERT_EQ(displayDepth, DisplayDepth());
-        OpenSystemScreen();
-        ASSERT_NE(systemScreen, nullptr);
-        InitRestore();
         char pattern[] = "/tmp/vorn-scr-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        SetBaseDir((dir + "/").c_str());
-        SetPathPrefix(nullptr);
-        ASSERT_FALSE(AppHalted()) << errorMessage;
+        OpenDisplayServices(DisplayDepth(), dir + "/");
     }
 
     void TearDown() override {
-        currentEnv = nullptr;
-        FreeEnvTexts(nullptr);
-        FreeUserSurfaces();
-        ResetScreens();
-        FreeAllBanks();
-        ClearRestore();
-        ResetEnvs();
-        ReleaseDisplay();
+        CloseDisplayServices();
         std::filesystem::remove_all(dir);
-        ResetAppState();
-        HeadlessReset();
     }
 
     // The number of banks in use.

@@ -12,15 +12,14 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/platform/headless.h"
-#include "app/platform/platform.h"
 #include "core/banks.h"
-#include "gfx/restore.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
 #include "gfx/transitions.h"
 #include "runtime/envs.h"
 #include "runtime/shell.h"
 #include "runtime/tasks.h"
+#include "support/engine.h"
 
 namespace {
 
@@ -104,7 +103,7 @@ uint16_t BackPagePixel(int x, int y) {
 class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Clean();
+        ResetEngine();
         events.clear();
         onSetup = nullptr;
         onRun = nullptr;
@@ -112,44 +111,12 @@ class ShellTest : public ::testing::Test {
         dot = nullptr;
         NameGameMode(ModeA, "ModeA");
         NameGameMode(ModeB, "ModeB");
-        AppActivate(1);
     }
-    void TearDown() override {
-        ShutdownServices();
-        Clean();
-    }
-    static void Clean() {
-        HeadlessReset();
-        ResetAppState();
-        ResetInput();
-        ResetShell();
-        ResetEnvs();
-        ResetScreens();
-        FreeAllBanks();
-        ClearRestore();
-        transitionRunning = 0;
-        systemTickCount = 0;
-        previousFrameTime = 0.0f;
-    }
-    // Start-up with mode as the first game mode: its load call runs inside.
-    static void Boot(GameMode mode) {
-        SetGameMode(mode);
-        ASSERT_EQ(AppStartup(), 1) << errorMessage;
-    }
-    // One frame of the loop, as soon as the pacing rule lets it run.
-    static void Tick() {
-        while (!AppFrameDue(previousFrameTime, PlatTicks()))
-            HeadlessAdvanceTicks(1);
-        AppFrame(PlatTicks());
-    }
-    static void TickUntil(int tick) {
-        while (systemTickCount < tick && !AppHalted())
-            Tick();
-    }
+    void TearDown() override { StopEngine(); }
 };
 
 TEST_F(ShellTest, LoadInsideStartUpThenSetUpThenRun) {
-    Boot(ModeA);
+    BootEngine(ModeA);
     EXPECT_EQ(events, (std::vector<std::string>{"0 A load"}));
     ASSERT_NE(currentEnv, nullptr);
     EXPECT_STREQ(currentEnv->name, "Xub");
@@ -160,7 +127,7 @@ TEST_F(ShellTest, LoadInsideStartUpThenSetUpThenRun) {
     EXPECT_EQ(zone->zoneWidth, 640);
     EXPECT_EQ(zone->zoneHeight, 480);
     EXPECT_TRUE(HeadlessTraced("0 mode ModeA load"));
-    TickUntil(4);
+    RunFramesUntil(4);
     EXPECT_EQ(events,
               (std::vector<std::string>{"0 A load", "1 A setup", "2 A run", "3 A run", "4 A run"}));
     EXPECT_TRUE(HeadlessTraced("1 mode ModeA setup"));
@@ -180,11 +147,11 @@ TEST_F(ShellTest, KeysPressedBeforeTheFirstRunFrameDoNotCount) {
             InputKeyEvent(VK_SPACE, false);
         }
     };
-    Boot(ModeA);
+    BootEngine(ModeA);
     InputKeyEvent(VK_LEFT, true); // held down since loading: still down, not a press
     InputKeyEvent(VK_SPACE, true);
     InputKeyEvent(VK_SPACE, false);
-    TickUntil(3);
+    RunFramesUntil(3);
     EXPECT_TRUE(Logged("2 space not pressed"));
     EXPECT_TRUE(Logged("3 space pressed"));
     int left = KeyDown(VK_LEFT);
@@ -196,8 +163,8 @@ TEST_F(ShellTest, TaskStartedByTheModeIsCalledThreeTimesInThatFrame) {
     onRun = [](Env*) {
         if (systemTickCount == 2) Start(LoggingTask, &modeLayer);
     };
-    Boot(ModeA);
-    TickUntil(3);
+    BootEngine(ModeA);
+    RunFramesUntil(3);
     EXPECT_EQ(events,
               (std::vector<std::string>{"0 A load", "1 A setup", "2 A run", "2 task init",
                                         "2 task call", "2 task call", "3 A run", "3 task call"}));
@@ -208,15 +175,15 @@ TEST_F(ShellTest, ModeSwitchWithoutWipeRestartsAtTheNextTick) {
     onRun = [](Env*) {
         if (systemTickCount == 3) SetGameMode(ModeB);
     };
-    Boot(ModeA);
-    TickUntil(3);
+    BootEngine(ModeA);
+    RunFramesUntil(3);
     EXPECT_TRUE(Logged("3 task call")); // the old mode's frame completes
     EXPECT_EQ(transitionRunning, 0);
     EXPECT_TRUE(BankNamed("modebank"));
     events.clear();
     onSetup = nullptr;
     onRun = nullptr;
-    TickUntil(6);
+    RunFramesUntil(6);
     EXPECT_EQ(events, (std::vector<std::string>{"4 B load", "5 B setup", "6 B run"}));
     EXPECT_TRUE(HeadlessTraced("4 mode ModeB load"));
     EXPECT_TRUE(HeadlessTraced("5 mode ModeB setup"));
@@ -237,16 +204,16 @@ TEST_F(ShellTest, ModeSwitchBehindAWipe) {
             SetGameMode(ModeB);
         }
     };
-    Boot(ModeA);
-    TickUntil(3);
+    BootEngine(ModeA);
+    RunFramesUntil(3);
     EXPECT_EQ(transitionRunning, 1);
     EXPECT_TRUE(HeadlessTraced("3 transition start"));
     events.clear();
-    TickUntil(49); // 46 ticks of wipe, no env plays
+    RunFramesUntil(49); // 46 ticks of wipe, no env plays
     EXPECT_TRUE(events.empty()) << events.front();
     EXPECT_EQ(transitionRunning, 0);
     EXPECT_TRUE(HeadlessTraced("49 transition end"));
-    TickUntil(51);
+    RunFramesUntil(51);
     EXPECT_EQ(events, (std::vector<std::string>{"50 B load", "51 B setup"}));
     EXPECT_TRUE(HeadlessTraced("50 mode ModeB load"));
     EXPECT_FALSE(AppHalted()) << errorMessage;
@@ -257,14 +224,14 @@ TEST_F(ShellTest, TransitionWithoutModeSwitchWaitsForTheNextSwitch) {
         if (systemTickCount == 2) RequestTransition(nullptr);
         if (systemTickCount == 5) SetGameMode(ModeA); // its own mode: a restart from load
     };
-    Boot(ModeA);
-    TickUntil(5);
+    BootEngine(ModeA);
+    RunFramesUntil(5);
     EXPECT_EQ(events, (std::vector<std::string>{"0 A load", "1 A setup", "2 A run", "3 A run",
                                                 "4 A run", "5 A run"}));
     EXPECT_TRUE(HeadlessTraced("5 transition start"));
     events.clear();
     onRun = nullptr;
-    TickUntil(52);
+    RunFramesUntil(52);
     EXPECT_EQ(events, (std::vector<std::string>{"52 A load"}));
 }
 
@@ -276,15 +243,15 @@ TEST_F(ShellTest, QuitRequestSkipsTasksAndPointer) {
     onRun = [](Env*) {
         if (systemTickCount == 4) quitRequest = 1;
     };
-    Boot(ModeA);
+    BootEngine(ModeA);
     HeadlessSetCursor(100, 100);
-    TickUntil(2);
+    RunFramesUntil(2);
     EXPECT_EQ(VisiblePixel(99, 99), RED) << "the pointer is drawn at the mouse less its hot spot";
     EXPECT_EQ(VisiblePixel(98, 98), 0);
-    TickUntil(3);
+    RunFramesUntil(3);
     HeadlessSetCursor(300, 200); // read at the end of tick 3, drawn at tick 4 if at all
     events.clear();
-    Tick();
+    RunFrame();
     EXPECT_EQ(events, (std::vector<std::string>{"4 A run"}));
     EXPECT_TRUE(AppHalted());
     EXPECT_EQ(BackPagePixel(299, 199), 0);
@@ -317,8 +284,8 @@ TEST_F(ShellTest, TasksAreDrawnAtTheirTruncatedPosition) {
             },
             &modeLayer);
     };
-    Boot(ModeA);
-    TickUntil(2);
+    BootEngine(ModeA);
+    RunFramesUntil(2);
     // x: trunc(100.9 - 1) = 99; y: trunc(50.2) = 50.
     EXPECT_EQ(VisiblePixel(99, 50), RED);
     EXPECT_EQ(VisiblePixel(100, 51), RED);
