@@ -19,6 +19,7 @@
 #include "app/platform/headless.h"
 #include "app/platform/platform.h"
 #include "app/sound.h"
+#include "e2e/harness.h"
 #include "games/menu/menu.h"
 #include "runtime/shell.h"
 #include "support/engine.h"
@@ -104,8 +105,9 @@ namespace {
 // Points the pointer visits in turn, a few frames each: the centres of the about, quiz and
 // snack buttons and of the exit button, with empty ground between them so that every visit
 // is a new entry and plays the hover sound again.
-const int kPath[][2] = {{224, 114}, {600, 40}, {350, 226}, {600, 40},
-                        {421, 386}, {600, 40}, {40, 440},  {600, 40}};
+constexpr ScreenPoint kOff = {600, 40};
+const ScreenPoint kPath[] = {kAboutButton, kOff, kQuizButton, kOff,
+                             kSnackButton, kOff, kExitButton, kOff};
 constexpr int kPathPoints = sizeof kPath / sizeof kPath[0];
 constexpr int kFramesPerPoint = 6;
 
@@ -131,8 +133,8 @@ class FrameAllocTest : public ::testing::Test {
     }
     // The pointer's place for frame n.
     static void MovePointer(int n) {
-        const int* p = kPath[(n / kFramesPerPoint) % kPathPoints];
-        HeadlessSetCursor(p[0], p[1]);
+        const ScreenPoint& p = kPath[(n / kFramesPerPoint) % kPathPoints];
+        HeadlessSetCursor(p.x, p.y);
     }
 };
 

@@ -23,58 +23,22 @@ namespace {
 
 // ---- Running the tool ----
 
-struct MenuRun {
-    std::string dir;
-    int code = -1;
-    std::vector<std::string> trace;
-};
-
 // Runs vorn-headless from the build folder with an input script; captures go to the run's
 // folder. frames 0 lets the program end by itself.
-MenuRun RunMenu(const std::string& name, const std::string& script, int frames,
-                const std::vector<std::string>& extra = {}) {
-    MenuRun run;
-    run.dir = MakeWorkDir("menu-" + name);
-    if (!WriteTextFile(run.dir + "/in.txt", script)) return run;
-    std::vector<std::string> args = {"--input",          run.dir + "/in.txt", "--trace",
-                                     run.dir + "/t.txt", "--capture-dir",     run.dir};
-    if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::string errors;
-    run.code = RunHeadless(args, BuildDir(), &errors, 60);
-    run.trace = ReadTrace(run.dir + "/t.txt");
-    if (run.code != 0) ADD_FAILURE() << name << ": exit code " << run.code << "\n" << errors;
+ScriptRun RunMenu(const std::string& name, const std::string& script, int frames,
+                  const std::vector<std::string>& extra = {}) {
+    ScriptRun run = RunScript("menu-" + name, script, frames, extra, 60);
+    if (run.code != 0) ADD_FAILURE() << name << ": exit code " << run.code << "\n" << run.errors;
     return run;
 }
 
-// The ticks of the trace lines whose event starts with prefix ("sample klick2 " matches any
-// voice).
-std::vector<int> TicksOf(const MenuRun& run, const std::string& prefix) {
-    std::vector<int> ticks;
-    for (const std::string& line : run.trace) {
-        size_t space = line.find(' ');
-        if (space != std::string::npos && line.compare(space + 1, prefix.size(), prefix) == 0)
-            ticks.push_back(std::atoi(line.c_str()));
-    }
-    return ticks;
-}
-
-int FirstTickOf(const MenuRun& run, const std::string& prefix) {
+int FirstTickOf(const ScriptRun& run, const std::string& prefix) {
     std::vector<int> ticks = TicksOf(run, prefix);
     return ticks.empty() ? -1 : ticks.front();
 }
 
-std::string TraceText(const MenuRun& run) {
-    std::string text;
-    for (const std::string& line : run.trace)
-        text += line + "\n";
-    return text;
-}
-
-bool ReadPage(const MenuRun& run, int tick, RgbImage* page) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame-%06d.png", tick);
-    return ReadPng(run.dir + name, page);
+bool ReadPage(const ScriptRun& run, int tick, RgbImage* page) {
+    return ReadCapture(run.dir, tick, page);
 }
 
 // ---- The menu's pictures, read straight from the screen files ----
@@ -256,14 +220,11 @@ struct Button {
 // (421.37, 386.31); its hot area is 42 pixels either side, open. The exit button starts at tick
 // 78 and glides through 65 positions: its first test is at 78 + 64; its area is (8..78) x
 // (400..470), open.
-const Button kAbout = {"about", 224, 114, 183, 266, 73, 156, 169, 0, 183, 72};
-const Button kQuiz = {"quiz", 350, 226, 309, 392, 185, 268, 177, 1, 309, 184};
-const Button kSnack = {"snack", 421, 386, 380, 463, 345, 428, 185, 2, 380, 344};
-const Button kExit = {"exit", 40, 440, 9, 77, 401, 469, 142, 6, 8, 400};
-
-std::string Move(int tick, int x, int y) {
-    return std::to_string(tick) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n";
-}
+const Button kAbout = {"about", kAboutButton.x, kAboutButton.y, 183, 266, 73, 156, 169, 0, 183, 72};
+const Button kQuiz = {"quiz", kQuizButton.x, kQuizButton.y, 309, 392, 185, 268, 177, 1, 309, 184};
+const Button kSnack = {"snack", kSnackButton.x, kSnackButton.y, 380, 463, 345, 428, 185, 2, 380,
+                       344};
+const Button kExit = {"exit", kExitButton.x, kExitButton.y, 9, 77, 401, 469, 142, 6, 8, 400};
 
 // ---- Tests ----
 
@@ -290,7 +251,7 @@ TEST(MenuEndToEnd, HoverSoundFromArrivalAndAtTheHotAreaEdges) {
             wasInside = s.inside;
             tick += 2;
         }
-        MenuRun run = RunMenu(std::string("hover-") + b.name, script, tick + 2);
+        ScriptRun run = RunMenu(std::string("hover-") + b.name, script, tick + 2);
         EXPECT_EQ(TicksOf(run, "sample klick2 "), expected) << b.name << "\n" << TraceText(run);
         EXPECT_TRUE(TicksOf(run, "sample klick1 ").empty()) << b.name;
     }
@@ -308,7 +269,7 @@ TEST(MenuEndToEnd, ClicksBeforeMenuTime200OnlyHighlight) {
     for (const Case& c : cases) {
         std::string script = Move(170, kAbout.cx, kAbout.cy) + "172 down mouse\n" +
                              std::to_string(c.releaseTick) + " up mouse\n";
-        MenuRun run = RunMenu("early", script, 215, {"--capture", "190"});
+        ScriptRun run = RunMenu("early", script, 215, {"--capture", "190"});
         std::string shown = "released at " + std::to_string(c.releaseTick) + "\n" + TraceText(run);
         EXPECT_EQ(TicksOf(run, "sample klick2 "), std::vector<int>{170}) << shown;
         if (c.clickTick < 0) {
@@ -339,7 +300,7 @@ TEST(MenuEndToEnd, AboutPageHidesTheButtonsAndTheExitButtonLeadsBack) {
                          Move(252, kQuiz.cx, kQuiz.cy) + "300 tap mouse\n" +
                          Move(310, kExit.cx, kExit.cy) + "315 tap mouse\n" +
                          Move(370, kSnack.cx, kSnack.cy);
-    MenuRun run = RunMenu("about", script, 380, {"--capture", "300,365,375"});
+    ScriptRun run = RunMenu("about", script, 380, {"--capture", "300,365,375"});
     std::string trace = TraceText(run);
     EXPECT_EQ(TicksOf(run, "sample klick1 "), (std::vector<int>{250, 315})) << trace;
     EXPECT_EQ(TicksOf(run, "sample klick2 "), (std::vector<int>{240, 310, 370})) << trace;
@@ -382,7 +343,7 @@ TEST(MenuEndToEnd, ExitClickHeldThroughTheWipeBackDoesNotQuit) {
     std::string script = Move(240, kAbout.cx, kAbout.cy) + "250 tap mouse\n" +
                          Move(300, kExit.cx, kExit.cy) + "310 down mouse\n380 up mouse\n" +
                          "400 tap mouse\n";
-    MenuRun run = RunMenu("exit-held", script, 600);
+    ScriptRun run = RunMenu("exit-held", script, 600);
     std::string trace = TraceText(run);
     EXPECT_EQ(TicksOf(run, "sample klick1 "), (std::vector<int>{250, 310, 400})) << trace;
     EXPECT_EQ(TicksOf(run, "transition start"), (std::vector<int>{250, 310, 400})) << trace;
@@ -395,7 +356,7 @@ TEST(MenuEndToEnd, ExitClickHeldThroughTheWipeBackDoesNotQuit) {
 TEST(MenuEndToEnd, EscapeHeldOutOfAGameDoesNotEndTheProgram) {
     std::string script = Move(240, kQuiz.cx, kQuiz.cy) + "250 tap mouse\n" +
                          "330 down escape\n500 up escape\n560 tap escape\n";
-    MenuRun run = RunMenu("escape-held-game", script, 700);
+    ScriptRun run = RunMenu("escape-held-game", script, 700);
     std::string trace = TraceText(run);
     std::vector<int> starts = TicksOf(run, "transition start");
     ASSERT_EQ(starts.size(), 3u) << trace;
@@ -425,7 +386,7 @@ TEST(MenuEndToEnd, GameButtonsWipeIntoTheGameAndEscapeReturns) {
         ASSERT_TRUE(LoadPicture("gfx16", c.picture, 16, &picture));
         std::string script = Move(240, c.button->cx, c.button->cy) + "250 down mouse\n" +
                              std::to_string(c.releaseTick) + " up mouse\n330 tap escape\n";
-        MenuRun run = RunMenu(std::string("game-") + c.mode, script, 420, {"--capture", "297"});
+        ScriptRun run = RunMenu(std::string("game-") + c.mode, script, 420, {"--capture", "297"});
         std::string trace = std::string(c.mode) + "\n" + TraceText(run);
         EXPECT_EQ(TicksOf(run, "sample klick1 "), c.clicks) << trace;
         std::vector<int> starts = TicksOf(run, "transition start");
@@ -470,7 +431,7 @@ TEST(MenuEndToEnd, EscapeAndTheExitButtonEndTheProgramAfterAWipeToBlack) {
         {"during a wipe", toAbout + "270 tap escape\n", 297},
     };
     for (const Case& c : cases) {
-        MenuRun run =
+        ScriptRun run =
             RunMenu("escape", c.script, 600, {"--capture", std::to_string(c.wipeTick + 46)});
         std::string trace = std::string(c.name) + "\n" + TraceText(run);
         EXPECT_EQ(run.code, 0) << trace;
@@ -503,8 +464,8 @@ TEST(MenuEndToEnd, FinishedTitlePageIsTheCompletePicture) {
         Picture buttons, about, main;
         ASSERT_TRUE(LoadPages(c.dir, c.depth, &buttons, &about, &main)) << c.dir;
         const int mouseX = 560, mouseY = 300;
-        MenuRun run = RunMenu(std::string("title-") + c.dir, Move(0, mouseX, mouseY), 300,
-                              {"--capture", "300", "--depth", std::to_string(c.depth)});
+        ScriptRun run = RunMenu(std::string("title-") + c.dir, Move(0, mouseX, mouseY), 300,
+                                {"--capture", "300", "--depth", std::to_string(c.depth)});
         RgbImage page;
         ASSERT_TRUE(ReadPage(run, 300, &page)) << c.dir;
         std::vector<Rect> masks = {PointerRect(buttons, mouseX, mouseY),

@@ -19,20 +19,9 @@ bool LineBlack(const RgbImage& image, int y) {
     return true;
 }
 
-// The tick of the first trace line that ends with text, or -1.
-int TickOfLine(const std::vector<std::string>& lines, const std::string& text) {
-    for (const std::string& line : lines)
-        if (line.size() > text.size() &&
-            line.compare(line.size() - text.size(), std::string::npos, text) == 0)
-            return std::atoi(line.c_str());
-    return -1;
-}
-
 TEST(Wipe, EscapeOnTheTitlePageWipesToBlackInAStaircase) {
     for (const char* depth : {"16", "15"}) {
         SCOPED_TRACE(std::string("depth ") + depth);
-        std::string dir = MakeWorkDir(std::string("wipe") + depth);
-        ASSERT_TRUE(WriteTextFile(dir + "/in.txt", "30 tap escape\n"));
         // The wipe starts in the tick that sees Escape (30); captured: the freezing tick, wipe
         // frames 0, 10 and 30, and the last tick of the wipe.
         const int start = 30;
@@ -41,20 +30,15 @@ TEST(Wipe, EscapeOnTheTitlePageWipesToBlackInAStaircase) {
         for (int s : frames)
             captures += "," + std::to_string(start + 2 + s);
         captures += "," + std::to_string(start + 46);
-        ASSERT_EQ(
-            RunHeadless({"--frames", "200", "--depth", depth, "--input", dir + "/in.txt", "--trace",
-                         dir + "/t.txt", "--capture", captures, "--capture-dir", dir},
-                        BuildDir()),
-            0);
-        std::vector<std::string> trace = ReadTrace(dir + "/t.txt");
-        ASSERT_EQ(TickOfLine(trace, " transition start"), start);
-        EXPECT_EQ(TickOfLine(trace, " transition end"), start + 46);
-        EXPECT_EQ(TickOfLine(trace, " quit 0"), start + 47);
+        ScriptRun run = RunScript(std::string("wipe") + depth, "30 tap escape\n", 200,
+                                  {"--depth", depth, "--capture", captures});
+        ASSERT_EQ(run.code, 0) << run.errors;
+        ASSERT_EQ(TickOfEvent(run, "transition start"), start);
+        EXPECT_EQ(TickOfEvent(run, "transition end"), start + 46);
+        EXPECT_EQ(TickOfEvent(run, "quit 0"), start + 47);
 
         auto load = [&](int tick, RgbImage* image) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame-%06d.png", tick);
-            return ReadPng(dir + name, image) && image->width == 640 && image->height == 480;
+            return ReadCapture(run.dir, tick, image) && image->width == 640 && image->height == 480;
         };
         RgbImage image;
         ASSERT_TRUE(load(start + 1, &image));

@@ -8,57 +8,24 @@
 // answer arrives under the pointer; the button is still held when the result arrives.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "e2e/harness.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Event {
-    int tick;
-    std::string text;
-};
-
-// Runs vorn-headless in the build folder; the exit code, or -1.
-int RunTool(const std::string& args) {
-    std::string tool = std::string(VORN_BUILD_DIR) + "/vorn-headless";
-    if (!fs::exists(tool)) {
-        ADD_FAILURE() << "build vorn-headless first: " << tool;
-        return -1;
-    }
-    std::string command = "cd '" VORN_BUILD_DIR "' && '" + tool + "' " + args + " 2>/dev/null";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<Event> ReadEvents(const std::string& path) {
-    std::vector<Event> events;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        size_t space = line.find(' ');
-        if (space != std::string::npos)
-            events.push_back({std::atoi(line.c_str()), line.substr(space + 1)});
-    }
-    return events;
-}
-
 // The samples whose name starts with prefix, in order, with their ticks.
-std::vector<Event> Samples(const std::vector<Event>& events, const std::string& prefix) {
-    std::vector<Event> found;
-    for (const Event& e : events)
+std::vector<TraceEvent> Samples(const std::vector<TraceEvent>& events, const std::string& prefix) {
+    std::vector<TraceEvent> found;
+    for (const TraceEvent& e : events)
         if (e.text.rfind("sample " + prefix, 0) == 0)
             found.push_back({e.tick, e.text.substr(7, e.text.find(' ', 7) - 7)});
     return found;
 }
 
-int TickOf(const std::vector<Event>& events, const std::string& text, int from = 0) {
-    for (const Event& e : events)
+int TickOf(const std::vector<TraceEvent>& events, const std::string& text, int from = 0) {
+    for (const TraceEvent& e : events)
         if (e.tick >= from && e.text == text) return e.tick;
     return -1;
 }
@@ -67,22 +34,16 @@ class QuizVisit : public ::testing::TestWithParam<int> {};
 
 TEST_P(QuizVisit, FromTheMenuThroughEightQuestionsAndBack) {
     const int depth = GetParam();
-    fs::path dir = fs::path(VORN_BUILD_DIR) / "games-e2e" / ("quiz-visit-" + std::to_string(depth));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    {
-        std::ofstream script(dir / "in.txt");
-        script << "250 move 350 226\n252 down mouse\n254 up mouse\n";
-        const int firstAnswerY[5] = {155, 189, 223, 257, 291};
-        script << "1200 down mouse\n";
-        for (int frame = 1200; frame < 3400; frame++)
-            script << frame << " move 320 " << firstAnswerY[frame % 5] << "\n";
-    }
-    ASSERT_EQ(RunTool("--frames 3500 --depth " + std::to_string(depth) + " --input '" +
-                      (dir / "in.txt").string() + "' --trace '" + (dir / "t.txt").string() + "'"),
-              0);
-    std::vector<Event> events = ReadEvents((dir / "t.txt").string());
-    for (const Event& e : events)
+    std::string script = ClickAt(250, kQuizButton);
+    const int firstAnswerY[5] = {155, 189, 223, 257, 291};
+    script += "1200 down mouse\n";
+    for (int frame = 1200; frame < 3400; frame++)
+        script += Move(frame, 320, firstAnswerY[frame % 5]);
+    ScriptRun run = RunScript("quiz-visit-" + std::to_string(depth), script, 3500,
+                              {"--depth", std::to_string(depth)});
+    ASSERT_EQ(run.code, 0) << run.errors;
+    std::vector<TraceEvent> events = TraceEvents(run);
+    for (const TraceEvent& e : events)
         EXPECT_EQ(e.text.rfind("error ", 0), std::string::npos) << e.text;
 
     const int load = TickOf(events, "mode QuizMode load");
@@ -90,7 +51,7 @@ TEST_P(QuizVisit, FromTheMenuThroughEightQuestionsAndBack) {
     // Back on the title page the held button would enter the quiz again: keep to one visit.
     const int back = TickOf(events, "mode MenuMode load", load);
     ASSERT_GT(back, load);
-    std::erase_if(events, [back](const Event& e) { return e.tick > back; });
+    std::erase_if(events, [back](const TraceEvent& e) { return e.tick > back; });
     const int setup = TickOf(events, "mode QuizMode setup");
     EXPECT_EQ(setup, load + 1);
     ASSERT_EQ(Samples(events, "welcome").size(), 1u);
@@ -98,9 +59,9 @@ TEST_P(QuizVisit, FromTheMenuThroughEightQuestionsAndBack) {
 
     // Eight comments, none before the welcome's twelve seconds (923 frames of 13 ms), the right
     // ones and the wrong ones each going round their four samples.
-    std::vector<Event> right = Samples(events, "ratt"), wrong = Samples(events, "fel");
+    std::vector<TraceEvent> right = Samples(events, "ratt"), wrong = Samples(events, "fel");
     ASSERT_EQ(right.size() + wrong.size(), 8u);
-    for (const std::vector<Event>* list : {&right, &wrong})
+    for (const std::vector<TraceEvent>* list : {&right, &wrong})
         for (size_t i = 0; i < list->size(); i++) {
             EXPECT_GE((*list)[i].tick, setup + 923);
             if (i == 0) continue;
@@ -111,7 +72,7 @@ TEST_P(QuizVisit, FromTheMenuThroughEightQuestionsAndBack) {
 
     // The closing speech fits the score; the held button leaves in the next frame, behind a
     // wipe to black, and the menu loads after it.
-    std::vector<Event> fin = Samples(events, "fin");
+    std::vector<TraceEvent> fin = Samples(events, "fin");
     ASSERT_EQ(fin.size(), 1u);
     const int score = (int)right.size();
     const char* speech = score == 8   ? "fin5"

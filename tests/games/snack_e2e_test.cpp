@@ -3,68 +3,35 @@
 // tick. The game's set-up call comes 48 ticks after the wipe starts.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "e2e/harness.h"
+
 namespace {
-
-namespace fs = std::filesystem;
-
-struct GameRun {
-    std::string dir;
-    std::vector<std::string> trace;
-};
 
 // Runs vorn-headless in the build folder with the input script; trace and captures go to a
 // fresh folder.
-GameRun RunGame(const std::string& name, const std::string& script, int frames,
-                const std::string& captures = "") {
-    GameRun run;
-    run.dir = (fs::path(VORN_BUILD_DIR) / "snack-e2e" / name).string();
-    fs::remove_all(run.dir);
-    fs::create_directories(run.dir);
-    std::ofstream(run.dir + "/in.txt") << script;
-    std::string tool = std::string(VORN_BUILD_DIR) + "/vorn-headless";
-    std::string command = "cd '" VORN_BUILD_DIR "' && '" + tool + "' --frames " +
-                          std::to_string(frames) + " --input '" + run.dir + "/in.txt' --trace '" +
-                          run.dir + "/t.txt' --capture-dir '" + run.dir + "'" +
-                          (captures.empty() ? "" : " --capture " + captures) + " 2>/dev/null";
-    int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    std::ifstream in(run.dir + "/t.txt");
-    for (std::string line; std::getline(in, line);)
-        run.trace.push_back(line);
+ScriptRun RunGame(const std::string& name, const std::string& script, int frames,
+                  const std::string& captures = "") {
+    std::vector<std::string> extra;
+    if (!captures.empty()) extra = {"--capture", captures};
+    ScriptRun run = RunScript("snack-" + name, script, frames, extra);
+    EXPECT_EQ(run.code, 0) << name << "\n" << run.errors;
     return run;
 }
 
-// Ticks of the trace lines whose event starts with prefix.
-std::vector<int> TicksOf(const GameRun& run, const std::string& prefix) {
-    std::vector<int> ticks;
-    for (const std::string& line : run.trace) {
-        size_t space = line.find(' ');
-        if (space != std::string::npos && line.compare(space + 1, prefix.size(), prefix) == 0)
-            ticks.push_back(std::atoi(line.c_str()));
-    }
-    return ticks;
-}
-
 // The click on the snack game's button once the title page has settled.
-const char* const enterGame = "250 move 421 386\n252 down mouse\n254 up mouse\n";
+const std::string enterGame = ClickAt(250, kSnackButton);
 
 TEST(SnackEndToEnd, PlayFireBombAndEscapeToTheMenu) {
-    std::string script = std::string(enterGame) +
-                         "320 down shift\n"  // fire weapon: a shot every 8 frames
-                         "345 up shift\n"    //
-                         "350 tap space\n"   // a bomb
-                         "380 tap space\n"   // another while it runs: nothing
-                         "420 down escape\n" //
-                         "424 up escape\n";
-    GameRun run = RunGame("play", script, 480, "330,360");
+    std::string script = enterGame + "320 down shift\n"  // fire weapon: a shot every 8 frames
+                                     "345 up shift\n"    //
+                                     "350 tap space\n"   // a bomb
+                                     "380 tap space\n"   // another while it runs: nothing
+                                     "420 down escape\n" //
+                                     "424 up escape\n";
+    ScriptRun run = RunGame("play", script, 480, "330,360");
     std::vector<int> setup = TicksOf(run, "mode SnackGameMode setup");
     ASSERT_EQ(setup.size(), 1u);
     int s = setup[0];
@@ -82,7 +49,7 @@ TEST(SnackEndToEnd, PlayFireBombAndEscapeToTheMenu) {
 // A whole game left alone: the chips run into the ship until the last one is lost; each lost
 // ship comes back (a new thrust voice) 200 frames later, and the game-over sign follows.
 TEST(SnackEndToEnd, UnattendedGameEndsWithTheLastShip) {
-    GameRun run = RunGame("unattended", enterGame, 4700, "4650");
+    ScriptRun run = RunGame("unattended", enterGame, 4700, "4650");
     std::vector<int> lost = TicksOf(run, "sample explo ");
     std::vector<int> over = TicksOf(run, "sample spkslut ");
     ASSERT_EQ(lost.size(), 3u) << "the ship was not lost three times";
