@@ -6,24 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
+
+#include "e2e/harness.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs vorn-headless in dir; the exit code, or -1 when it did not exit normally.
-int RunHeadless(const std::string& dir, const std::string& args) {
-    std::string tool = std::string(VORN_BUILD_DIR) + "/vorn-headless";
-    if (!fs::exists(tool)) {
-        ADD_FAILURE() << "build vorn-headless first: " << tool;
-        return -1;
-    }
-    std::string command = "cd '" + dir + "' && '" + tool + "' " + args + " 2>/dev/null";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::vector<std::string> ErrorLines(const std::string& trace) {
     std::vector<std::string> errors;
@@ -73,9 +62,12 @@ TEST(LoadingEndToEnd, FailuresAreReportedWithTheFullPath) {
         if (!c.file.empty()) WriteFile(fs::path(c.dir) / c.file, damaged);
         std::string trace = root + "/trace.txt";
         fs::remove(trace);
-        EXPECT_EQ(RunHeadless(c.dir, "--frames 3 --depth " + std::to_string(c.depth) +
-                                         " --trace '" + trace + "'"),
-                  1);
+        std::string output;
+        EXPECT_EQ(
+            RunHeadless({"--frames", "3", "--depth", std::to_string(c.depth), "--trace", trace},
+                        c.dir, &output),
+            1)
+            << output;
         std::vector<std::string> errors = ErrorLines(trace);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0], c.error);
