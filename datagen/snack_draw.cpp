@@ -3,6 +3,8 @@
 // Depends on: snack_draw.h, art.h (UseFont), cairo.
 #include "datagen/snack_draw.h"
 
+#include "datagen/paint.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,13 +32,7 @@ void Stop(cairo_pattern_t* p, double at, Rgb c, double alpha) {
 }
 
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::min(r, std::min(w, h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    RoundRectPath(cr, x, y, w, h, r);
 }
 
 void FillOutline(cairo_t* cr, cairo_pattern_t* fill, Rgb outline, double width) {
