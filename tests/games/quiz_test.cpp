@@ -8,6 +8,7 @@
 // the game mode and the tasks one frame later (the input is polled at the end of a frame).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -648,6 +649,44 @@ TEST_F(QuizTest, BuildingShufflesTheTenQuestionsIntoTheTable) {
     ShuffleQuestions();
     questionCount = 0;
     ShuffleQuestions();
+}
+
+TEST_F(QuizTest, TheShuffleSpreadsEveryQuestionOverEveryPlace) {
+    // First visits at 2000 successive milliseconds: each question is asked in about eight of
+    // ten visits and turns up at every one of the eight places, and nearly every visit asks its
+    // own order. The trace names the asked questions by their table numbers.
+    const int visits = 2000;
+    int asked[QUIZ_QUESTIONS] = {};
+    int placed[QUIZ_QUESTIONS][8] = {};
+    std::set<std::string> orders;
+    for (int v = 0; v < visits; v++) {
+        ResetInput();
+        HeadlessSetTicks(5000 + (uint32_t)v);
+        BuildQuestions();
+        ASSERT_EQ(questionCount, QUIZ_QUESTIONS);
+        std::string order;
+        for (int place = 0; place < 8; place++) {
+            int number = questionTable[place].number;
+            ASSERT_GE(number, 1);
+            ASSERT_LE(number, QUIZ_QUESTIONS);
+            ASSERT_STREQ(questionTable[place].question, quizQuestions[number - 1][0]);
+            asked[number - 1]++;
+            placed[number - 1][place]++;
+            order += (place ? "," : "") + std::to_string(number);
+        }
+        orders.insert(order);
+        int kept = std::min(HeadlessTraceCount(), HEADLESS_TRACE_LINES);
+        ASSERT_EQ(std::string(HeadlessTraceLine(kept - 1)),
+                  std::to_string(systemTickCount) + " quiz order " + order);
+    }
+    for (int q = 0; q < QUIZ_QUESTIONS; q++) {
+        SCOPED_TRACE(q + 1);
+        EXPECT_GT(asked[q], visits * 7 / 10);
+        EXPECT_LT(asked[q], visits * 9 / 10);
+        for (int place = 0; place < 8; place++)
+            EXPECT_GT(placed[q][place], visits / 20) << "place " << place + 1;
+    }
+    EXPECT_GT(orders.size(), (size_t)visits * 95 / 100);
 }
 
 TEST_F(QuizTest, OversizedTextsStayInsideTheTableAndTheLineBuffers) {
