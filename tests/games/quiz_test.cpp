@@ -611,6 +611,28 @@ TEST_F(QuizTest, TheTenQuestionsKeepTheirShapesAndFitTheScreen) {
     EXPECT_LE(ShapeStringWidth(quizFont30, allAnsweredText), 620);
 }
 
+// Facts that were once told wrongly, and a line break that read badly: each question holds
+// the words that make it true and none of those that made it false.
+TEST_F(QuizTest, QuestionsTellTheFactsTrulyAndBreakLinesAfterWholeClauses) {
+    const struct {
+        int question;
+        const char* has;
+        const char* hasNot;
+    } facts[] = {
+        {4, "2012 SATTES ETT REKORD", "UNGEF\x8E"},
+        {5, "TURAKOR", "HAR F\x8F"},
+        {5, "LATINSKA NAMN BETYDER|BANAN\x8ETARE", "NAMNET BANAN"},
+        {5, "LEVER VILT I", "VILDA"},
+        {9, "ECUADOR EXPORTERAR MEST", "S\x8ELJER"},
+        {10, "FORSKNING.|DEN HAR VISAT", "DEN|"},
+    };
+    for (const auto& f : facts) {
+        std::string text = quizQuestions[f.question - 1][0];
+        EXPECT_NE(text.find(f.has), std::string::npos) << f.question << ": " << text;
+        EXPECT_EQ(text.find(f.hasNot), std::string::npos) << f.question << ": " << text;
+    }
+}
+
 TEST_F(QuizTest, BuildingShufflesTheTenQuestionsIntoTheTable) {
     const char* untouched = "OR\x99RD PLATS";
     for (int i = QUIZ_QUESTIONS; i < QUESTION_SLOTS; i++)
