@@ -505,9 +505,9 @@ void MakeSounds(const std::string& dataDir) {
         Save(snack, name.c_str(), Crunch(v), 0.25);
     }
     Save(snack, "backloop", BackLoop(), 0.16, false);
-    Save(snack, "krock", Bump(), 0.32);
+    Save(snack, "krock", Bump(), 0.24);
     Save(snack, "bonus", Bonus(), 0.4);
-    Save(snack, "coin", Coin(), 0.35);
+    Save(snack, "coin", Coin(), 0.3);
 
     const int shipPitch = 40, bananaPitch = 62;
     Save(quiz, "welcome", Welcome(kWelcomeText, bananaPitch), 0.85);
