@@ -1,8 +1,11 @@
 // The generated data tree (build/data): every screen file loads with the game's own loader at
 // both depths and holds every shape the games draw, with sound rectangles; sheets keep their
 // key colour out of drawn pixels; the menu's opaque pictures match the finished title page; the
-// title frames cover each other; the fonts hold the quiz's characters; every sound is a WAV the
-// sound service accepts; and the generator gives the same bytes on a second run.
+// title frames cover each other; the fonts hold the quiz's characters, spaced by the font's
+// advances; the quiz's score marks lie on its panel; every sound is a WAV the sound service
+// accepts; speech ends within the face that goes with it and is stressed as in Swedish; the
+// snack game's music lies below its effects and speech; and the generator gives the same bytes
+// on a second run.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
