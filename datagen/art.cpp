@@ -223,7 +223,7 @@ SheetBuilder::~SheetBuilder() {
     delete impl;
 }
 
-int SheetBuilder::Add(int fw, int fh, const DrawFn& draw) {
+int SheetBuilder::Add(int fw, int fh, const DrawFn& draw, int overLeft, int overRight) {
     Frame f;
     f.fw = fw;
     f.fh = fh;
@@ -232,12 +232,18 @@ int SheetBuilder::Add(int fw, int fh, const DrawFn& draw) {
         impl->frames.push_back(f);
         return (int)impl->frames.size() - 1;
     }
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, fw, fh);
+    // The cell holds the frame and the margins its ink may reach into on either side.
+    overLeft = std::max(overLeft, 0);
+    overRight = std::max(overRight, 0);
+    const int cellW = overLeft + fw + overRight;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cellW, fh);
     cairo_t* cr = cairo_create(s);
+    cairo_translate(cr, overLeft, 0);
     draw(cr);
     cairo_destroy(cr);
-    std::vector<uint32_t> argb = ReadSurface(s, fw, fh);
+    std::vector<uint32_t> argb = ReadSurface(s, cellW, fh);
     cairo_surface_destroy(s);
+    fw = cellW; // from here on the row length of argb
 
     int x0 = fw, y0 = fh, x1 = -1, y1 = -1;
     for (int y = 0; y < fh; y++)
@@ -253,7 +259,7 @@ int SheetBuilder::Add(int fw, int fh, const DrawFn& draw) {
         impl->frames.push_back(f);
         return (int)impl->frames.size() - 1;
     }
-    f.ox = x0;
+    f.ox = x0 - overLeft;
     f.oy = y0;
     f.w = x1 - x0 + 1;
     f.h = y1 - y0 + 1;
@@ -267,7 +273,7 @@ int SheetBuilder::Add(int fw, int fh, const DrawFn& draw) {
                 out = impl->key;
             } else {
                 // Premultiplied colour plus the blend colour for the uncovered part.
-                const uint32_t under = impl->BlendAt(x + x0, y + y0);
+                const uint32_t under = impl->BlendAt(x + f.ox, y + y0);
                 const uint32_t br = (under >> 16) & 0xFF, bg = (under >> 8) & 0xFF,
                                bb = under & 0xFF;
                 uint32_t r = ((p >> 16) & 0xFF) + (br * (255 - a) + 127) / 255;

@@ -44,7 +44,9 @@ class SheetBuilder {
     ~SheetBuilder();
     // Adds the next shape: draw paints a frame of fw x fh (origin at the frame's top-left) on a
     // transparent cell; the record is trimmed to the painted pixels. Returns the shape number.
-    int Add(int fw, int fh, const DrawFn& draw);
+    // Ink may reach overLeft pixels left of the frame and overRight right of it (a glyph's
+    // hook): it is kept, with a negative offset or a rectangle past the frame's width.
+    int Add(int fw, int fh, const DrawFn& draw, int overLeft = 0, int overRight = 0);
     // Adds the next shape as an opaque copy of (x, y, w, h) of a picture, untrimmed, offset 0.
     int AddOpaque(const Picture& pic, int x, int y, int w, int h);
     // Adds a tiny transparent placeholder for a number that is never drawn.

@@ -580,7 +580,7 @@ void MakeMenuArt(const std::string& modeDir) {
         DrawPlate(cr);
     });
     buttons.SetBlendPicture(plate, 0, 7);
-    buttons.Add(kPlateW, kLabelH, [](cairo_t* cr) { DrawLabel(cr, "Om spelet", 0x1F4FA8); });
+    buttons.Add(kPlateW, kLabelH, [](cairo_t* cr) { DrawLabel(cr, "Om spelen", 0x1F4FA8); });
     buttons.Add(kPlateW, kLabelH, [](cairo_t* cr) { DrawLabel(cr, "Bananquiz", 0x2E7D22); });
     buttons.Add(kPlateW, kLabelH, [](cairo_t* cr) { DrawLabel(cr, "Snacksjakten", 0x9B2FC9); });
     buttons.SetBlend(0x8CD3F7);

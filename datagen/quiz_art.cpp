@@ -24,6 +24,8 @@ const uint32_t kKey = 0xFF00FF;
 const uint32_t kPanel = 0xFFF8DC;
 const int kFaceX = 530, kFaceY = 340, kFaceW = 110, kFaceH = 140;
 const int kLastGlyph = 0x99;
+// The tab of the panel that holds the row of right-answer marks at the left edge.
+const int kTabTop = 394, kTabBottom = 442;
 
 void DrawLeaf(cairo_t* cr, double x, double y, double length, double angle, uint32_t colour) {
     cairo_save(cr);
@@ -77,6 +79,19 @@ void DrawBackdrop(cairo_t* cr) {
     SetRgb(cr, kInk);
     cairo_set_line_width(cr, 3.5);
     cairo_stroke(cr);
+    // The row of right-answer marks starts at the screen's left edge (y 402 to 434): there the
+    // panel reaches out to the edge in a tab, so the first mark lies on the panel's colour and
+    // not on its frame. Only the tab's outline outside the panel is drawn.
+    RoundRectPath(cr, -40, kTabTop, 60, kTabBottom - kTabTop, 12);
+    SetRgb(cr, kPanel);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, -10, 0, 18, 480);
+    cairo_clip(cr);
+    RoundRectPath(cr, -40, kTabTop, 60, kTabBottom - kTabTop, 12);
+    SetRgb(cr, kInk);
+    cairo_stroke(cr);
+    cairo_restore(cr);
     // The character's stage: a soft sunny glow and a grassy mound at the lower right.
     cairo_save(cr);
     RoundRectPath(cr, 6, 66, 628, 388, 20);
@@ -447,7 +462,8 @@ void FitFont(cairo_t* cr, const FontStyle& style, double* size, double* baseline
 }
 
 Picture MakeFont(const FontStyle& style, bool pointer) {
-    SheetBuilder sheet(kKey, kPanel);
+    // Ink that overhangs a glyph's advance lies on the neighbour's ground: the band, or the panel.
+    SheetBuilder sheet(kKey, style.band ? style.band : kPanel);
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
     cairo_t* measure = cairo_create(scratch);
     double size, baseline;
@@ -455,7 +471,9 @@ Picture MakeFont(const FontStyle& style, bool pointer) {
     UseFont(measure, style.family, style.bold, size);
     for (int c = 0; c <= kLastGlyph; c++) {
         if (pointer && c == 31) {
+            sheet.SetBlend(kPanel);
             sheet.Add(24, 32, DrawPointer);
+            sheet.SetBlend(style.band ? style.band : kPanel);
             continue;
         }
         const char* text = GlyphText(c);
@@ -466,22 +484,26 @@ Picture MakeFont(const FontStyle& style, bool pointer) {
         std::string glyph = text;
         cairo_text_extents_t e;
         cairo_text_extents(measure, glyph.c_str(), &e);
-        // The frame is the advance, widened where the ink overhangs it, so nothing is cut.
-        double shift = e.width > 0 ? std::max(0.0, -std::floor(e.x_bearing)) : 0.0;
-        int advance = (int)std::lround(e.x_advance);
-        int right = e.width > 0 ? (int)std::ceil(shift + e.x_bearing + e.width) : 0;
-        int width = std::max({advance + (int)shift, right, 1});
-        sheet.Add(width, style.height, [&](cairo_t* cr) {
-            if (style.band) {
-                cairo_rectangle(cr, 0, 0, width, style.height);
-                SetRgb(cr, style.band);
-                cairo_fill(cr);
-            }
-            UseFont(cr, style.family, style.bold, size);
-            cairo_move_to(cr, shift, baseline);
-            SetRgb(cr, style.ink);
-            cairo_show_text(cr, glyph.c_str());
-        });
+        // The frame is the font's advance, so text is spaced as the font spaces it; ink that
+        // overhangs the advance (the hook of "j") reaches into the neighbours' room.
+        int advance = std::max((int)std::lround(e.x_advance), 1);
+        int overLeft = e.width > 0 ? std::max(0, (int)-std::floor(e.x_bearing)) : 0;
+        int overRight =
+            e.width > 0 ? std::max(0, (int)std::ceil(e.x_bearing + e.width) - advance) : 0;
+        sheet.Add(
+            advance, style.height,
+            [&](cairo_t* cr) {
+                if (style.band) {
+                    cairo_rectangle(cr, 0, 0, advance, style.height);
+                    SetRgb(cr, style.band);
+                    cairo_fill(cr);
+                }
+                UseFont(cr, style.family, style.bold, size);
+                cairo_move_to(cr, 0, baseline);
+                SetRgb(cr, style.ink);
+                cairo_show_text(cr, glyph.c_str());
+            },
+            overLeft, overRight);
     }
     cairo_destroy(measure);
     cairo_surface_destroy(scratch);

@@ -5,12 +5,14 @@
 // Looping sounds ("beat", "thrust", "backloop") are rendered into a ring: whatever rings on past
 // the loop's end is added at its start, so the loop has no seam. Noise comes from a fixed-seed
 // generator, so the output is the same on every run.
-// Depends on: wave.h (WriteWave, Speak).
+// Depends on: wave.h (WriteWave, Speak), speech_texts.h (what is said, and how).
 #include "datagen/art.h"
+#include "datagen/speech_texts.h"
 #include "datagen/wave.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <string>
@@ -422,17 +424,47 @@ Buf BackLoop() {
 
 // ---- Speech -------------------------------------------------------------------------------
 
-// Speech as the game plays it: a short lead-in of silence, then the voice at a set level.
-Buf Voice(const std::string& text, int speed, int pitch) {
-    std::vector<int16_t> pcm = Speak(text, speed, pitch);
-    // espeak-ng leaves a long silence after the words: cut it to a tenth of a second.
-    size_t end = pcm.size();
-    while (end > 0 && std::abs(pcm[end - 1]) < 200)
+// Speech as the game plays it: a short lead-in of silence, then the voice, with the words
+// espeak-ng stresses wrongly given as phonemes. Quiet stretches inside the speech longer than
+// maxPause seconds (0: keep them all) are cut to maxPause, so short comments keep their pace
+// without espeak-ng's long breaks between sentences.
+Buf Voice(const std::string& text, int speed, int pitch, double maxPause = 0) {
+    std::vector<int16_t> pcm = Speak(WithPronunciations(text), speed, pitch);
+    const int quiet = 200;
+    size_t begin = 0, end = pcm.size();
+    while (end > 0 && std::abs(pcm[end - 1]) < quiet)
         end--;
-    end = std::min(pcm.size(), end + (size_t)Samples(0.1));
-    Buf b(Samples(0.05), 0);
-    for (size_t i = 0; i < end; i++)
-        b.push_back(pcm[i] / 32768.0f);
+    while (begin < end && std::abs(pcm[begin]) < quiet)
+        begin++;
+    // espeak-ng leaves a long silence after the words: keep the voice's fade and a little more.
+    end = std::min(pcm.size(), end + (size_t)Samples(0.06));
+    Buf b(Samples(0.03), 0);
+    const size_t longest = maxPause > 0 ? (size_t)Samples(maxPause) : pcm.size();
+    size_t run = 0;
+    for (size_t i = begin; i < end; i++) {
+        run = std::abs(pcm[i]) < quiet ? run + 1 : 0;
+        if (run <= longest) b.push_back(pcm[i] / 32768.0f);
+    }
+    return b;
+}
+
+// A comment or a closing speech: spoken at the text's pace, faster in steps of five words a
+// minute (up to kFastestSpeech) until it lasts at most its limit.
+Buf FittedVoice(const SpokenText& spoken, int pitch) {
+    const double pause = 0.1;
+    int speed = spoken.speed;
+    Buf b = Voice(spoken.text, speed, pitch, pause);
+    if (spoken.longestMs <= 0) return b;
+    const size_t limit = (size_t)Samples(spoken.longestMs / 1000.0);
+    while (b.size() > limit && speed < kFastestSpeech)
+        b = Voice(spoken.text, speed += 5, pitch, pause);
+    if (b.size() > limit) {
+        std::fprintf(stderr,
+                     "vorn-datagen: \"%s\" lasts %.2f s even at %d words a minute: "
+                     "more than its %.2f s\n",
+                     spoken.text, b.size() / kRate, speed, spoken.longestMs / 1000.0);
+        std::exit(1);
+    }
     return b;
 }
 
@@ -457,49 +489,31 @@ void MakeSounds(const std::string& dataDir) {
     Save(menu, "klick1", Click(), 0.7);
     Save(menu, "klick2", Tick(), 0.35);
 
-    Save(snack, "alarm", Alarm(), 0.6);
-    Save(snack, "beat", Beat(), 0.6, false);
-    Save(snack, "chip", ChipHit(), 0.7);
-    Save(snack, "explo", Explosion(), 0.9);
-    Save(snack, "thrust", Thrust(), 0.45, false);
-    Save(snack, "zap", ZapBomb(), 0.6);
-    Save(snack, "zap2", ZapShot(), 0.45);
+    // The snack game's levels leave room for its busiest moments: the alarm, an explosion, a
+    // bomb and a stream of shots (or a shower of crunches) over the music and the thrust stay
+    // below full scale in the mixer's sum. The music lies well below the effects, and speech
+    // clearly above the music.
+    Save(snack, "alarm", Alarm(), 0.25);
+    Save(snack, "beat", Beat(), 0.28, false);
+    Save(snack, "chip", ChipHit(), 0.32);
+    Save(snack, "explo", Explosion(), 0.45);
+    Save(snack, "thrust", Thrust(), 0.2, false);
+    Save(snack, "zap", ZapBomb(), 0.32);
+    Save(snack, "zap2", ZapShot(), 0.2);
     for (int v = 0; v < 3; v++) {
         std::string name = "crunch" + std::to_string(v + 1);
-        Save(snack, name.c_str(), Crunch(v), 0.7);
+        Save(snack, name.c_str(), Crunch(v), 0.25);
     }
-    Save(snack, "backloop", BackLoop(), 0.55, false);
-    Save(snack, "krock", Bump(), 0.8);
-    Save(snack, "bonus", Bonus(), 0.6);
-    Save(snack, "coin", Coin(), 0.55);
+    Save(snack, "backloop", BackLoop(), 0.16, false);
+    Save(snack, "krock", Bump(), 0.24);
+    Save(snack, "bonus", Bonus(), 0.4);
+    Save(snack, "coin", Coin(), 0.3);
 
     const int shipPitch = 40, bananaPitch = 62;
-    Save(snack, "spkklar", Voice("Bra jobbat! Vågen är klar!", 150, shipPitch), 0.85);
-    Save(snack, "spkkraft", Voice("Full kraft!", 150, shipPitch), 0.85);
-    Save(snack, "spkslut", Voice("Spelet är slut!", 140, shipPitch), 0.85);
-    Save(snack, "spkvapen", Voice("Nytt vapen!", 150, shipPitch), 0.85);
-
-    Save(quiz, "welcome",
-         Welcome("Hej och välkommen till Bananquiz! Nu ska du få svara på åtta frågor om "
-                 "bananer. Klicka med musen på det svar som du tror är rätt. Lycka till!",
-                 bananaPitch),
-         0.85);
-    const char* right[4] = {"Rätt! Bra jobbat!", "Jättebra, det stämmer!",
-                            "Helt rätt! Du är duktig!", "Snyggt! Rätt svar!"};
-    const char* wrong[4] = {"Oj, det var fel. Men det gör inget!",
-                            "Tyvärr, inte rätt. Bättre lycka nästa gång!",
-                            "Nästan! Försök på nästa fråga.", "Ajdå, fel svar. Bra försök ändå!"};
-    const char* closing[5] = {"Det var svåra frågor! Spela igen, så lär du dig mer om bananer.",
-                              "Bra försök! Du kan redan en hel del om bananer.",
-                              "Bra gjort! Du kan mycket om bananer.", "Jättebra! Nästan alla rätt!",
-                              "Fantastiskt! Alla rätt! Du är en riktig bananexpert!"};
-    for (int i = 0; i < 4; i++) {
-        Save(quiz, ("ratt" + std::to_string(i + 1)).c_str(), Voice(right[i], 155, bananaPitch),
-             0.85);
-        Save(quiz, ("fel" + std::to_string(i + 1)).c_str(), Voice(wrong[i], 150, bananaPitch),
-             0.85);
+    Save(quiz, "welcome", Welcome(kWelcomeText, bananaPitch), 0.85);
+    for (const SpokenText& spoken : kSpokenTexts) {
+        bool ship = std::string(spoken.mode) == "snacks";
+        Save(ship ? snack : quiz, spoken.name, FittedVoice(spoken, ship ? shipPitch : bananaPitch),
+             ship ? 0.7 : 0.85);
     }
-    for (int i = 0; i < 5; i++)
-        Save(quiz, ("fin" + std::to_string(i + 1)).c_str(), Voice(closing[i], 150, bananaPitch),
-             0.85);
 }

@@ -7,11 +7,15 @@
 // Splitting cuts a line at LINE_BUFFER_SIZE - 1 bytes and ignores lines beyond the buffers, and
 // an answer text without '#' has no right answer (0), so no text is read or written out of
 // bounds whatever the table holds.
-// Depends on: platform (tick count), input, sound, screens, shapes, tasks, sine tables,
-// shared variables, quiz.cpp (state and fonts).
+// Building the table writes the trace line "quiz order A,B,...", the table numbers of the
+// questions in the order they will be asked.
+// Depends on: platform (tick count), app (trace), input (Random), sound, screens, shapes, tasks,
+// sine tables, shared variables, quiz.cpp (state and fonts).
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "app/app.h"
 #include "app/input.h"
 #include "app/platform/platform.h"
 #include "app/sound.h"
@@ -54,16 +58,15 @@ const char* const quizQuestions[QUIZ_QUESTIONS][2] = {
      "NDS F\x99"
      "R ATT KOPPLA IHOP...",
      "Elektriska sladdar|Vattenslangar|Cykelkedjor#1"},
-    {"REKORDET I ATT \x8E"
-     "TA FLEST|BANANER P\x8F"
-     " EN MINUT|\x8E"
-     "R UNGEF\x8E"
-     "R...",
+    {"\x8F"
+     "R 2012 SATTES ETT REKORD|I ATT \x8E"
+     "TA FLEST BANANER|P\x8F"
+     " EN MINUT. DET VAR...",
      "3 bananer|8 bananer|25 bananer#2"},
-    {"EN F\x8F"
-     "GELFAMILJ HAR F\x8F"
-     "TT|NAMNET BANAN\x8E"
-     "TARE.|DE LEVER VILDA I...",
+    {"TURAKOR \x8E"
+     "R F\x8F"
+     "GLAR VARS|LATINSKA NAMN BETYDER|BANAN\x8E"
+     "TARE. DE LEVER VILT I...",
      "Sydamerika|Afrika|Australien#2"},
     {"BANANER \x8E"
      "R MOGNA|N\x8E"
@@ -86,8 +89,7 @@ const char* const quizQuestions[QUIZ_QUESTIONS][2] = {
      "XER D\x8E"
      "R DET \x8E"
      "R VARMT.|INDIEN ODLAR MEST I V\x8E"
-     "RLDEN|OCH ECUADOR S\x8E"
-     "LJER MEST.|I SVERIGE \x8E"
+     "RLDEN|OCH ECUADOR EXPORTERAR MEST.|I SVERIGE \x8E"
      "R DET F\x99"
      "R KALLT,|MEN H\x8E"
      "R KAN DE V\x8E"
@@ -97,7 +99,7 @@ const char* const quizQuestions[QUIZ_QUESTIONS][2] = {
      "llet|I ett v\x84"
      "xthus#3"},
     {"BANANFLUGAN ANV\x8E"
-     "NDS|MYCKET I FORSKNING. DEN|HAR VISAT OSS...",
+     "NDS|MYCKET I FORSKNING.|DEN HAR VISAT OSS...",
      "Hur gener \x84"
      "rvs|Hur vulkaner bildas|Hur planeter r\x94"
      "r sig#1"},
@@ -122,18 +124,19 @@ const char* CopyLine(char* dest, const char* text, const char* stops) {
     return text + n;
 }
 
-// A random slot number below questionCount, from the low four bits of Random, drawn again
-// until it is below. All draws within one millisecond step by the same amount, and when that
-// step is a multiple of 16 the low bits never change: after 16 refused draws in a row the
-// number is taken modulo questionCount instead of waiting for the tick count to move on
-// (which, on a clock that stands still within a frame, it never does).
-int RandomSlot() {
-    for (int tries = 0; tries < 16; tries++) {
-        int i = (int)(Random() & 15);
-        if (i < questionCount) return i;
+// The shuffle's own random sequence (SplitMix64): seeded once per shuffle from Random, it
+// gives well-mixed numbers even though Random steps by the same amount within a millisecond.
+struct ShuffleSequence {
+    uint64_t state;
+    uint32_t Next() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return (uint32_t)((z ^ (z >> 31)) >> 32);
     }
-    return (int)(Random() & 15) % questionCount;
-}
+    // A slot number below count (count > 0), by scaling the 32-bit number to the range.
+    int Slot(int count) { return (int)(((uint64_t)Next() * (uint32_t)count) >> 32); }
+};
 
 // Starts one text line that glides from the right to the middle at y, centred by its width in
 // widthFont, and is drawn in font.
@@ -167,14 +170,17 @@ void AddQuestion(const char* question, const char* answers) {
     if (questionCount < 0 || questionCount >= QUESTION_SLOTS) return;
     CopyText(questionTable[questionCount].question, question, QUESTION_TEXT_SIZE);
     CopyText(questionTable[questionCount].answers, answers, QUESTION_TEXT_SIZE);
+    questionTable[questionCount].number = questionCount + 1;
     questionCount += 1;
 }
 
 void ShuffleQuestions() {
     if (questionCount <= 0) return;
+    int count = questionCount < QUESTION_SLOTS ? questionCount : QUESTION_SLOTS;
+    ShuffleSequence sequence{Random()};
     for (int n = 0; n < SHUFFLE_SWAPS; n++) {
-        int i = RandomSlot();
-        int j = RandomSlot();
+        int i = sequence.Slot(count);
+        int j = sequence.Slot(count);
         QuestionRecord swap = questionTable[i];
         questionTable[i] = questionTable[j];
         questionTable[j] = swap;
@@ -186,6 +192,16 @@ void BuildQuestions() {
     for (const auto& q : quizQuestions)
         AddQuestion(q[0], q[1]);
     ShuffleQuestions();
+    // The trace names the questions to be asked by their numbers in the table, in order.
+    char order[QUESTION_ORDER_TEXT_SIZE] = "";
+    int length = 0;
+    for (int i = 0; i < questionsPerGame && i < questionCount && i < QUESTION_SLOTS; i++) {
+        int n = std::snprintf(order + length, sizeof order - (size_t)length, "%s%d", i ? "," : "",
+                              questionTable[i].number);
+        if (n < 0 || length + n >= (int)sizeof order) break;
+        length += n;
+    }
+    Trace("quiz order %s", order);
 }
 
 void ShowNextQuestion() {

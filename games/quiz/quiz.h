@@ -20,6 +20,7 @@ constexpr int QUESTION_LINES = 5;
 constexpr int ANSWER_LINES = 3;
 constexpr int LINE_BUFFER_SIZE = 64;
 constexpr int RESULT_TEXT_SIZE = 256;
+constexpr int QUESTION_ORDER_TEXT_SIZE = 64; // the trace's list of the questions to be asked
 
 // Where the character's face is drawn, and the row of right-answer marks.
 constexpr int FACE_X = 530;
@@ -54,6 +55,7 @@ extern Screen *quizFont30, *quizFont22a, *quizFont22b;
 struct QuestionRecord {
     char question[QUESTION_TEXT_SIZE]; // lines separated by '|'
     char answers[QUESTION_TEXT_SIZE];  // answers separated by '|', then '#' and the right one
+    int number;                        // 1.. in the order the questions were added
 };
 extern QuestionRecord questionTable[QUESTION_SLOTS];
 // The questions in the order BuildQuestions adds them: question lines in capitals that lead
@@ -71,9 +73,10 @@ extern const char allAnsweredText[]; // "ALLA FRÅGOR BESVARADE"
 // Copies both texts into slot questionCount (cut to the slot's size) and counts it; a full
 // table takes nothing more.
 void AddQuestion(const char* question, const char* answers);
-// 50 random swaps of the filled slots; nothing on an empty table.
+// 50 random swaps of the filled slots, drawn from a sequence seeded once from Random; nothing
+// on an empty table.
 void ShuffleQuestions();
-// Fills the table with the ten questions and shuffles it.
+// Fills the table with the ten questions, shuffles it and traces the order they will be asked.
 void BuildQuestions();
 // Starts the text lines of slot questionIndex, or the summary after the last question.
 void ShowNextQuestion();

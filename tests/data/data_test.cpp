@@ -1,13 +1,20 @@
 // The generated data tree (build/data): every screen file loads with the game's own loader at
 // both depths and holds every shape the games draw, with sound rectangles; sheets keep their
 // key colour out of drawn pixels; the menu's opaque pictures match the finished title page; the
-// title frames cover each other; the fonts hold the quiz's characters; every sound is a WAV the
-// sound service accepts; and the generator gives the same bytes on a second run.
+// title frames cover each other; the fonts hold the quiz's characters, spaced by the font's
+// advances; the quiz's score marks lie on its panel; every sound is a WAV the sound service
+// accepts; speech ends within the face that goes with it and is stressed as in Swedish; the
+// snack game's music lies below its effects and speech; and the generator gives the same bytes
+// on a second run.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +31,7 @@
 #include "app/platform/headless.h"
 #include "app/sound.h"
 #include "core/banks.h"
+#include "datagen/speech_texts.h"
 #include "core/files.h"
 #include "gfx/restore.h"
 #include "gfx/screenfile.h"
@@ -337,7 +346,7 @@ TEST_F(GeneratedData, FontsHoldTheQuizCharactersWithEqualAdvances) {
     EXPECT_GT(pointer.height, 4);
     // An answer is hit-tested by its width in font22a but drawn in font22b.
     const char* texts[] = {"Gr\x94nt", "Du har klarat 8 av 8 fr\x86gor", "Bananer \x84r gula!",
-                           "\x8F\x8E\x99 Xy, 123?"};
+                           "\x8F\x8E\x99 Xy, 123?", "P\x86 fj\x84llet"};
     for (const char* t : texts)
         EXPECT_EQ(ShapeStringWidth(loaded[1], t), ShapeStringWidth(loaded[2], t)) << t;
     // The longest fixed lines fit the screen.
@@ -377,6 +386,207 @@ TEST_F(GeneratedData, EverySoundIsAWaveTheSoundServiceAccepts) {
             EXPECT_LT(std::abs(pcm[n - 1] - pcm[0]), 2500) << name;
         }
     }
+}
+
+// The first inked column of glyph c at or above the row where the ink of "i" ends (the
+// baseline), measured from the pen position: the left side of the stem of "i" or "j" without
+// the hook of "j" below the line.
+int StemLeft(const Screen* s, int c, int baselineRow) {
+    const ShapeRecord& r = s->shapeTable[c];
+    int left = 1 << 20;
+    for (int y = 0; y < r.height && r.offsetY + y <= baselineRow; y++)
+        for (int x = 0; x < r.width; x++)
+            if (static_cast<const uint16_t*>(s->bufferA)[(r.y + y) * s->width + r.x + x] !=
+                static_cast<const uint16_t*>(s->bufferA)[0]) {
+                left = std::min(left, r.offsetX + x);
+                break;
+            }
+    return left;
+}
+
+// A glyph moves the pen by the font's advance whatever its ink does: the hook of "j" reaches
+// under the letter before it instead of pushing the "j" away ("fj" spaced like "fi").
+TEST_F(GeneratedData, TheHookOfJDoesNotWidenItsAdvance) {
+    // (The highlighted font's band fills its cells, so its ink is not told apart here; it has
+    // the same advances as "font22b", which another test checks.)
+    for (const char* name : {"font30", "font22b"}) {
+        SCOPED_TRACE(name);
+        Screen* s = Load("banana", 16, name);
+        if (!s) return;
+        const ShapeRecord& i = s->shapeTable['i'];
+        const ShapeRecord& j = s->shapeTable['j'];
+        int baseline = i.offsetY + i.height - 1;
+        EXPECT_GT(j.offsetY + j.height - 1, baseline) << "j reaches below the line";
+        EXPECT_LE(std::abs(StemLeft(s, 'j', baseline) - StemLeft(s, 'i', baseline)), 1);
+        EXPECT_LE(std::abs(j.frameWidth - i.frameWidth), 2);
+        CloseScreen(s);
+    }
+}
+
+// The right-answer marks stand in a row from the screen's left edge (x 0, 32, ... at y 402):
+// every pixel they draw lies on the panel's own colour, clear of the panel's frame.
+TEST_F(GeneratedData, TheScoreMarksLieOnThePanelClearOfItsFrame) {
+    for (int depth : {16, 15}) {
+        SCOPED_TRACE(depth);
+        Screen* back = Load("banana", depth, "backdrop");
+        Screen* marks = Load("banana", depth, "small");
+        if (!back || !marks) return;
+        const uint16_t panel = Pixel(back, 200, 300);
+        int off = 0;
+        for (int i = 0; i < 8; i++)
+            for (int n = 0; n < marks->shapeCount; n++)
+                for (int y = 0; y < 32; y++)
+                    for (int x = 0; x < 32; x++)
+                        if (Drawn(marks, n, x, y)) off += Pixel(back, 32 * i + x, 402 + y) != panel;
+        EXPECT_EQ(off, 0);
+        CloseScreen(back);
+        CloseScreen(marks);
+    }
+}
+
+// The samples of a generated WAV file (empty when it is not one).
+std::vector<int16_t> Samples(const std::string& mode, const std::string& name) {
+    std::vector<uint8_t> image = ReadAll(kData + mode + "/audio/" + name);
+    WaveInfo info{};
+    if (image.empty() || ParseWave(image.data(), (uint32_t)image.size(), &info) != 1) return {};
+    const int16_t* pcm = reinterpret_cast<const int16_t*>(info.data);
+    return std::vector<int16_t>(pcm, pcm + info.dataSize / 2);
+}
+
+// A comment after an answer ends while the happy or the sad face still shows (one face frame
+// per three game frames of 13 ms), so comments never talk over each other; a closing speech
+// ends within the 3 seconds the talking face is sure to run.
+TEST_F(GeneratedData, SpeechEndsWithinTheFaceThatGoesWithIt) {
+    Screen* happy = Load("banana", 16, "happy");
+    Screen* sad = Load("banana", 16, "sad");
+    if (!happy || !sad) return;
+    const struct {
+        const char* prefix;
+        int count;
+        double seconds;
+    } kinds[] = {{"ratt", 4, happy->shapeCount * 3 * 0.013},
+                 {"fel", 4, sad->shapeCount * 3 * 0.013},
+                 {"fin", 5, 3.0}};
+    for (const auto& kind : kinds)
+        for (int k = 1; k <= kind.count; k++) {
+            std::string name = kind.prefix + std::to_string(k);
+            size_t n = Samples("banana", name).size();
+            EXPECT_GT(n, 22050u / 2) << name;
+            EXPECT_LE(n, (size_t)(kind.seconds * 22050)) << name << " lasts " << n / 22050.0;
+        }
+    CloseScreen(happy);
+    CloseScreen(sad);
+}
+
+// The RMS level of samples in dB of full scale: of them all, or of the loudest 50 ms.
+double LevelDb(const std::vector<int16_t>& pcm, bool loudestWindow) {
+    const size_t window = loudestWindow ? std::min(pcm.size(), (size_t)22050 / 20) : pcm.size();
+    if (window == 0) return -200;
+    double sum = 0, best = 0;
+    for (size_t i = 0; i < pcm.size(); i++) {
+        sum += (double)pcm[i] * pcm[i];
+        if (i >= window) sum -= (double)pcm[i - window] * pcm[i - window];
+        if (i + 1 >= window) best = std::max(best, sum);
+    }
+    return 10 * std::log10(best / window / (32768.0 * 32768.0) + 1e-20);
+}
+
+// In the snack game the music plays all the time: it lies well below every effect at its
+// loudest, and every spoken sample stays clearly above it from start to end.
+TEST(SnackSounds, TheMusicLiesWellBelowTheEffectsAndTheSpeech) {
+    const double music = LevelDb(Samples("snacks", "backloop"), false);
+    for (const auto& entry : kSounds) {
+        std::string name = entry[1];
+        if (std::string(entry[0]) != "snacks" || name == "backloop") continue;
+        std::vector<int16_t> pcm = Samples("snacks", name);
+        ASSERT_FALSE(pcm.empty()) << name;
+        bool speech = name.rfind("spk", 0) == 0;
+        double level = LevelDb(pcm, !speech);
+        EXPECT_GE(level - music, 6.0) << name << " at " << level << " dB, music at " << music;
+    }
+}
+
+// What espeak-ng's Swedish voice says for text, as phoneme mnemonics ("" when it fails).
+std::string Phonemes(const std::string& text) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv = {(char*)"espeak-ng", (char*)"-v",         (char*)"sv", (char*)"-q",
+                               (char*)"-x",        (char*)text.c_str(), nullptr};
+    pid_t pid;
+    int error = posix_spawnp(&pid, "espeak-ng", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string out;
+    char buffer[256];
+    ssize_t got;
+    while (error == 0 && (got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, (size_t)got);
+    close(pipeFds[0]);
+    int status = 0;
+    if (error != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return "";
+    while (!out.empty() && std::isspace((unsigned char)out.back()))
+        out.pop_back();
+    while (!out.empty() && std::isspace((unsigned char)out.front()))
+        out.erase(0, 1);
+    return out;
+}
+
+// Every word the games say, spoken alone as the generator has espeak-ng speak it, carries its
+// stress where a Swede puts it: baNAAN (every banana word), "vågen" with a g, DUKtig,
+// fanTAStiskt, and the words the voice already says well stay so.
+TEST(Speech, EveryWordIsStressedAsInSwedish) {
+    struct Stress {
+        const char* word;     // lower case; a trailing '*' matches every word that begins so
+        const char* phonemes; // must occur in the word's phonemes ("'" before the stressed vowel)
+    };
+    const Stress kStress[] = {
+        {"banan*", "ban'A:n"},     {"vågen", "v'o:g"},
+        {"duktig", "d'8kt"},       {"fantastiskt", "fant'ast"},
+        {"välkommen", "v'E:lkOm"}, {"frågor", "fR'o:g"},
+        {"rätt", "R'Et"},          {"jobbat", "j'Ob"},
+    };
+    std::vector<std::string> texts = {kWelcomeText};
+    for (const SpokenText& t : kSpokenTexts)
+        texts.push_back(t.text);
+    std::set<std::string> words;
+    for (const std::string& text : texts) {
+        std::string word;
+        for (size_t i = 0; i <= text.size(); i++) {
+            unsigned char c = i < text.size() ? (unsigned char)text[i] : ' ';
+            if (std::isalpha(c) || c >= 128) {
+                word += (char)c;
+            } else if (!word.empty()) {
+                words.insert(word);
+                word.clear();
+            }
+        }
+    }
+    std::set<std::string> checked;
+    for (const std::string& word : words) {
+        std::string said = Phonemes(WithPronunciations(word));
+        ASSERT_FALSE(said.empty()) << "espeak-ng said nothing for " << word;
+        EXPECT_NE(said.find('\''), std::string::npos) << word << ": " << said;
+        std::string lower = word;
+        for (char& c : lower)
+            if ((unsigned char)c < 128) c = (char)std::tolower((unsigned char)c);
+        if ((unsigned char)lower[0] == 0xC3 && (unsigned char)lower[1] < 0xA0) lower[1] += 0x20;
+        for (const Stress& s : kStress) {
+            std::string pattern = s.word;
+            bool prefix = pattern.back() == '*';
+            if (prefix) pattern.pop_back();
+            if (prefix ? lower.rfind(pattern, 0) != 0 : lower != pattern) continue;
+            EXPECT_NE(said.find(s.phonemes), std::string::npos)
+                << word << " is said " << said << ", not with " << s.phonemes;
+            checked.insert(s.word);
+        }
+    }
+    EXPECT_EQ(checked.size(), std::size(kStress)) << "a word of the table is said nowhere";
 }
 
 int RunProgram(const std::vector<std::string>& args) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -92,6 +93,36 @@ TEST(SoundEndToEnd, HoverClickIsInTheAudioOutputFromItsFrame) {
         ASSERT_EQ(out[start + i], click[i]) << "sample " << i << " of the click";
     for (size_t i = start + click.size(); i < out.size(); i++)
         ASSERT_EQ(out[i], 0) << "sound after the click ended, at sample " << i;
+}
+
+// The snack game at its loudest: the ship thrusts and fires from the start of the wave, drops a
+// bomb now and then and turns into the chips; the alarm, explosions, crunches and bumps come
+// over the music and the thrust. The mixer saturates at 16 bits, but the sounds leave enough
+// room that no sample of the output reaches full scale.
+TEST(SoundEndToEnd, TheBusiestSnackRunNeverReachesFullScale) {
+    std::string script = ClickAt(250, kSnackButton) + "305 down shift\n305 down up\n";
+    for (int tick = 320; tick < 2400; tick += 70)
+        script += std::to_string(tick) + " tap space\n";
+    for (int tick = 400; tick < 2400; tick += 200)
+        script += std::to_string(tick) + " down left\n" + std::to_string(tick + 40) + " up left\n";
+    // The run's folder is made afresh by RunScript, before the tool writes into it.
+    const std::string wav = BuildDir() + "/e2e-work/sound-busy/a.wav";
+    ScriptRun run = RunScript("sound-busy", script, 2400, {"--audio-out", wav});
+    ASSERT_EQ(run.code, 0) << run.errors;
+    for (const char* sound : {"backloop", "thrust", "alarm", "explo", "zap", "zap2", "crunch"})
+        EXPECT_FALSE(TicksOf(run, std::string("sample ") + sound).empty())
+            << sound << " was not played\n"
+            << TraceText(run);
+    std::vector<int16_t> out;
+    ASSERT_TRUE(ReadMonoWave(wav, &out));
+    ASSERT_EQ(out.size(), size_t(2400ull * 13 * 22050 / 1000));
+    size_t clipped = 0;
+    int peak = 0;
+    for (int16_t v : out) {
+        clipped += v == 32767 || v == -32768;
+        peak = std::max(peak, std::abs(int(v)));
+    }
+    EXPECT_EQ(clipped, 0u) << "peak " << peak;
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 // answer arrives under the pointer; the button is still held when the result arrives.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,20 @@ TEST_P(QuizVisit, FromTheMenuThroughEightQuestionsAndBack) {
     const int back = TickOf(events, "mode MenuMode load", load);
     ASSERT_GT(back, load);
     std::erase_if(events, [back](const TraceEvent& e) { return e.tick > back; });
+    // The load traces the eight questions to be asked: distinct table numbers 1..10.
+    std::vector<TraceEvent> orders;
+    for (const TraceEvent& e : events)
+        if (e.text.rfind("quiz order ", 0) == 0) orders.push_back(e);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].tick, load);
+    std::set<int> asked;
+    for (size_t at = 11; at < orders[0].text.size(); at = orders[0].text.find(',', at) + 1) {
+        int number = std::atoi(orders[0].text.c_str() + at);
+        EXPECT_TRUE(number >= 1 && number <= 10) << orders[0].text;
+        asked.insert(number);
+        if (orders[0].text.find(',', at) == std::string::npos) break;
+    }
+    EXPECT_EQ(asked.size(), 8u) << orders[0].text;
     const int setup = TickOf(events, "mode QuizMode setup");
     EXPECT_EQ(setup, load + 1);
     ASSERT_EQ(Samples(events, "welcome").size(), 1u);

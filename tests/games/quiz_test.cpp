@@ -8,6 +8,7 @@
 // the game mode and the tasks one frame later (the input is polled at the end of a frame).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -610,6 +611,28 @@ TEST_F(QuizTest, TheTenQuestionsKeepTheirShapesAndFitTheScreen) {
     EXPECT_LE(ShapeStringWidth(quizFont30, allAnsweredText), 620);
 }
 
+// Facts that were once told wrongly, and a line break that read badly: each question holds
+// the words that make it true and none of those that made it false.
+TEST_F(QuizTest, QuestionsTellTheFactsTrulyAndBreakLinesAfterWholeClauses) {
+    const struct {
+        int question;
+        const char* has;
+        const char* hasNot;
+    } facts[] = {
+        {4, "2012 SATTES ETT REKORD", "UNGEF\x8E"},
+        {5, "TURAKOR", "HAR F\x8F"},
+        {5, "LATINSKA NAMN BETYDER|BANAN\x8ETARE", "NAMNET BANAN"},
+        {5, "LEVER VILT I", "VILDA"},
+        {9, "ECUADOR EXPORTERAR MEST", "S\x8ELJER"},
+        {10, "FORSKNING.|DEN HAR VISAT", "DEN|"},
+    };
+    for (const auto& f : facts) {
+        std::string text = quizQuestions[f.question - 1][0];
+        EXPECT_NE(text.find(f.has), std::string::npos) << f.question << ": " << text;
+        EXPECT_EQ(text.find(f.hasNot), std::string::npos) << f.question << ": " << text;
+    }
+}
+
 TEST_F(QuizTest, BuildingShufflesTheTenQuestionsIntoTheTable) {
     const char* untouched = "OR\x99RD PLATS";
     for (int i = QUIZ_QUESTIONS; i < QUESTION_SLOTS; i++)
@@ -648,6 +671,44 @@ TEST_F(QuizTest, BuildingShufflesTheTenQuestionsIntoTheTable) {
     ShuffleQuestions();
     questionCount = 0;
     ShuffleQuestions();
+}
+
+TEST_F(QuizTest, TheShuffleSpreadsEveryQuestionOverEveryPlace) {
+    // First visits at 2000 successive milliseconds: each question is asked in about eight of
+    // ten visits and turns up at every one of the eight places, and nearly every visit asks its
+    // own order. The trace names the asked questions by their table numbers.
+    const int visits = 2000;
+    int asked[QUIZ_QUESTIONS] = {};
+    int placed[QUIZ_QUESTIONS][8] = {};
+    std::set<std::string> orders;
+    for (int v = 0; v < visits; v++) {
+        ResetInput();
+        HeadlessSetTicks(5000 + (uint32_t)v);
+        BuildQuestions();
+        ASSERT_EQ(questionCount, QUIZ_QUESTIONS);
+        std::string order;
+        for (int place = 0; place < 8; place++) {
+            int number = questionTable[place].number;
+            ASSERT_GE(number, 1);
+            ASSERT_LE(number, QUIZ_QUESTIONS);
+            ASSERT_STREQ(questionTable[place].question, quizQuestions[number - 1][0]);
+            asked[number - 1]++;
+            placed[number - 1][place]++;
+            order += (place ? "," : "") + std::to_string(number);
+        }
+        orders.insert(order);
+        int kept = std::min(HeadlessTraceCount(), HEADLESS_TRACE_LINES);
+        ASSERT_EQ(std::string(HeadlessTraceLine(kept - 1)),
+                  std::to_string(systemTickCount) + " quiz order " + order);
+    }
+    for (int q = 0; q < QUIZ_QUESTIONS; q++) {
+        SCOPED_TRACE(q + 1);
+        EXPECT_GT(asked[q], visits * 7 / 10);
+        EXPECT_LT(asked[q], visits * 9 / 10);
+        for (int place = 0; place < 8; place++)
+            EXPECT_GT(placed[q][place], visits / 20) << "place " << place + 1;
+    }
+    EXPECT_GT(orders.size(), (size_t)visits * 95 / 100);
 }
 
 TEST_F(QuizTest, OversizedTextsStayInsideTheTableAndTheLineBuffers) {
