@@ -12,6 +12,7 @@
 // platform's audio device and clock.
 #include "app/sound.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -267,6 +268,18 @@ int CreateSample(const uint8_t* image, uint32_t size) {
         return -1;
     }
 
+    SampleRecord& sample = samples[slot];
+    sample.data = data;
+    sample.frames = int(outFrames);
+    sample.channels = outChannels;
+
+    // The mixer's own format (every file of the data tree): the frames are copied as they are.
+    if (std::endian::native == std::endian::little && bits == 16 && inChannels == outChannels &&
+        uint64_t(inRate) == outRate) {
+        std::memcpy(data, wave.data, bytes);
+        return slot;
+    }
+
     int32_t a[2];
     int32_t b[2];
     for (uint64_t i = 0; i < outFrames; i++) {
@@ -282,11 +295,6 @@ int CreateSample(const uint8_t* image, uint32_t size) {
             data[i * outChannels + c] = Saturate(int32_t(value));
         }
     }
-
-    SampleRecord& sample = samples[slot];
-    sample.data = data;
-    sample.frames = int(outFrames);
-    sample.channels = outChannels;
     return slot;
 }
 
