@@ -51,13 +51,17 @@ TEST(LoadingEndToEnd, FailuresAreReportedWithTheFullPath) {
     } cases[] = {
         {"no data tree", root + "/empty", 16, "",
          "0 error OpenFile() - Couldn't open file '" + root + "/empty/data/meny/gfx16/backdrop'"},
+        // A backslash is part of a directory name on Linux; the path keeps it.
+        {"backslash in the start directory", root + "/a\\b", 16, "",
+         "0 error OpenFile() - Couldn't open file '" + root + "/a\\b/data/meny/gfx16/backdrop'"},
         {"damaged backdrop", root + "/damaged", 15, "data/meny/gfx15/backdrop",
          "0 error ReadChunk() - Damaged chunk file '" + root +
              "/damaged/data/meny/gfx15/backdrop': chunk 'buffer' of 614400 bytes is cut short, "
              "6 bytes are left"},
-        // A start directory too long for a path is refused, never cut or overrun.
+        // A start directory too long for a path is refused, never cut or overrun; the report
+        // shows the path.
         {"start directory too long", deep, 16, "data/meny/gfx16/backdrop",
-         "0 error OpenFile() - Couldn't open file ''"},
+         "0 error OpenFile() - Couldn't open file '" + deep + "/data/meny/gfx16/backdrop'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
