@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <png.h>
@@ -403,16 +405,17 @@ bool LoadScript(const char* path) {
     return ok;
 }
 
-// Writes the visible page as a 640 x 480 RGB PNG, widening as image conversion does.
+// Writes the visible page as a 640 x 480 RGB PNG, widening as image conversion does. A page
+// that cannot be written is a fatal error (exit code 1).
 bool WriteCapture(const char* path) {
     const uint16_t* page = VisiblePage();
     if (!page) {
-        std::fprintf(stderr, "vorn-headless: no page to capture for '%s'\n", path);
+        ReportErrorf("WriteCapture() - No page to capture for '%s'\n", path);
         return false;
     }
     FILE* f = std::fopen(path, "wb");
     if (!f) {
-        std::fprintf(stderr, "vorn-headless: cannot write '%s'\n", path);
+        ReportErrorf("WriteCapture() - Couldn't write '%s'\n", path);
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -420,7 +423,7 @@ bool WriteCapture(const char* path) {
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
-        std::fprintf(stderr, "vorn-headless: cannot write '%s'\n", path);
+        ReportErrorf("WriteCapture() - Couldn't write '%s'\n", path);
         return false;
     }
     const int width = displayWidth, height = displayHeight;
@@ -447,7 +450,10 @@ bool WriteCapture(const char* path) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
+    if (std::fclose(f) != 0) {
+        ReportErrorf("WriteCapture() - Couldn't write '%s'\n", path);
+        return false;
+    }
     return true;
 }
 
@@ -494,6 +500,16 @@ int main(int argc, char** argv) {
             return EXIT_USAGE;
         }
         WriteWavHeader(wavFile, 0);
+    }
+    if (!o.captureDir.empty()) {
+        // The capture directory is made (with its parents) when it does not exist yet.
+        std::error_code error;
+        std::filesystem::create_directories(o.captureDir, error);
+        if (error) {
+            std::fprintf(stderr, "vorn-headless: cannot make capture directory '%s': %s\n",
+                         o.captureDir.c_str(), error.message().c_str());
+            return EXIT_FATAL;
+        }
     }
     HeadlessSetDisplayDepth(o.depth);
     ticks = o.startTicks;
