@@ -58,6 +58,14 @@ struct Action {
 std::vector<Action> actions; // sorted by frame, filled before start-up
 size_t nextAction = 0;
 
+// A "F clock MS" line: tick F runs at virtual time MS (frame 0: start-up does).
+struct ClockSetting {
+    int frame;
+    uint32_t ms;
+};
+std::vector<ClockSetting> clocks; // sorted by frame, filled before start-up
+size_t nextClock = 0;
+
 // Applies every scripted action meant for the ticks up to `frame`.
 void ApplyActions(int frame) {
     while (nextAction < actions.size() && actions[nextAction].frame <= frame) {
@@ -232,6 +240,8 @@ void HeadlessReset() {
     traceCount = 0;
     actions.clear();
     nextAction = 0;
+    clocks.clear();
+    nextClock = 0;
 }
 
 #ifndef VORN_HEADLESS_NO_MAIN
@@ -370,7 +380,7 @@ bool LoadScript(const char* path) {
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         char verb[32], keyName[32], extra[2];
-        long frame;
+        long frame, clockMs;
         int x, y;
         char frameText[32];
         Action a{};
@@ -388,6 +398,12 @@ bool LoadScript(const char* path) {
             a.kind = ActionKind::Move;
             a.x = x;
             a.y = y;
+        } else if (std::sscanf(line.c_str(), "%31s %31s %31s %1s", frameText, verb, keyName,
+                               extra) == 3 &&
+                   ParseNumber(frameText, 0, 100000000, &frame) && !std::strcmp(verb, "clock") &&
+                   ParseNumber(keyName, 0, 4294967295L, &clockMs)) {
+            clocks.push_back(ClockSetting{static_cast<int>(frame), static_cast<uint32_t>(clockMs)});
+            continue;
         } else {
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
                 line.pop_back();
@@ -402,6 +418,9 @@ bool LoadScript(const char* path) {
     std::fclose(f);
     std::stable_sort(actions.begin(), actions.end(),
                      [](const Action& p, const Action& q) { return p.frame < q.frame; });
+    std::stable_sort(
+        clocks.begin(), clocks.end(),
+        [](const ClockSetting& p, const ClockSetting& q) { return p.frame < q.frame; });
     return ok;
 }
 
@@ -513,6 +532,9 @@ int main(int argc, char** argv) {
     }
     HeadlessSetDisplayDepth(o.depth);
     ticks = o.startTicks;
+    // A script's clock for frame 0 is the clock of start-up.
+    while (nextClock < clocks.size() && clocks[nextClock].frame == 0)
+        ticks = clocks[nextClock++].ms;
     AppActivate(1);
 
     if (!AppStartup()) return Finish(EXIT_FATAL);
@@ -529,6 +551,13 @@ int main(int argc, char** argv) {
         // Wait in virtual time, millisecond by millisecond, until the pacing rule lets the
         // frame run (bounded, should the clock ever wrap).
         uint32_t begin = ticks;
+        // A scripted clock moves the frame to its time (never back); the pacing still holds.
+        int frame = systemTickCount + 1;
+        while (nextClock < clocks.size() && clocks[nextClock].frame < frame)
+            ++nextClock;
+        if (nextClock < clocks.size() && clocks[nextClock].frame == frame &&
+            clocks[nextClock].ms - begin < 0x80000000u)
+            ticks = clocks[nextClock].ms;
         while (!AppFrameDue(previousFrameTime, ticks) && ticks - begin < 60000)
             ++ticks;
         AppFrame(ticks);

@@ -10,7 +10,9 @@
 // the event queue while the program is not the active application.
 // Before start-up, main() reads the command line (options.h), refuses to run without a display
 // and makes the directory that holds the data tree the current one.
-// Depends on: the engine (app/app.h, app/input.h), options.h, SDL2.
+// With --record the player's input goes to an input script as well (record.h), and the clock
+// the engine reads stands still during a frame.
+// Depends on: the engine (app/app.h, app/input.h), options.h, record.h, SDL2.
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +22,7 @@
 #include "app/input.h"
 #include "app/platform/options.h"
 #include "app/platform/platform.h"
+#include "app/platform/record.h"
 
 namespace {
 
@@ -33,6 +36,8 @@ int logicalWidth = 640, logicalHeight = 480;
 bool fullscreen = true;
 bool startWindowed = false; // --window
 bool leftShift = false, rightShift = false;
+bool windowClosed = false; // the program ends because the window was closed
+uint32_t frameClock = 0;   // the clock of the running frame, while recording
 
 SDL_AudioDeviceID audioDevice = 0;
 PlatAudioFn audioFn = nullptr;
@@ -124,16 +129,17 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down) {
     // Both Shift keys are one virtual key, down while either is held.
     if (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) {
         (sym == SDLK_LSHIFT ? leftShift : rightShift) = down;
-        InputKeyEvent(VK_SHIFT, leftShift || rightShift);
+        RecordKeyEvent(VK_SHIFT, leftShift || rightShift);
         return;
     }
     int vk = VirtualKey(sym);
-    if (vk) InputKeyEvent(vk, down);
+    if (vk) RecordKeyEvent(vk, down);
 }
 
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
+        windowClosed = true;
         AppWindowDestroyed();
         break;
     case SDL_KEYDOWN:
@@ -145,7 +151,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT)
-            InputKeyEvent(VK_LBUTTON, e.type == SDL_MOUSEBUTTONDOWN);
+            RecordKeyEvent(VK_LBUTTON, e.type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -154,11 +160,12 @@ void HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Keys let go while another program has the keyboard would stay down forever.
-            ReleaseAllKeys();
+            RecordReleaseAllKeys();
             leftShift = rightShift = false;
             AppActivate(0);
             break;
         case SDL_WINDOWEVENT_CLOSE:
+            windowClosed = true;
             AppWindowDestroyed();
             break;
         default:
@@ -190,7 +197,7 @@ uint32_t MillisecondsUntilDue(uint32_t now) {
 } // namespace
 
 uint32_t PlatTicks() {
-    return SDL_GetTicks();
+    return Recording() ? frameClock : SDL_GetTicks();
 }
 
 bool PlatOpenWindow(const char* title) {
@@ -335,10 +342,13 @@ bool PlatCursorPos(int* x, int* y) {
     int px = static_cast<int>(lx), py = static_cast<int>(ly);
     *x = px < 0 ? 0 : px >= logicalWidth ? logicalWidth - 1 : px;
     *y = py < 0 ? 0 : py >= logicalHeight ? logicalHeight - 1 : py;
+    RecordCursor(*x, *y);
     return true;
 }
 
-void PlatTrace(const char*) {}
+void PlatTrace(const char* line) {
+    TraceToFile(line);
+}
 
 int main(int argc, char** argv) {
     GameOptions options;
@@ -357,6 +367,9 @@ int main(int argc, char** argv) {
         return EXIT_NORMAL;
     }
     startWindowed = options.windowed;
+    // Opened before the data search may change the current directory.
+    if (options.trace && !OpenTraceFile(options.trace)) return EXIT_USAGE;
+    if (options.record && !OpenRecording(options.record)) return EXIT_USAGE;
     SDL_SetHint(SDL_HINT_APP_NAME, "Spelkalaset");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Spelkalaset");
     // Without a display SDL falls back to a video driver that shows nothing; unless the user
@@ -380,6 +393,8 @@ int main(int argc, char** argv) {
     }
     // The new window is shown with the keyboard focus.
     AppActivate(1);
+    frameClock = SDL_GetTicks();
+    RecordStartClock(frameClock);
     int code = EXIT_NORMAL;
     if (!AppStartup()) {
         code = EXIT_FATAL;
@@ -397,16 +412,21 @@ int main(int argc, char** argv) {
                 handled = true;
             }
             if (handled) continue;
-            uint32_t now = PlatTicks();
+            uint32_t now = SDL_GetTicks();
             uint32_t wait = MillisecondsUntilDue(now);
             if (wait > 0) {
                 SDL_Delay(wait);
                 continue;
             }
+            RecordFrameClock(now);
+            frameClock = now;
             AppFrame(now);
         }
     }
     ShutdownServices();
+    Trace("quit %d", code);
+    CloseTraceFile();
+    CloseRecording(windowClosed);
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_Quit();
