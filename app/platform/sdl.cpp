@@ -12,7 +12,8 @@
 // and makes the directory that holds the data tree the current one.
 // With --record the player's input goes to an input script as well (record.h), and the clock
 // the engine reads stands still during a frame.
-// Depends on: the engine (app/app.h, app/input.h), options.h, record.h, SDL2.
+// Game controllers feed the same keys and pointer (gamepad.h).
+// Depends on: the engine (app/app.h, app/input.h), gamepad.h, options.h, record.h, SDL2.
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,7 @@
 
 #include "app/app.h"
 #include "app/input.h"
+#include "app/platform/gamepad.h"
 #include "app/platform/options.h"
 #include "app/platform/platform.h"
 #include "app/platform/record.h"
@@ -137,6 +139,7 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down) {
 }
 
 void HandleEvent(const SDL_Event& e) {
+    if (GamepadEvent(e)) return;
     switch (e.type) {
     case SDL_QUIT:
         windowClosed = true;
@@ -342,6 +345,7 @@ bool PlatCursorPos(int* x, int* y) {
     int px = static_cast<int>(lx), py = static_cast<int>(ly);
     *x = px < 0 ? 0 : px >= logicalWidth ? logicalWidth - 1 : px;
     *y = py < 0 ? 0 : py >= logicalHeight ? logicalHeight - 1 : py;
+    GamepadPointer(x, y, logicalWidth, logicalHeight, SDL_GetTicks());
     RecordCursor(*x, *y);
     return true;
 }
@@ -391,6 +395,8 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return EXIT_FATAL;
     }
+    // Without controller support the game runs with keyboard and mouse only.
+    OpenGamepads();
     // The new window is shown with the keyboard focus.
     AppActivate(1);
     frameClock = SDL_GetTicks();
@@ -427,6 +433,7 @@ int main(int argc, char** argv) {
     Trace("quit %d", code);
     CloseTraceFile();
     CloseRecording(windowClosed);
+    CloseGamepads();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_Quit();
