@@ -148,6 +148,8 @@ void TraceToFile(const char* line) {
     if (!traceFile) return;
     std::fputs(line, traceFile);
     std::fputc('\n', traceFile);
+    // Events are few a second; flushed, the file shows them while the game runs.
+    std::fflush(traceFile);
 }
 
 void CloseTraceFile() {

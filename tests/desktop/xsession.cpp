@@ -153,10 +153,13 @@ std::string XServer::WaitForWindow(const std::string& title, double seconds) con
     auto deadline = std::chrono::steady_clock::now() +
                     std::chrono::milliseconds(static_cast<int>(seconds * 1000));
     while (std::chrono::steady_clock::now() < deadline) {
+        // Every window by class (a name search misses the message box), then their names.
         std::string out;
-        if (Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &out) &&
-            !out.empty()) {
-            return out.substr(0, out.find('\n'));
+        if (Xdotool({"search", "--classname", ""}, &out)) {
+            std::stringstream ids(out);
+            std::string id, name;
+            while (std::getline(ids, id))
+                if (Xdotool({"getwindowname", id}, &name) && name == title + "\n") return id;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -48,7 +48,7 @@ class XServer {
     std::string DisplayEnv() const { return "DISPLAY=" + display_; }
     // Runs xdotool with args on this display; true when it succeeded, its output in out.
     bool Xdotool(const std::vector<std::string>& args, std::string* out = nullptr) const;
-    // Waits up to seconds for a window of that title to be shown; its id, or "".
+    // Waits up to seconds for a window of that title; its id, or "".
     std::string WaitForWindow(const std::string& title, double seconds) const;
     // The geometry of a window: its size in pixels. false when xdotool cannot tell.
     bool WindowSize(const std::string& id, int* width, int* height) const;
