@@ -185,8 +185,15 @@ TEST(Install, FilesValidateAndTheInstalledGameStartsFromAnywhere) {
     ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
     std::string elsewhere = dir + "/elsewhere";
     fs::create_directories(elsewhere);
-    pid_t game = Spawn({prefix + "/bin/vorn"}, elsewhere, {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"},
-                       "", dir + "/vorn.log");
+    // Started as the desktop menu starts it: the entry's Exec line, from another directory.
+    std::string entry = ReadWholeFile(prefix + "/share/applications/" + id + ".desktop");
+    size_t exec = entry.find("\nExec=\"");
+    ASSERT_NE(exec, std::string::npos) << entry;
+    exec += 7;
+    std::string program = entry.substr(exec, entry.find('"', exec) - exec);
+    EXPECT_EQ(program, prefix + "/bin/vorn");
+    pid_t game = Spawn({program}, elsewhere, {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"}, "",
+                       dir + "/vorn.log");
     ASSERT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
     Sleep(4); // the title page's buttons settle
     RgbImage screen, title;
