@@ -46,6 +46,16 @@ bool TraceShows(const std::string& path, const std::string& event, double second
     }
 }
 
+// Waits up to ten seconds for a window to have the wanted size (the game's pace depends on the
+// machine's load); false, with the last size seen, when it does not.
+bool SizeBecomes(const XServer& x, const std::string& id, int width, int height, int* w, int* h) {
+    for (int i = 0; i < 50; ++i) {
+        if (x.WindowSize(id, w, h) && *w == width && *h == height) return true;
+        Sleep(0.2);
+    }
+    return false;
+}
+
 // A trace line with the voice number of a "sample" or "stop" event left out.
 std::string WithoutVoice(const std::string& line) {
     std::vector<std::string> words;
@@ -195,16 +205,20 @@ TEST(Install, FilesValidateAndTheInstalledGameStartsFromAnywhere) {
     pid_t game = Spawn({program}, elsewhere, {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"}, "",
                        dir + "/vorn.log");
     ASSERT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
-    Sleep(4); // the title page's buttons settle
+    // The title page as the build captured it; the game's pace depends on the machine's load,
+    // so the screen is looked at until it shows the page (or half a minute has passed).
     RgbImage screen, title;
-    bool shot = x.Screenshot(&screen);
-    x.Xdotool({"key", "Escape"});
-    int code = WaitFor(game, 10);
-    if (code == -1) Stop(game);
-    ASSERT_TRUE(shot);
     ASSERT_TRUE(ReadPng(BuildDir() + "/screenshots/menu.png", &title));
-    ASSERT_EQ(screen.width, 640);
-    EXPECT_GT(ShareLike(screen, title), 0.6) << "the installed game does not show the title page";
+    double like = 0;
+    for (int i = 0; i < 30 && like <= 0.6; ++i) {
+        Sleep(1);
+        if (x.Screenshot(&screen) && screen.width == 640 && screen.height == 480)
+            like = ShareLike(screen, title);
+    }
+    x.Xdotool({"key", "Escape"});
+    int code = WaitFor(game, 20);
+    if (code == -1) Stop(game);
+    EXPECT_GT(like, 0.6) << "the installed game does not show the title page";
     EXPECT_EQ(code, 0) << ReadWholeFile(dir + "/vorn.log");
 
     // Beside a program with no data anywhere, the error names every place looked in.
@@ -247,9 +261,8 @@ TEST(Window, SizeFitsTheScreen) {
         Sleep(1);
         id = x.WaitForWindow("Vorn App", 5);
         int w = 0, h = 0;
-        EXPECT_TRUE(x.WindowSize(id, &w, &h));
-        EXPECT_EQ(w, c.width) << label << " --window";
-        EXPECT_EQ(h, c.height) << label << " --window";
+        EXPECT_TRUE(SizeBecomes(x, id, c.width, c.height, &w, &h))
+            << label << " --window: " << w << "x" << h;
         x.Xdotool({"key", "F12"});
         int code = WaitFor(game, 10);
         if (code == -1) Stop(game);
@@ -263,17 +276,15 @@ TEST(Window, SizeFitsTheScreen) {
         ASSERT_FALSE(id.empty()) << label << ": " << ReadWholeFile(dir + "/vorn2.log");
         Sleep(1);
         id = x.WaitForWindow("Vorn App", 5);
-        EXPECT_TRUE(x.WindowSize(id, &w, &h));
-        EXPECT_EQ(w, c.screenWidth) << label << " full screen";
-        EXPECT_EQ(h, c.screenHeight) << label << " full screen";
+        EXPECT_TRUE(SizeBecomes(x, id, c.screenWidth, c.screenHeight, &w, &h))
+            << label << " full screen: " << w << "x" << h;
         const char* toggles[] = {"F11", "F11", "alt+Return"};
         for (int i = 0; i < 3; ++i) {
             x.Xdotool({"key", toggles[i]});
-            Sleep(1);
             bool windowed = i != 1;
-            EXPECT_TRUE(x.WindowSize(id, &w, &h));
-            EXPECT_EQ(w, windowed ? c.width : c.screenWidth) << label << " after " << toggles[i];
-            EXPECT_EQ(h, windowed ? c.height : c.screenHeight) << label << " after " << toggles[i];
+            EXPECT_TRUE(SizeBecomes(x, id, windowed ? c.width : c.screenWidth,
+                                    windowed ? c.height : c.screenHeight, &w, &h))
+                << label << " after " << toggles[i] << ": " << w << "x" << h;
         }
         x.Xdotool({"key", "F12"});
         code = WaitFor(game, 10);
