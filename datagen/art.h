@@ -98,3 +98,5 @@ void MakeSnackArt(const std::string& modeDir);
 void MakeQuizArt(const std::string& modeDir);
 // Every sound of the three modes, written into each mode's audio/ folder.
 void MakeSounds(const std::string& dataDir);
+// The desktop icon, in the sizes a desktop asks for, below dir/hicolor/ (icons.cpp).
+void MakeIcons(const std::string& dir);

@@ -1,10 +1,11 @@
 // main.cpp - vorn-datagen: writes the whole runtime data tree (pictures and sounds of the menu,
 // the snack game and the banana quiz).
 //
-// Usage: vorn-datagen --out DIR [--preview PDIR]. Makes DIR/meny, DIR/snacks and DIR/banana with
-// gfx16/, gfx15/ and audio/ below each; with --preview also one PNG contact sheet per screen file
-// in PDIR. The output depends only on the sources (and the installed fonts and speech engine).
-// Depends on: art.h (the picture and sound makers), std::filesystem.
+// Usage: vorn-datagen --out DIR [--preview PDIR] | --icons IDIR. Makes DIR/meny, DIR/snacks and
+// DIR/banana with gfx16/, gfx15/ and audio/ below each; with --preview also one PNG contact sheet
+// per screen file in PDIR. --icons makes only the desktop icon, below IDIR/hicolor/. The output
+// depends only on the sources (and the installed fonts and speech engine). Depends on: art.h (the
+// picture and sound makers), std::filesystem.
 #include "datagen/art.h"
 
 #include <cstdio>
@@ -27,21 +28,27 @@ void MakeDir(const std::string& path) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: vorn-datagen --out DIR [--preview DIR]\n");
+    std::fprintf(stderr, "usage: vorn-datagen --out DIR [--preview DIR] | --icons DIR\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string out, preview;
+    std::string out, preview, icons;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
             out = argv[++i];
         else if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc)
             preview = argv[++i];
+        else if (std::strcmp(argv[i], "--icons") == 0 && i + 1 < argc)
+            icons = argv[++i];
         else
             return Usage();
+    }
+    if (!icons.empty() && out.empty()) {
+        MakeIcons(icons);
+        return 0;
     }
     if (out.empty()) return Usage();
     while (out.size() > 1 && out.back() == '/')

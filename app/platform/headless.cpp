@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <png.h>
@@ -55,6 +57,14 @@ struct Action {
 };
 std::vector<Action> actions; // sorted by frame, filled before start-up
 size_t nextAction = 0;
+
+// A "F clock MS" line: tick F runs at virtual time MS (frame 0: start-up does).
+struct ClockSetting {
+    int frame;
+    uint32_t ms;
+};
+std::vector<ClockSetting> clocks; // sorted by frame, filled before start-up
+size_t nextClock = 0;
 
 // Applies every scripted action meant for the ticks up to `frame`.
 void ApplyActions(int frame) {
@@ -230,6 +240,8 @@ void HeadlessReset() {
     traceCount = 0;
     actions.clear();
     nextAction = 0;
+    clocks.clear();
+    nextClock = 0;
 }
 
 #ifndef VORN_HEADLESS_NO_MAIN
@@ -368,7 +380,7 @@ bool LoadScript(const char* path) {
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         char verb[32], keyName[32], extra[2];
-        long frame;
+        long frame, clockMs;
         int x, y;
         char frameText[32];
         Action a{};
@@ -386,6 +398,12 @@ bool LoadScript(const char* path) {
             a.kind = ActionKind::Move;
             a.x = x;
             a.y = y;
+        } else if (std::sscanf(line.c_str(), "%31s %31s %31s %1s", frameText, verb, keyName,
+                               extra) == 3 &&
+                   ParseNumber(frameText, 0, 100000000, &frame) && !std::strcmp(verb, "clock") &&
+                   ParseNumber(keyName, 0, 4294967295L, &clockMs)) {
+            clocks.push_back(ClockSetting{static_cast<int>(frame), static_cast<uint32_t>(clockMs)});
+            continue;
         } else {
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
                 line.pop_back();
@@ -400,19 +418,23 @@ bool LoadScript(const char* path) {
     std::fclose(f);
     std::stable_sort(actions.begin(), actions.end(),
                      [](const Action& p, const Action& q) { return p.frame < q.frame; });
+    std::stable_sort(
+        clocks.begin(), clocks.end(),
+        [](const ClockSetting& p, const ClockSetting& q) { return p.frame < q.frame; });
     return ok;
 }
 
-// Writes the visible page as a 640 x 480 RGB PNG, widening as image conversion does.
+// Writes the visible page as a 640 x 480 RGB PNG, widening as image conversion does. A page
+// that cannot be written is a fatal error (exit code 1).
 bool WriteCapture(const char* path) {
     const uint16_t* page = VisiblePage();
     if (!page) {
-        std::fprintf(stderr, "vorn-headless: no page to capture for '%s'\n", path);
+        ReportErrorf("WriteCapture() - No page to capture for '%s'\n", path);
         return false;
     }
     FILE* f = std::fopen(path, "wb");
     if (!f) {
-        std::fprintf(stderr, "vorn-headless: cannot write '%s'\n", path);
+        ReportErrorf("WriteCapture() - Couldn't write '%s'\n", path);
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -420,7 +442,7 @@ bool WriteCapture(const char* path) {
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
-        std::fprintf(stderr, "vorn-headless: cannot write '%s'\n", path);
+        ReportErrorf("WriteCapture() - Couldn't write '%s'\n", path);
         return false;
     }
     const int width = displayWidth, height = displayHeight;
@@ -447,7 +469,10 @@ bool WriteCapture(const char* path) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
+    if (std::fclose(f) != 0) {
+        ReportErrorf("WriteCapture() - Couldn't write '%s'\n", path);
+        return false;
+    }
     return true;
 }
 
@@ -495,8 +520,21 @@ int main(int argc, char** argv) {
         }
         WriteWavHeader(wavFile, 0);
     }
+    if (!o.captureDir.empty()) {
+        // The capture directory is made (with its parents) when it does not exist yet.
+        std::error_code error;
+        std::filesystem::create_directories(o.captureDir, error);
+        if (error) {
+            std::fprintf(stderr, "vorn-headless: cannot make capture directory '%s': %s\n",
+                         o.captureDir.c_str(), error.message().c_str());
+            return EXIT_FATAL;
+        }
+    }
     HeadlessSetDisplayDepth(o.depth);
     ticks = o.startTicks;
+    // A script's clock for frame 0 is the clock of start-up.
+    while (nextClock < clocks.size() && clocks[nextClock].frame == 0)
+        ticks = clocks[nextClock++].ms;
     AppActivate(1);
 
     if (!AppStartup()) return Finish(EXIT_FATAL);
@@ -513,6 +551,13 @@ int main(int argc, char** argv) {
         // Wait in virtual time, millisecond by millisecond, until the pacing rule lets the
         // frame run (bounded, should the clock ever wrap).
         uint32_t begin = ticks;
+        // A scripted clock moves the frame to its time (never back); the pacing still holds.
+        int frame = systemTickCount + 1;
+        while (nextClock < clocks.size() && clocks[nextClock].frame < frame)
+            ++nextClock;
+        if (nextClock < clocks.size() && clocks[nextClock].frame == frame &&
+            clocks[nextClock].ms - begin < 0x80000000u)
+            ticks = clocks[nextClock].ms;
         while (!AppFrameDue(previousFrameTime, ticks) && ticks - begin < 60000)
             ++ticks;
         AppFrame(ticks);

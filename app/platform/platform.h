@@ -12,7 +12,8 @@
 // Milliseconds since start-up (the headless backend: its virtual clock).
 uint32_t PlatTicks();
 
-// Opens the one window (title as given, covering the whole desktop). false when none can be made.
+// Opens the one window (title as given, covering the whole desktop; the game may be asked for a
+// smaller window instead). false when none can be made.
 bool PlatOpenWindow(const char* title);
 
 // Shows or hides the system mouse cursor over the window.

@@ -1,13 +1,19 @@
 // sdl.cpp - the game's platform on SDL2: the window, the paced frame loop, keyboard, mouse,
 // clock and the audio device.
 //
-// One window "Vorn App", full-screen on the desktop (Alt+Enter toggles a 1280 x 960 window),
+// One window "Vorn App", full-screen on the desktop (Alt+Enter or F11 toggles a window of the
+// largest of options.h's WINDOW_SIZES that fits the usable desktop; --window starts in it),
 // shows the 640 x 480 display scaled with its aspect ratio kept, through a renderer and one
 // streaming texture in the display's own pixel format. The system cursor stays hidden; the
 // game draws its own pointer. Keys and the left mouse button reach the input service as the
 // virtual-key codes the games use. The loop sleeps until the next frame is due and blocks on
 // the event queue while the program is not the active application.
-// Depends on: the engine (app/app.h, app/input.h), SDL2.
+// Before start-up, main() reads the command line (options.h), refuses to run without a display
+// and makes the directory that holds the data tree the current one.
+// With --record the player's input goes to an input script as well (record.h), and the clock
+// the engine reads stands still during a frame.
+// Game controllers feed the same keys and pointer (gamepad.h).
+// Depends on: the engine (app/app.h, app/input.h), gamepad.h, options.h, record.h, SDL2.
 #include <cstdio>
 #include <cstring>
 
@@ -15,12 +21,13 @@
 
 #include "app/app.h"
 #include "app/input.h"
+#include "app/platform/gamepad.h"
+#include "app/platform/options.h"
 #include "app/platform/platform.h"
+#include "app/platform/record.h"
 
 namespace {
 
-constexpr int WINDOWED_WIDTH = 1280;
-constexpr int WINDOWED_HEIGHT = 960;
 constexpr int AUDIO_BUFFER_FRAMES = 512;
 
 SDL_Window* window = nullptr;
@@ -29,7 +36,10 @@ SDL_Texture* texture = nullptr;
 int textureDepth = 0;
 int logicalWidth = 640, logicalHeight = 480;
 bool fullscreen = true;
+bool startWindowed = false; // --window
 bool leftShift = false, rightShift = false;
+bool windowClosed = false; // the program ends because the window was closed
+uint32_t frameClock = 0;   // the clock of the running frame, while recording
 
 SDL_AudioDeviceID audioDevice = 0;
 PlatAudioFn audioFn = nullptr;
@@ -70,6 +80,26 @@ int VirtualKey(SDL_Keycode key) {
     }
 }
 
+// The window's place when it is not full screen: the largest size that fits the usable part of
+// the window's display (less the window's frame, once it has one), centred there.
+SDL_Rect WindowedRect() {
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) {
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &usable) != 0)
+            usable = SDL_Rect{0, 0, WINDOW_SIZES[0][0], WINDOW_SIZES[0][1]};
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (window) SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+    SDL_Rect rect;
+    ChooseWindowSize(usable.w - left - right, usable.h - top - bottom, &rect.w, &rect.h);
+    rect.x = usable.x + left + (usable.w - left - right - rect.w) / 2;
+    rect.y = usable.y + top + (usable.h - top - bottom - rect.h) / 2;
+    if (rect.x < usable.x) rect.x = usable.x;
+    if (rect.y < usable.y) rect.y = usable.y;
+    return rect;
+}
+
 void ToggleFullscreen() {
     if (!window) return;
     fullscreen = !fullscreen;
@@ -85,31 +115,34 @@ void ToggleFullscreen() {
     } else {
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowBordered(window, SDL_TRUE);
-        SDL_SetWindowSize(window, WINDOWED_WIDTH, WINDOWED_HEIGHT);
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_Rect rect = WindowedRect();
+        SDL_SetWindowSize(window, rect.w, rect.h);
+        SDL_SetWindowPosition(window, rect.x, rect.y);
     }
 }
 
 void HandleKey(const SDL_KeyboardEvent& e, bool down) {
     if (e.repeat) return;
     SDL_Keycode sym = e.keysym.sym;
-    if (down && sym == SDLK_RETURN && (e.keysym.mod & KMOD_ALT)) {
+    if (down && ((sym == SDLK_RETURN && (e.keysym.mod & KMOD_ALT)) || sym == SDLK_F11)) {
         ToggleFullscreen();
         return;
     }
     // Both Shift keys are one virtual key, down while either is held.
     if (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) {
         (sym == SDLK_LSHIFT ? leftShift : rightShift) = down;
-        InputKeyEvent(VK_SHIFT, leftShift || rightShift);
+        RecordKeyEvent(VK_SHIFT, leftShift || rightShift);
         return;
     }
     int vk = VirtualKey(sym);
-    if (vk) InputKeyEvent(vk, down);
+    if (vk) RecordKeyEvent(vk, down);
 }
 
 void HandleEvent(const SDL_Event& e) {
+    if (GamepadEvent(e)) return;
     switch (e.type) {
     case SDL_QUIT:
+        windowClosed = true;
         AppWindowDestroyed();
         break;
     case SDL_KEYDOWN:
@@ -121,7 +154,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT)
-            InputKeyEvent(VK_LBUTTON, e.type == SDL_MOUSEBUTTONDOWN);
+            RecordKeyEvent(VK_LBUTTON, e.type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -130,11 +163,12 @@ void HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Keys let go while another program has the keyboard would stay down forever.
-            ReleaseAllKeys();
+            RecordReleaseAllKeys();
             leftShift = rightShift = false;
             AppActivate(0);
             break;
         case SDL_WINDOWEVENT_CLOSE:
+            windowClosed = true;
             AppWindowDestroyed();
             break;
         default:
@@ -166,28 +200,34 @@ uint32_t MillisecondsUntilDue(uint32_t now) {
 } // namespace
 
 uint32_t PlatTicks() {
-    return SDL_GetTicks();
+    return Recording() ? frameClock : SDL_GetTicks();
 }
 
 bool PlatOpenWindow(const char* title) {
     if (window) return true;
     // Made at the desktop's size over the whole desktop, so that it covers the screen also
     // where no window manager carries out the full-screen request.
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-    int width = WINDOWED_WIDTH, height = WINDOWED_HEIGHT;
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-        x = y = 0;
-        width = desktop.w;
-        height = desktop.h;
+    // With --window, a window of the size that fits the usable desktop instead.
+    if (startWindowed) {
+        SDL_Rect rect = WindowedRect();
+        window = SDL_CreateWindow(title, rect.x, rect.y, rect.w, rect.h, 0);
+    } else {
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        int width = WINDOW_SIZES[0][0], height = WINDOW_SIZES[0][1];
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            x = y = 0;
+            width = desktop.w;
+            height = desktop.h;
+        }
+        window = SDL_CreateWindow(title, x, y, width, height,
+                                  SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     }
-    window = SDL_CreateWindow(title, x, y, width, height,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     if (!window) {
         std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         return false;
     }
-    fullscreen = true;
+    fullscreen = !startWindowed;
     SDL_RaiseWindow(window);
     return true;
 }
@@ -305,20 +345,62 @@ bool PlatCursorPos(int* x, int* y) {
     int px = static_cast<int>(lx), py = static_cast<int>(ly);
     *x = px < 0 ? 0 : px >= logicalWidth ? logicalWidth - 1 : px;
     *y = py < 0 ? 0 : py >= logicalHeight ? logicalHeight - 1 : py;
+    GamepadPointer(x, y, logicalWidth, logicalHeight, SDL_GetTicks());
+    RecordCursor(*x, *y);
     return true;
 }
 
-void PlatTrace(const char*) {}
+void PlatTrace(const char* line) {
+    TraceToFile(line);
+}
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    GameOptions options;
+    char optionError[256];
+    if (!ParseGameOptions(argc, argv, &options, optionError, sizeof optionError)) {
+        std::fprintf(stderr, "vorn: %s\n", optionError);
+        PrintGameUsage(stderr);
+        return EXIT_USAGE;
+    }
+    if (options.help) {
+        PrintGameUsage(stdout);
+        return EXIT_NORMAL;
+    }
+    if (options.version) {
+        std::printf("vorn %s\n", GameVersion());
+        return EXIT_NORMAL;
+    }
+    startWindowed = options.windowed;
+    // Opened before the data search may change the current directory.
+    if (options.trace && !OpenTraceFile(options.trace)) return EXIT_USAGE;
+    if (options.record && !OpenRecording(options.record)) return EXIT_USAGE;
     SDL_SetHint(SDL_HINT_APP_NAME, "Spelkalaset");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Spelkalaset");
+    // Without a display SDL falls back to a video driver that shows nothing; unless the user
+    // asked for one by name, that is a start-up failure.
+    bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        if (!driverChosen) ReportErrorf("No display found (is DISPLAY or WAYLAND_DISPLAY set?)");
         return EXIT_FATAL;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverChosen && driver &&
+        (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+        SDL_Quit();
+        ReportErrorf("No display found (is DISPLAY or WAYLAND_DISPLAY set?)");
+        return EXIT_FATAL;
+    }
+    if (!EnterDataTree()) {
+        SDL_Quit();
+        return EXIT_FATAL;
+    }
+    // Without controller support the game runs with keyboard and mouse only.
+    OpenGamepads();
     // The new window is shown with the keyboard focus.
     AppActivate(1);
+    frameClock = SDL_GetTicks();
+    RecordStartClock(frameClock);
     int code = EXIT_NORMAL;
     if (!AppStartup()) {
         code = EXIT_FATAL;
@@ -336,16 +418,22 @@ int main(int, char**) {
                 handled = true;
             }
             if (handled) continue;
-            uint32_t now = PlatTicks();
+            uint32_t now = SDL_GetTicks();
             uint32_t wait = MillisecondsUntilDue(now);
             if (wait > 0) {
                 SDL_Delay(wait);
                 continue;
             }
+            RecordFrameClock(now);
+            frameClock = now;
             AppFrame(now);
         }
     }
     ShutdownServices();
+    Trace("quit %d", code);
+    CloseTraceFile();
+    CloseRecording(windowClosed);
+    CloseGamepads();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_Quit();
