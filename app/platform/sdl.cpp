@@ -2,32 +2,42 @@
 // clock and the audio device.
 //
 // One window "Vorn App", full-screen on the desktop (Alt+Enter toggles a 1280 x 960 window),
-// shows the 640 x 480 display scaled with its aspect ratio kept, through a renderer and one
-// streaming texture in the display's own pixel format. The system cursor stays hidden; the
-// game draws its own pointer. Keys and the left mouse button reach the input service as the
-// virtual-key codes the games use. The loop sleeps until the next frame is due and blocks on
-// the event queue while the program is not the active application.
-// Depends on: the engine (app/app.h, app/input.h), SDL2.
+// shows the 640 x 480 display scaled with its aspect ratio kept (present.cpp: a GPU renderer,
+// or the window's framebuffer and our own scaler where there is no GPU; --renderer gpu or
+// --renderer software forces one). The system cursor stays hidden; the game draws its own
+// pointer. Keys and the left mouse button reach the input service as the virtual-key codes the
+// games use. The first frame runs as soon as start-up is done; each later one at an absolute
+// deadline on the high-resolution clock (WaitForFrame). The loop blocks on the event queue
+// while the program is not the active application.
+// Depends on: the engine (app/app.h, app/input.h), present.cpp, SDL2.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <SDL.h>
+#include <sched.h>
 
 #include "app/app.h"
 #include "app/input.h"
 #include "app/platform/platform.h"
+#include "app/platform/present.h"
 
 namespace {
 
 constexpr int WINDOWED_WIDTH = 1280;
 constexpr int WINDOWED_HEIGHT = 960;
 constexpr int AUDIO_BUFFER_FRAMES = 512;
+constexpr int EXIT_USAGE = 2;
+// The frame wait sleeps until this long before the deadline and yields the rest.
+constexpr int64_t WAKE_BEFORE_NS = 1'000'000;
+// A frame this late (or a clock jump) starts the schedule again from now.
+constexpr int64_t LATE_RESTART_NS = 50'000'000;
 
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
-int textureDepth = 0;
-int logicalWidth = 640, logicalHeight = 480;
+bool displayOpen = false;
+PresentPath presentPath = PresentPath::Automatic;
 bool fullscreen = true;
 bool leftShift = false, rightShift = false;
 
@@ -88,6 +98,7 @@ void ToggleFullscreen() {
         SDL_SetWindowSize(window, WINDOWED_WIDTH, WINDOWED_HEIGHT);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
+    if (displayOpen) PresenterWindowChanged();
 }
 
 void HandleKey(const SDL_KeyboardEvent& e, bool down) {
@@ -137,6 +148,12 @@ void HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_CLOSE:
             AppWindowDestroyed();
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            // Frames show only what changed; a window that lost its picture needs all of it.
+            if (displayOpen) PresenterWindowChanged();
+            break;
         default:
             break;
         }
@@ -155,12 +172,86 @@ void AudioCallback(void*, Uint8* stream, int len) {
     }
 }
 
-// Milliseconds from now until the pacing rule first lets a frame run (0: due now).
-uint32_t MillisecondsUntilDue(uint32_t now) {
-    uint32_t wait = 0;
-    while (!AppFrameDue(previousFrameTime, now + wait) && wait < 1000)
+int64_t MonotonicNs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The frame period the pacing rule gives after a frame that started at tick `start`: the
+// first whole millisecond it lets the next frame run (13 ms, longer at very large ticks).
+int64_t FramePeriodNs(uint32_t start) {
+    uint32_t wait = 1;
+    while (!AppFrameDue(static_cast<float>(start), start + wait) && wait < 1000)
         ++wait;
-    return wait;
+    return int64_t(wait) * 1'000'000;
+}
+
+// The frame schedule: when the next frame is due, on the monotonic clock. 0: at once.
+int64_t nextFrameNs = 0;
+
+// Figures for measuring (printed at exit when VORN_STATS is set): frames run, when the first
+// and the last began (monotonic ns), and when the first picture was shown (wall clock ns, to
+// compare with the time the program was started).
+long framesRun = 0;
+int64_t firstFrameNs = 0, lastFrameNs = 0, firstPictureNs = 0;
+
+void PrintStats() {
+    const double seconds = double(lastFrameNs - firstFrameNs) / 1e9;
+    std::fprintf(stderr,
+                 "vorn stats: presenter %s; frames %ld in %.3f s = %.3f per second; "
+                 "first picture at %lld ns since the epoch\n",
+                 PresenterName(), framesRun, seconds,
+                 seconds > 0 ? double(framesRun - 1) / seconds : 0.0,
+                 static_cast<long long>(firstPictureNs));
+}
+
+// Waits for the next frame's deadline: sleeps until just before it and yields the rest, so
+// that frames start one period apart on average however long each sleep really takes. Events
+// that arrive meanwhile wait for the next pass of the loop. Returns the frame's tick.
+uint32_t WaitForFrame() {
+    int64_t now = MonotonicNs();
+    if (nextFrameNs != 0) {
+        const int64_t wake = nextFrameNs - WAKE_BEFORE_NS;
+        if (now < wake) {
+            timespec t{time_t(wake / 1'000'000'000), long(wake % 1'000'000'000)};
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+            }
+        }
+        while ((now = MonotonicNs()) < nextFrameNs)
+            sched_yield();
+    }
+    const uint32_t tick = PlatTicks();
+    if (framesRun++ == 0) firstFrameNs = now;
+    lastFrameNs = now;
+    // Deadlines follow one another a period apart; a frame far behind (a stall, a window
+    // that was inactive) is not made up: the schedule starts again from now.
+    if (nextFrameNs == 0 || now - nextFrameNs > LATE_RESTART_NS) nextFrameNs = now;
+    nextFrameNs += FramePeriodNs(tick);
+    return tick;
+}
+
+// Takes "--renderer gpu|software" out of the command line. false on a bad value.
+bool TakeRendererOption(int* argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--renderer") != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const char* value = i + 1 < *argc ? argv[++i] : "";
+        if (std::strcmp(value, "gpu") == 0) {
+            presentPath = PresentPath::Gpu;
+        } else if (std::strcmp(value, "software") == 0) {
+            presentPath = PresentPath::Software;
+        } else {
+            std::fprintf(stderr, "vorn: --renderer takes gpu or software, not '%s'\n", value);
+            return false;
+        }
+    }
+    *argc = kept;
+    argv[kept] = nullptr;
+    return true;
 }
 
 } // namespace
@@ -198,49 +289,24 @@ void PlatShowCursor(bool show) {
 
 bool PlatOpenDisplay(int width, int height, int* depth) {
     if (!window) return false;
-    if (!renderer) {
-        renderer = SDL_CreateRenderer(window, -1, 0);
-        if (!renderer) {
-            std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
-            return false;
-        }
-    }
-    if (SDL_RenderSetLogicalSize(renderer, width, height) != 0) return false;
-    logicalWidth = width;
-    logicalHeight = height;
-    if (texture) SDL_DestroyTexture(texture);
-    Uint32 format = *depth == 15 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-    texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!texture) {
-        std::fprintf(stderr, "SDL_CreateTexture: %s\n", SDL_GetError());
-        return false;
-    }
-    textureDepth = *depth == 15 ? 15 : 16;
-    *depth = textureDepth;
-    return true;
+    *depth = *depth == 15 ? 15 : 16;
+    displayOpen = OpenPresenter(window, width, height, *depth, presentPath);
+    return displayOpen;
 }
 
-void PlatPresent(const uint16_t* pixels, int width, int height, int depth) {
-    if (!renderer || !pixels) return;
-    if (!texture || depth != textureDepth) {
-        if (texture) SDL_DestroyTexture(texture);
-        Uint32 format = depth == 15 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-        texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-        textureDepth = depth;
-        if (!texture) return;
+void PlatPresent(const uint16_t* pixels, int width, int height, int depth, const PlatRect* changed,
+                 int count) {
+    PresentPage(pixels, width, height, depth, changed, count);
+    if (firstPictureNs == 0) {
+        timespec t;
+        clock_gettime(CLOCK_REALTIME, &t);
+        firstPictureNs = int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
     }
-    SDL_UpdateTexture(texture, nullptr, pixels, width * 2);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
 }
 
 void PlatCloseDisplay() {
-    if (texture) SDL_DestroyTexture(texture);
-    texture = nullptr;
-    if (renderer) SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
+    displayOpen = false;
+    ClosePresenter();
 }
 
 void PlatMessageBox(const char* caption, const char* text) {
@@ -297,20 +363,16 @@ void PlatCloseAudio() {
 }
 
 bool PlatCursorPos(int* x, int* y) {
-    if (!renderer) return false;
+    if (!displayOpen) return false;
     int wx = 0, wy = 0;
     SDL_GetMouseState(&wx, &wy);
-    float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(renderer, wx, wy, &lx, &ly);
-    int px = static_cast<int>(lx), py = static_cast<int>(ly);
-    *x = px < 0 ? 0 : px >= logicalWidth ? logicalWidth - 1 : px;
-    *y = py < 0 ? 0 : py >= logicalHeight ? logicalHeight - 1 : py;
-    return true;
+    return PresenterWindowToPage(wx, wy, x, y);
 }
 
 void PlatTrace(const char*) {}
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    if (!TakeRendererOption(&argc, argv)) return EXIT_USAGE;
     SDL_SetHint(SDL_HINT_APP_NAME, "Spelkalaset");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Spelkalaset");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -336,15 +398,10 @@ int main(int, char**) {
                 handled = true;
             }
             if (handled) continue;
-            uint32_t now = PlatTicks();
-            uint32_t wait = MillisecondsUntilDue(now);
-            if (wait > 0) {
-                SDL_Delay(wait);
-                continue;
-            }
-            AppFrame(now);
+            AppFrame(WaitForFrame());
         }
     }
+    if (std::getenv("VORN_STATS")) PrintStats();
     ShutdownServices();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
