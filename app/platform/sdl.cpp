@@ -18,6 +18,7 @@
 
 #include <SDL.h>
 #include <sched.h>
+#include <sys/prctl.h>
 
 #include "app/app.h"
 #include "app/input.h"
@@ -30,8 +31,11 @@ constexpr int WINDOWED_WIDTH = 1280;
 constexpr int WINDOWED_HEIGHT = 960;
 constexpr int AUDIO_BUFFER_FRAMES = 512;
 constexpr int EXIT_USAGE = 2;
-// The frame wait sleeps until this long before the deadline and yields the rest.
-constexpr int64_t WAKE_BEFORE_NS = 1'000'000;
+// The frame wait sleeps until this long before the deadline and yields the rest (sleeps end
+// within tens of microseconds once the timer slack is small; every microsecond spent yielding
+// is processor time).
+constexpr int64_t WAKE_BEFORE_NS = 100'000;
+constexpr unsigned long TIMER_SLACK_NS = 1'000;
 // A frame this late (or a clock jump) starts the schedule again from now.
 constexpr int64_t LATE_RESTART_NS = 50'000'000;
 
@@ -190,19 +194,28 @@ int64_t FramePeriodNs(uint32_t start) {
 // The frame schedule: when the next frame is due, on the monotonic clock. 0: at once.
 int64_t nextFrameNs = 0;
 
-// Figures for measuring (printed at exit when VORN_STATS is set): frames run, when the first
-// and the last began (monotonic ns), and when the first picture was shown (wall clock ns, to
-// compare with the time the program was started).
-long framesRun = 0;
-int64_t firstFrameNs = 0, lastFrameNs = 0, firstPictureNs = 0;
+// Figures for measuring (printed at exit when VORN_STATS is set): the frames run from
+// STATS_SETTLE_NS after the first frame on (start-up and the first mode switch left out), when
+// the first and the last of them began (monotonic ns), and when the first picture was shown
+// (wall clock ns, to compare with the time the program was started).
+constexpr int64_t STATS_SETTLE_NS = 6'000'000'000;
+long framesRun = 0, framesCounted = 0;
+int64_t startNs = 0, firstCountedNs = 0, lastFrameNs = 0, firstPictureNs = 0;
+
+void CountFrame(int64_t now) {
+    if (framesRun++ == 0) startNs = now;
+    if (now - startNs < STATS_SETTLE_NS) return;
+    if (framesCounted++ == 0) firstCountedNs = now;
+    lastFrameNs = now;
+}
 
 void PrintStats() {
-    const double seconds = double(lastFrameNs - firstFrameNs) / 1e9;
+    const double seconds = double(lastFrameNs - firstCountedNs) / 1e9;
     std::fprintf(stderr,
                  "vorn stats: presenter %s; frames %ld in %.3f s = %.3f per second; "
                  "first picture at %lld ns since the epoch\n",
-                 PresenterName(), framesRun, seconds,
-                 seconds > 0 ? double(framesRun - 1) / seconds : 0.0,
+                 PresenterName(), framesCounted, seconds,
+                 seconds > 0 ? double(framesCounted - 1) / seconds : 0.0,
                  static_cast<long long>(firstPictureNs));
 }
 
@@ -210,6 +223,7 @@ void PrintStats() {
 // that frames start one period apart on average however long each sleep really takes. Events
 // that arrive meanwhile wait for the next pass of the loop. Returns the frame's tick.
 uint32_t WaitForFrame() {
+    if (nextFrameNs == 0) prctl(PR_SET_TIMERSLACK, TIMER_SLACK_NS, 0, 0, 0);
     int64_t now = MonotonicNs();
     if (nextFrameNs != 0) {
         const int64_t wake = nextFrameNs - WAKE_BEFORE_NS;
@@ -222,8 +236,7 @@ uint32_t WaitForFrame() {
             sched_yield();
     }
     const uint32_t tick = PlatTicks();
-    if (framesRun++ == 0) firstFrameNs = now;
-    lastFrameNs = now;
+    CountFrame(now);
     // Deadlines follow one another a period apart; a frame far behind (a stall, a window
     // that was inactive) is not made up: the schedule starts again from now.
     if (nextFrameNs == 0 || now - nextFrameNs > LATE_RESTART_NS) nextFrameNs = now;
