@@ -36,8 +36,10 @@ constexpr int EXIT_USAGE = 2;
 // is processor time).
 constexpr int64_t WAKE_BEFORE_NS = 100'000;
 constexpr unsigned long TIMER_SLACK_NS = 1'000;
-// A frame this late (or a clock jump) starts the schedule again from now.
-constexpr int64_t LATE_RESTART_NS = 50'000'000;
+// A frame this late (a long stall, a clock jump, a window that was inactive) starts the
+// schedule again from now; a frame less late is made up by running the next ones without
+// waiting, so that a busy machine's short hiccups do not slow the game down.
+constexpr int64_t LATE_RESTART_NS = 200'000'000;
 
 SDL_Window* window = nullptr;
 bool displayOpen = false;
@@ -199,7 +201,7 @@ int64_t nextFrameNs = 0;
 // the first and the last of them began (monotonic ns), and when the first picture was shown
 // (wall clock ns, to compare with the time the program was started).
 constexpr int64_t STATS_SETTLE_NS = 6'000'000'000;
-long framesRun = 0, framesCounted = 0;
+long framesRun = 0, framesCounted = 0, scheduleRestarts = 0;
 int64_t startNs = 0, firstCountedNs = 0, lastFrameNs = 0, firstPictureNs = 0;
 
 void CountFrame(int64_t now) {
@@ -213,10 +215,10 @@ void PrintStats() {
     const double seconds = double(lastFrameNs - firstCountedNs) / 1e9;
     std::fprintf(stderr,
                  "vorn stats: presenter %s; frames %ld in %.3f s = %.3f per second; "
-                 "first picture at %lld ns since the epoch\n",
+                 "first picture at %lld ns since the epoch; schedule restarted %ld times\n",
                  PresenterName(), framesCounted, seconds,
                  seconds > 0 ? double(framesCounted - 1) / seconds : 0.0,
-                 static_cast<long long>(firstPictureNs));
+                 static_cast<long long>(firstPictureNs), scheduleRestarts);
 }
 
 // Waits for the next frame's deadline: sleeps until just before it and yields the rest, so
@@ -239,7 +241,10 @@ uint32_t WaitForFrame() {
     CountFrame(now);
     // Deadlines follow one another a period apart; a frame far behind (a stall, a window
     // that was inactive) is not made up: the schedule starts again from now.
-    if (nextFrameNs == 0 || now - nextFrameNs > LATE_RESTART_NS) nextFrameNs = now;
+    if (nextFrameNs == 0 || now - nextFrameNs > LATE_RESTART_NS) {
+        scheduleRestarts += nextFrameNs != 0;
+        nextFrameNs = now;
+    }
     nextFrameNs += FramePeriodNs(tick);
     return tick;
 }
