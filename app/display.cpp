@@ -42,14 +42,25 @@ struct Run {
     int32_t length;
 };
 
+// A keyed copy starts its search for the first run of a row at the run table entry of the
+// RUN_BLOCK columns its left edge lies in, not at the row's first run: sprite sheets hold many
+// frames side by side.
+constexpr int RUN_BLOCK = 32;
+
+int RunBlocks(int width) {
+    return (width + RUN_BLOCK - 1) / RUN_BLOCK;
+}
+
 struct Surface {
     uint16_t* pixels; // null: empty slot
     bool borrowed;    // pixels belong to the caller (CreateUserSurfaceOn)
     int width, height;
     bool hasKey;
     uint16_t key;
-    bool dirty;    // drawn on since the runs were found
-    int* rowFirst; // height + 1 entries: runs of row y are runs[rowFirst[y] .. rowFirst[y + 1])
+    bool dirty;      // drawn on since the runs were found
+    int* rowFirst;   // height + 1 entries: runs of row y are runs[rowFirst[y] .. rowFirst[y + 1])
+    int* blockFirst; // per row, per RUN_BLOCK columns: the first run of the row that ends in or
+                     // after the block (lies in the same allocation as rowFirst)
     Run* runs;
     int runCapacity;
 };
@@ -188,9 +199,12 @@ int ListDifferences(const uint16_t* a, const uint16_t* b, int width, int height)
 
 // Finds the opaque runs of every row again. false when memory for the tables runs out.
 bool EncodeRuns(Surface* s) {
+    const int blocks = RunBlocks(s->width);
     if (!s->rowFirst) {
-        s->rowFirst = static_cast<int*>(std::malloc(sizeof(int) * size_t(s->height + 1)));
+        const size_t entries = size_t(s->height) + 1 + size_t(s->height) * size_t(blocks);
+        s->rowFirst = static_cast<int*>(std::malloc(sizeof(int) * entries));
         if (!s->rowFirst) return false;
+        s->blockFirst = s->rowFirst + s->height + 1;
     }
     const uint16_t key = s->key;
     // First pass: count the runs, so the buffer grows at most once.
@@ -226,6 +240,13 @@ bool EncodeRuns(Surface* s) {
                 x++;
             s->runs[n++] = Run{start, x - start};
         }
+        int* blockFirst = s->blockFirst + size_t(y) * size_t(blocks);
+        int r = s->rowFirst[y];
+        for (int b = 0; b < blocks; b++) {
+            while (r < n && s->runs[r].start + s->runs[r].length <= b * RUN_BLOCK)
+                r++;
+            blockFirst[b] = r;
+        }
     }
     s->rowFirst[s->height] = n;
     s->dirty = false;
@@ -243,21 +264,59 @@ void CopyKeyedPixels(Surface* d, int x, int y, const Surface* s, int sx, int sy,
     }
 }
 
+// Copies n pixels between places that do not overlap. Sprite runs are mostly short, where a
+// call into the C library's memcpy costs more than the copy: up to 64 bytes are moved as
+// overlapping fixed-size pieces, which the compiler turns into plain loads and stores.
+inline void CopyShortRun(uint16_t* d, const uint16_t* s, int n) {
+    const size_t bytes = size_t(n) * 2;
+    char* dc = reinterpret_cast<char*>(d);
+    const char* sc = reinterpret_cast<const char*>(s);
+    if (bytes > 32 && bytes <= 64) {
+        uint64_t a[4], b[4];
+        std::memcpy(a, sc, 32);
+        std::memcpy(b, sc + bytes - 32, 32);
+        std::memcpy(dc, a, 32);
+        std::memcpy(dc + bytes - 32, b, 32);
+    } else if (bytes >= 16 && bytes <= 32) {
+        uint64_t a[2], b[2];
+        std::memcpy(a, sc, 16);
+        std::memcpy(b, sc + bytes - 16, 16);
+        std::memcpy(dc, a, 16);
+        std::memcpy(dc + bytes - 16, b, 16);
+    } else if (bytes >= 8 && bytes < 16) {
+        uint64_t a, b;
+        std::memcpy(&a, sc, 8);
+        std::memcpy(&b, sc + bytes - 8, 8);
+        std::memcpy(dc, &a, 8);
+        std::memcpy(dc + bytes - 8, &b, 8);
+    } else if (bytes >= 4 && bytes < 8) {
+        uint32_t a, b;
+        std::memcpy(&a, sc, 4);
+        std::memcpy(&b, sc + bytes - 4, 4);
+        std::memcpy(dc, &a, 4);
+        std::memcpy(dc + bytes - 4, &b, 4);
+    } else if (bytes == 2) {
+        *d = *s;
+    } else {
+        std::memcpy(dc, sc, bytes);
+    }
+}
+
 // Copies the opaque runs of one source row that fall inside [sx, sx + width). Within one
 // surface (overlap possible) runs are moved, right to left when the copy goes to the right.
 void CopyRowRuns(uint16_t* dp, const uint16_t* srcRow, const Run* first, const Run* last, int sx,
                  int width, bool same, bool backwards) {
     const int end = sx + width;
-    // The first run that ends after sx (runs are sorted and disjoint).
+    // The first run that ends after sx (runs are sorted and disjoint); first is at most a
+    // block's runs before it.
     const Run* r = first;
-    if (r->start + r->length <= sx)
-        r = std::partition_point(r + 1, last,
-                                 [sx](const Run& run) { return run.start + run.length <= sx; });
+    while (r != last && r->start + r->length <= sx)
+        ++r;
     if (!same) {
         for (; r != last && r->start < end; ++r) {
             const int a = std::max(r->start, sx);
             const int b = std::min(r->start + r->length, end);
-            std::memcpy(dp + (a - sx), srcRow + a, size_t(b - a) * 2);
+            CopyShortRun(dp + (a - sx), srcRow + a, b - a);
         }
         return;
     }
@@ -294,9 +353,11 @@ int Blt(int dst, int x, int y, int src, int sx, int sy, int width, int height, b
             d->dirty = true;
             return 1;
         }
+        const int blocks = RunBlocks(s->width);
+        const int block = sx / RUN_BLOCK;
         for (int i = 0; i < height; i++) {
             int row = bottomUp ? height - 1 - i : i;
-            const Run* first = s->runs + s->rowFirst[sy + row];
+            const Run* first = s->runs + s->blockFirst[size_t(sy + row) * size_t(blocks) + block];
             const Run* last = s->runs + s->rowFirst[sy + row + 1];
             if (first == last) continue;
             CopyRowRuns(d->pixels + size_t(y + row) * size_t(d->width) + x,

@@ -146,34 +146,55 @@ void BM_SpriteKeyed(benchmark::State& state) {
     state.SetItemsProcessed(pixels);
 }
 
+// SDL at its best: every frame cut into a surface of its own (a blit from part of a tall RLE
+// sheet walks the sheet's lines from the top), colour-keyed and RLE-encoded.
+struct SdlFrames {
+    std::vector<SDL_Surface*> frames;
+    SdlFrames(Screen* sheet, int first, int count) {
+        const uint16_t* pixels = static_cast<const uint16_t*>(
+            LockSurface(sheet->drawSurface, 0, 0, sheet->width, sheet->height));
+        for (int i = 0; i < count; i++) {
+            const ShapeRecord& r = sheet->shapeTable[first + i];
+            SDL_Surface* f = SDL_CreateRGBSurfaceWithFormat(
+                0, std::max(r.width, 1), std::max(r.height, 1), 16, SDL_PIXELFORMAT_RGB565);
+            for (int y = 0; y < r.height; y++)
+                std::memcpy(static_cast<uint8_t*>(f->pixels) + y * f->pitch,
+                            pixels + size_t(r.y + y) * size_t(sheet->width) + r.x,
+                            size_t(r.width) * 2);
+            SDL_SetColorKey(f, SDL_TRUE, sheet->colourKey);
+            SDL_SetSurfaceRLE(f, 1);
+            frames.push_back(f);
+        }
+    }
+    ~SdlFrames() {
+        for (SDL_Surface* f : frames)
+            SDL_FreeSurface(f);
+    }
+};
+
 void BM_SpriteSdlRle(benchmark::State& state) {
     if (!StartEngine()) return state.SkipWithError("start-up failed");
     const Sprite& sp = SPRITES[state.range(0)];
     Screen* sheet = FindScreen(sp.sheet);
     if (!sheet || sheet->drawSurface < 0) return state.SkipWithError("sheet not bound");
     state.SetLabel(sp.sheet);
-    void* pixels = LockSurface(sheet->drawSurface, 0, 0, sheet->width, sheet->height);
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(pixels, sheet->width, sheet->height, 16,
-                                                          sheet->width * 2, SDL_PIXELFORMAT_RGB565);
-    SDL_SetColorKey(src, SDL_TRUE, sheet->colourKey);
-    SDL_SetSurfaceRLE(src, 1);
+    const int count = std::min(sp.count, sheet->shapeCount - sp.first);
+    SdlFrames frames(sheet, sp.first, count);
     SDL_Surface* dst =
         SDL_CreateRGBSurfaceWithFormat(0, PAGE_W, PAGE_H, 16, SDL_PIXELFORMAT_RGB565);
-    const int count = std::min(sp.count, sheet->shapeCount - sp.first);
     long done = 0;
     for (auto _ : state) {
         for (int i = 0; i < count; i++) {
             const ShapeRecord& r = sheet->shapeTable[sp.first + i];
             int x, y;
             Place(i, r, &x, &y);
-            SDL_Rect from{r.x, r.y, r.width, r.height}, to{x, y, r.width, r.height};
-            SDL_BlitSurface(src, &from, dst, &to);
+            SDL_Rect to{x, y, r.width, r.height};
+            SDL_BlitSurface(frames.frames[size_t(i)], nullptr, dst, &to);
             done += long(r.width) * r.height;
         }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(done);
-    SDL_FreeSurface(src);
     SDL_FreeSurface(dst);
 }
 
@@ -189,17 +210,11 @@ void BM_GlyphsKeyed(benchmark::State& state, bool sdl) {
     if (!StartEngine()) return state.SkipWithError("start-up failed");
     Screen* font = LoadFont();
     if (!font || font->drawSurface < 0) return state.SkipWithError("font not loaded");
-    SDL_Surface* src = nullptr;
-    SDL_Surface* dst = nullptr;
-    if (sdl) {
-        void* pixels = LockSurface(font->drawSurface, 0, 0, font->width, font->height);
-        src = SDL_CreateRGBSurfaceWithFormatFrom(pixels, font->width, font->height, 16,
-                                                 font->width * 2, SDL_PIXELFORMAT_RGB565);
-        SDL_SetColorKey(src, SDL_TRUE, font->colourKey);
-        SDL_SetSurfaceRLE(src, 1);
-        dst = SDL_CreateRGBSurfaceWithFormat(0, PAGE_W, PAGE_H, 16, SDL_PIXELFORMAT_RGB565);
-    }
     static const char TEXT[] = "Vilken frukt ar gul och krokig? Bananen!";
+    SdlFrames* glyphs = sdl ? new SdlFrames(font, 0, font->shapeCount) : nullptr;
+    SDL_Surface* dst =
+        sdl ? SDL_CreateRGBSurfaceWithFormat(0, PAGE_W, PAGE_H, 16, SDL_PIXELFORMAT_RGB565)
+            : nullptr;
     long pixels = 0;
     for (auto _ : state) {
         int x = 10;
@@ -210,8 +225,8 @@ void BM_GlyphsKeyed(benchmark::State& state, bool sdl) {
             if (r.width <= 0 || r.height <= 0) continue;
             if (x + r.width > PAGE_W) x = 10;
             if (sdl) {
-                SDL_Rect from{r.x, r.y, r.width, r.height}, to{x, 200, r.width, r.height};
-                SDL_BlitSurface(src, &from, dst, &to);
+                SDL_Rect to{x, 200, r.width, r.height};
+                SDL_BlitSurface(glyphs->frames[size_t(n)], nullptr, dst, &to);
             } else {
                 BltSurfaceKeyed(SURFACE_BACK, x, 200, font->drawSurface, r.x, r.y, r.width,
                                 r.height);
@@ -222,7 +237,7 @@ void BM_GlyphsKeyed(benchmark::State& state, bool sdl) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(pixels);
-    if (src) SDL_FreeSurface(src);
+    delete glyphs;
     if (dst) SDL_FreeSurface(dst);
     CloseScreen(font);
 }
