@@ -203,6 +203,7 @@ int64_t nextFrameNs = 0;
 constexpr int64_t STATS_SETTLE_NS = 6'000'000'000;
 long framesRun = 0, framesCounted = 0, scheduleRestarts = 0;
 int64_t startNs = 0, firstCountedNs = 0, lastFrameNs = 0, firstPictureNs = 0;
+int64_t firstPictureCpuNs = 0; // processor time the process had used by then
 
 void CountFrame(int64_t now) {
     if (framesRun++ == 0) startNs = now;
@@ -215,10 +216,12 @@ void PrintStats() {
     const double seconds = double(lastFrameNs - firstCountedNs) / 1e9;
     std::fprintf(stderr,
                  "vorn stats: presenter %s; frames %ld in %.3f s = %.3f per second; "
-                 "first picture at %lld ns since the epoch; schedule restarted %ld times\n",
+                 "first picture at %lld ns since the epoch after %.1f ms of processor time; "
+                 "schedule restarted %ld times\n",
                  PresenterName(), framesCounted, seconds,
                  seconds > 0 ? double(framesCounted - 1) / seconds : 0.0,
-                 static_cast<long long>(firstPictureNs), scheduleRestarts);
+                 static_cast<long long>(firstPictureNs), double(firstPictureCpuNs) / 1e6,
+                 scheduleRestarts);
 }
 
 // Waits for the next frame's deadline: sleeps until just before it and yields the rest, so
@@ -290,8 +293,9 @@ bool PlatOpenWindow(const char* title) {
         width = desktop.w;
         height = desktop.h;
     }
-    window = SDL_CreateWindow(title, x, y, width, height,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    // The full-screen request waits up to 100 ms for a window manager to answer; it is made
+    // after the first picture (PlatPresent), which this window already shows over the desktop.
+    window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_BORDERLESS);
     if (!window) {
         std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         return false;
@@ -319,6 +323,9 @@ void PlatPresent(const uint16_t* pixels, int width, int height, int depth, const
         timespec t;
         clock_gettime(CLOCK_REALTIME, &t);
         firstPictureNs = int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        firstPictureCpuNs = int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+        if (fullscreen && window) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 }
 
