@@ -24,6 +24,7 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/platform/headless.h"
+#include "app/platform/memory.h"
 #include "app/platform/platform.h"
 #include "app/platform/scaler.h"
 #include "app/sound.h"
@@ -372,6 +373,8 @@ BENCHMARK(BM_Scale)
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    // As the game does: the load frames measured are the game's.
+    KeepFreedMemoryForReuse();
     bool framesOnly = false;
     int kept = 1;
     for (int i = 1; i < argc; i++) {

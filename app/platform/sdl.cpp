@@ -22,6 +22,7 @@
 
 #include "app/app.h"
 #include "app/input.h"
+#include "app/platform/memory.h"
 #include "app/platform/platform.h"
 #include "app/platform/present.h"
 
@@ -397,6 +398,7 @@ bool PlatCursorPos(int* x, int* y) {
 void PlatTrace(const char*) {}
 
 int main(int argc, char** argv) {
+    KeepFreedMemoryForReuse();
     if (!TakeRendererOption(&argc, argv)) return EXIT_USAGE;
     SDL_SetHint(SDL_HINT_APP_NAME, "Spelkalaset");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Spelkalaset");

@@ -272,11 +272,20 @@ TEST(Xvfb, SoftwareAndGpuPresentingShowTheSamePicture) {
                            {display, "SDL_AUDIODRIVER=dummy", "VORN_STATS=1"}, -1,
                            dir + "/vorn-" + renderers[i] + ".log");
         ASSERT_GT(game, 0);
-        // The buttons have flown in and the page is at rest.
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-        std::vector<uint8_t> shot, ignored;
-        EXPECT_TRUE(Capture({xwd, "-root", "-silent"}, {display}, &shot) &&
-                    DecodeXwd(shot, &shots[i]));
+        // Screenshots a second apart until two agree: the buttons have flown in and the
+        // page is at rest (a busy machine may take a while).
+        std::vector<uint8_t> shot, previous, ignored;
+        bool rested = false;
+        for (int tries = 0; tries < 30 && !rested; ++tries) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            previous.swap(shot);
+            shot.clear();
+            // Two black screens before the first picture do not count.
+            rested = Capture({xwd, "-root", "-silent"}, {display}, &shot) && shot == previous &&
+                     DecodeXwd(shot, &shots[i]) &&
+                     LitPixels(shots[i], 0, 0, shots[i].width, shots[i].height) > 1000;
+        }
+        EXPECT_TRUE(rested) << "the title page never came to rest";
         EXPECT_TRUE(Capture({xdotool, "key", "F12"}, {display}, &ignored));
         int code = WaitFor(game, 8);
         if (code == -1) Stop(game);
