@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -351,6 +353,49 @@ void FrameFiguresReport() {
     }
 }
 
+// Shows the runs as the console does and keeps each one's CPU time per iteration by name.
+class KeepingReporter : public benchmark::ConsoleReporter {
+  public:
+    KeepingReporter() : ConsoleReporter(OO_None) {}
+    std::map<std::string, double> cpu;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+// One line: what / reference = ratio, and the target for the ratio (0: none).
+void PrintRatio(const KeepingReporter& r, const char* what, const std::string& ours,
+                const std::string& reference, double target) {
+    auto a = r.cpu.find(ours), b = r.cpu.find(reference);
+    if (a == r.cpu.end() || b == r.cpu.end() || b->second <= 0) return;
+    const double ratio = a->second / b->second;
+    std::printf("%-46s %8.3f", what, ratio);
+    if (target > 0)
+        std::printf("   target <= %.2f: %s", target, ratio <= target ? "met" : "NOT met");
+    std::printf("\n");
+}
+
+void PrintRatios(const KeepingReporter& r) {
+    std::printf("\nprimitives as ratios of CPU time (ours / reference, same run)\n");
+    PrintRatio(r, "page copy / memcpy", "BM_PageBltSurface", "BM_PageMemcpy", 0);
+    PrintRatio(r, "page copy / SDL blit", "BM_PageBltSurface", "BM_PageSdlBlit", 0);
+    static const char* const sheets[] = {"ship", "gchipb", "gchipc", "gchipd"};
+    for (int i = 0; i < 4; i++) {
+        const std::string what = std::string("keyed ") + sheets[i] + " / SDL RLE blit";
+        PrintRatio(r, what.c_str(), "BM_SpriteKeyed/" + std::to_string(i),
+                   "BM_SpriteSdlRle/" + std::to_string(i), 1.0);
+    }
+    PrintRatio(r, "keyed quiz glyphs / SDL RLE blit", "BM_GlyphsKeyed/engine",
+               "BM_GlyphsKeyed/sdl_rle", 1.0);
+    for (const char* size : {"w:1280/h:960", "w:1920/h:1080", "w:1024/h:768"}) {
+        const std::string what = std::string("bilinear / nearest, whole page ") + size;
+        PrintRatio(r, what.c_str(), std::string("BM_Scale/") + size + "/bilinear:1/whole:1",
+                   std::string("BM_Scale/") + size + "/bilinear:0/whole:1", 0);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PageMemcpy);
@@ -385,7 +430,11 @@ int main(int argc, char** argv) {
     }
     argc = kept;
     benchmark::Initialize(&argc, argv);
-    if (!framesOnly) benchmark::RunSpecifiedBenchmarks();
+    if (!framesOnly) {
+        KeepingReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        PrintRatios(reporter);
+    }
     FrameFiguresReport();
     if (engineUp) ShutdownServices();
     benchmark::Shutdown();
