@@ -76,6 +76,11 @@ bool StartEngine() {
     if (!AppStartup()) return false;
     for (int i = 0; i < 5; i++)
         RunFrame();
+    // The game readies its heap reserve in the first second of frames; done here at once.
+    HeapReserve reserve;
+    OpenHeapReserve(&reserve);
+    while (HeapReserveStep(&reserve, 64)) {
+    }
     engineUp = true;
     return true;
 }

@@ -197,6 +197,12 @@ int64_t FramePeriodNs(uint32_t start) {
 // The frame schedule: when the next frame is due, on the monotonic clock. 0: at once.
 int64_t nextFrameNs = 0;
 
+// The heap reserve (memory.h) is readied RESERVE_STEP_PAGES pages at a time in frames that
+// have at least RESERVE_STEP_MIN_NS to spare before their deadline.
+HeapReserve heapReserve;
+constexpr int RESERVE_STEP_PAGES = 32;
+constexpr int64_t RESERVE_STEP_MIN_NS = 4'000'000;
+
 // Figures for measuring (printed at exit when VORN_STATS is set): the frames run from
 // STATS_SETTLE_NS after the first frame on (start-up and the first mode switch left out), when
 // the first and the last of them began (monotonic ns), and when the first picture was shown
@@ -229,9 +235,16 @@ void PrintStats() {
 // that frames start one period apart on average however long each sleep really takes. Events
 // that arrive meanwhile wait for the next pass of the loop. Returns the frame's tick.
 uint32_t WaitForFrame() {
-    if (nextFrameNs == 0) prctl(PR_SET_TIMERSLACK, TIMER_SLACK_NS, 0, 0, 0);
+    if (nextFrameNs == 0) {
+        prctl(PR_SET_TIMERSLACK, TIMER_SLACK_NS, 0, 0, 0);
+        OpenHeapReserve(&heapReserve);
+    }
     int64_t now = MonotonicNs();
     if (nextFrameNs != 0) {
+        // Spare time before the deadline readies the heap reserve, a few pages a frame.
+        if (nextFrameNs - now > RESERVE_STEP_MIN_NS)
+            HeapReserveStep(&heapReserve, RESERVE_STEP_PAGES);
+        now = MonotonicNs();
         const int64_t wake = nextFrameNs - WAKE_BEFORE_NS;
         if (now < wake) {
             timespec t{time_t(wake / 1'000'000'000), long(wake % 1'000'000'000)};
