@@ -339,7 +339,12 @@ void PlatPresent(const uint16_t* pixels, int width, int height, int depth, const
         firstPictureNs = int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
         firstPictureCpuNs = int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-        if (fullscreen && window) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (fullscreen && window) {
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            // Without a window manager the request maps the window again, and the keyboard
+            // focus may have gone elsewhere meanwhile.
+            SDL_RaiseWindow(window);
+        }
     }
 }
 
