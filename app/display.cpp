@@ -5,18 +5,28 @@
 // page; FlipDisplay swaps the two records, so the back page afterwards holds the picture shown
 // before, and hands the visible page to the platform. Slots 2.. are off-screen surfaces.
 //
-// Colour-keyed copies: once a surface has a colour key it keeps, per row, a table of its
-// opaque runs (start, length). The table is found once and found again lazily when the surface
-// is used as a keyed source after something drew onto it (LockSurface and every copy onto it
-// mark it dirty). A keyed copy then copies each opaque run cut to the source rectangle, so
+// Colour-keyed copies: once a surface is used as a keyed source it keeps, per row, a table of
+// its opaque runs (start, length). The table is found at the first keyed copy from the surface
+// and found again only when the surface is used that way after something drew onto it
+// (LockSurface and every copy onto it mark it dirty); surfaces that are only copied opaque
+// never get one. A keyed copy then copies each opaque run cut to the source rectangle, so
 // transparent pixels cost nothing. The run buffer is reused; it only grows when a surface is
-// found again with more runs than ever before, which in practice happens while loading.
+// found again with more runs than ever before.
+//
+// Changed rectangles: every copy onto a page and every lock of one marks the page's tiles it
+// covers (DISPLAY_TILE pixels square). At the flip the marked tiles, together with the tiles in
+// which the two pages differed at the last flip, are compared between the new picture and the
+// one on view, and only the tiles that really differ go to the platform, joined into at most
+// DISPLAY_PRESENT_RECTS rectangles. The whole page goes when the picture on view itself was
+// drawn on, and at the first flip. No list grows with the number of drawing operations.
 //
 // Depends on: app (display mode, error report, halted state), the platform (PlatOpenDisplay,
 // PlatPresent, PlatCloseDisplay).
 #include "app/display.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,13 +42,25 @@ struct Run {
     int32_t length;
 };
 
+// A keyed copy starts its search for the first run of a row at the run table entry of the
+// RUN_BLOCK columns its left edge lies in, not at the row's first run: sprite sheets hold many
+// frames side by side.
+constexpr int RUN_BLOCK = 32;
+
+int RunBlocks(int width) {
+    return (width + RUN_BLOCK - 1) / RUN_BLOCK;
+}
+
 struct Surface {
     uint16_t* pixels; // null: empty slot
+    bool borrowed;    // pixels belong to the caller (CreateUserSurfaceOn)
     int width, height;
     bool hasKey;
     uint16_t key;
-    bool dirty;    // drawn on since the runs were found
-    int* rowFirst; // height + 1 entries: runs of row y are runs[rowFirst[y] .. rowFirst[y + 1])
+    bool dirty;      // drawn on since the runs were found
+    int* rowFirst;   // height + 1 entries: runs of row y are runs[rowFirst[y] .. rowFirst[y + 1])
+    int* blockFirst; // per row, per RUN_BLOCK columns: the first run of the row that ends in or
+                     // after the block (lies in the same allocation as rowFirst)
     Run* runs;
     int runCapacity;
 };
@@ -46,6 +68,14 @@ struct Surface {
 Surface surfaces[SURFACE_SLOTS];
 bool displayOpen = false; // the display has been taken (InitDisplay)
 int deliveredDepth = 16;  // what the platform's pixels really are: 16 (5-6-5) or 15 (5-5-5)
+
+// Where the next flip may change the picture on view, in tiles of DISPLAY_TILE pixels (one bit
+// per tile column, one word per tile row): tiles drawn on the back page since the last flip,
+// and tiles in which the pages differed at the last flip. showAll: send the whole page.
+uint64_t drawnTiles[DISPLAY_TILE_ROWS];
+uint64_t differingTiles[DISPLAY_TILE_ROWS];
+bool showAll = true;
+PlatRect presented[DISPLAY_PRESENT_RECTS];
 
 // Reports one of this service's fixed failure texts.
 int Fail(const char* text) {
@@ -66,7 +96,7 @@ bool Inside(const Surface* s, int x, int y, int width, int height) {
 }
 
 void FreeSurface(Surface* s) {
-    std::free(s->pixels);
+    if (!s->borrowed) std::free(s->pixels);
     std::free(s->rowFirst);
     std::free(s->runs);
     *s = Surface{};
@@ -83,11 +113,98 @@ bool MakeSurface(Surface* s, int width, int height) {
     return true;
 }
 
+// Whether the page fits the tile masks; a page that does not is always sent whole.
+bool Tiled(int width, int height) {
+    return width <= DISPLAY_TILE * DISPLAY_TILE_COLUMNS &&
+           height <= DISPLAY_TILE * DISPLAY_TILE_ROWS;
+}
+
+// Notes that a page was drawn on; the picture on view shows its change only in full.
+void NotePageChange(int slot, int x, int y, int width, int height) {
+    if (slot == SURFACE_PRIMARY) showAll = true;
+    if (slot != SURFACE_BACK || showAll) return;
+    if (!Tiled(surfaces[slot].width, surfaces[slot].height)) {
+        showAll = true;
+        return;
+    }
+    const int c0 = x / DISPLAY_TILE, c1 = (x + width - 1) / DISPLAY_TILE;
+    const uint64_t columns = (~0ull >> (63 - c1)) & (~0ull << c0);
+    for (int row = y / DISPLAY_TILE; row <= (y + height - 1) / DISPLAY_TILE; row++)
+        drawnTiles[row] |= columns;
+}
+
+// Whether tile (column, row) differs between the pages a and b.
+bool TileDiffers(const uint16_t* a, const uint16_t* b, int width, int height, int column, int row) {
+    const int x = column * DISPLAY_TILE, y = row * DISPLAY_TILE;
+    const size_t bytes = size_t(std::min(DISPLAY_TILE, width - x)) * 2;
+    const int y1 = std::min(y + DISPLAY_TILE, height);
+    for (int line = y; line < y1; line++) {
+        const size_t at = size_t(line) * size_t(width) + size_t(x);
+        if (std::memcmp(a + at, b + at, bytes) != 0) return true;
+    }
+    return false;
+}
+
+// Adds a rectangle to the presented list; once the list is full, the last one grows to hold it.
+void Present(int* count, const PlatRect& r) {
+    if (*count < DISPLAY_PRESENT_RECTS) {
+        presented[(*count)++] = r;
+        return;
+    }
+    PlatRect& last = presented[DISPLAY_PRESENT_RECTS - 1];
+    const int x1 = std::min(last.x, r.x), y1 = std::min(last.y, r.y);
+    const int x2 = std::max(last.x + last.width, r.x + r.width);
+    const int y2 = std::max(last.y + last.height, r.y + r.height);
+    last = PlatRect{x1, y1, x2 - x1, y2 - y1};
+}
+
+// Compares the candidate tiles of the new page a with the page on view b, keeps those that
+// differ in differingTiles and lists them as rectangles: runs of tiles along a tile row, runs
+// of the same columns in consecutive rows joined into one. Returns the number of rectangles.
+int ListDifferences(const uint16_t* a, const uint16_t* b, int width, int height) {
+    const int rows = (height + DISPLAY_TILE - 1) / DISPLAY_TILE;
+    const int columns = (width + DISPLAY_TILE - 1) / DISPLAY_TILE;
+    const uint64_t onPage = ~0ull >> (64 - columns);
+    int count = 0;
+    for (int row = 0; row < rows; row++) {
+        uint64_t candidates = (drawnTiles[row] | differingTiles[row]) & onPage;
+        uint64_t differing = 0;
+        while (candidates) {
+            const int column = std::countr_zero(candidates);
+            candidates &= candidates - 1;
+            if (TileDiffers(a, b, width, height, column, row)) differing |= 1ull << column;
+        }
+        differingTiles[row] = differing;
+        drawnTiles[row] = 0;
+        const int rowStart = count;
+        const int y = row * DISPLAY_TILE, h = std::min(DISPLAY_TILE, height - y);
+        while (differing) {
+            const int c0 = std::countr_zero(differing);
+            const int c1 = c0 + std::countr_one(differing >> c0);
+            differing = c1 >= 64 ? 0 : differing & (~0ull << c1);
+            const int x = c0 * DISPLAY_TILE, w = std::min(c1 * DISPLAY_TILE, width) - x;
+            int joined = -1;
+            for (int i = 0; i < rowStart && joined < 0; i++)
+                if (presented[i].x == x && presented[i].width == w &&
+                    presented[i].y + presented[i].height == y)
+                    joined = i;
+            if (joined >= 0)
+                presented[joined].height += h;
+            else
+                Present(&count, PlatRect{x, y, w, h});
+        }
+    }
+    return count;
+}
+
 // Finds the opaque runs of every row again. false when memory for the tables runs out.
 bool EncodeRuns(Surface* s) {
+    const int blocks = RunBlocks(s->width);
     if (!s->rowFirst) {
-        s->rowFirst = static_cast<int*>(std::malloc(sizeof(int) * size_t(s->height + 1)));
+        const size_t entries = size_t(s->height) + 1 + size_t(s->height) * size_t(blocks);
+        s->rowFirst = static_cast<int*>(std::malloc(sizeof(int) * entries));
         if (!s->rowFirst) return false;
+        s->blockFirst = s->rowFirst + s->height + 1;
     }
     const uint16_t key = s->key;
     // First pass: count the runs, so the buffer grows at most once.
@@ -123,6 +240,13 @@ bool EncodeRuns(Surface* s) {
                 x++;
             s->runs[n++] = Run{start, x - start};
         }
+        int* blockFirst = s->blockFirst + size_t(y) * size_t(blocks);
+        int r = s->rowFirst[y];
+        for (int b = 0; b < blocks; b++) {
+            while (r < n && s->runs[r].start + s->runs[r].length <= b * RUN_BLOCK)
+                r++;
+            blockFirst[b] = r;
+        }
     }
     s->rowFirst[s->height] = n;
     s->dirty = false;
@@ -140,21 +264,59 @@ void CopyKeyedPixels(Surface* d, int x, int y, const Surface* s, int sx, int sy,
     }
 }
 
+// Copies n pixels between places that do not overlap. Sprite runs are mostly short, where a
+// call into the C library's memcpy costs more than the copy: up to 64 bytes are moved as
+// overlapping fixed-size pieces, which the compiler turns into plain loads and stores.
+inline void CopyShortRun(uint16_t* d, const uint16_t* s, int n) {
+    const size_t bytes = size_t(n) * 2;
+    char* dc = reinterpret_cast<char*>(d);
+    const char* sc = reinterpret_cast<const char*>(s);
+    if (bytes > 32 && bytes <= 64) {
+        uint64_t a[4], b[4];
+        std::memcpy(a, sc, 32);
+        std::memcpy(b, sc + bytes - 32, 32);
+        std::memcpy(dc, a, 32);
+        std::memcpy(dc + bytes - 32, b, 32);
+    } else if (bytes >= 16 && bytes <= 32) {
+        uint64_t a[2], b[2];
+        std::memcpy(a, sc, 16);
+        std::memcpy(b, sc + bytes - 16, 16);
+        std::memcpy(dc, a, 16);
+        std::memcpy(dc + bytes - 16, b, 16);
+    } else if (bytes >= 8 && bytes < 16) {
+        uint64_t a, b;
+        std::memcpy(&a, sc, 8);
+        std::memcpy(&b, sc + bytes - 8, 8);
+        std::memcpy(dc, &a, 8);
+        std::memcpy(dc + bytes - 8, &b, 8);
+    } else if (bytes >= 4 && bytes < 8) {
+        uint32_t a, b;
+        std::memcpy(&a, sc, 4);
+        std::memcpy(&b, sc + bytes - 4, 4);
+        std::memcpy(dc, &a, 4);
+        std::memcpy(dc + bytes - 4, &b, 4);
+    } else if (bytes == 2) {
+        *d = *s;
+    } else {
+        std::memcpy(dc, sc, bytes);
+    }
+}
+
 // Copies the opaque runs of one source row that fall inside [sx, sx + width). Within one
 // surface (overlap possible) runs are moved, right to left when the copy goes to the right.
 void CopyRowRuns(uint16_t* dp, const uint16_t* srcRow, const Run* first, const Run* last, int sx,
                  int width, bool same, bool backwards) {
     const int end = sx + width;
-    // The first run that ends after sx (runs are sorted and disjoint).
+    // The first run that ends after sx (runs are sorted and disjoint); first is at most a
+    // block's runs before it.
     const Run* r = first;
-    if (r->start + r->length <= sx)
-        r = std::partition_point(r + 1, last,
-                                 [sx](const Run& run) { return run.start + run.length <= sx; });
+    while (r != last && r->start + r->length <= sx)
+        ++r;
     if (!same) {
         for (; r != last && r->start < end; ++r) {
             const int a = std::max(r->start, sx);
             const int b = std::min(r->start + r->length, end);
-            std::memcpy(dp + (a - sx), srcRow + a, size_t(b - a) * 2);
+            CopyShortRun(dp + (a - sx), srcRow + a, b - a);
         }
         return;
     }
@@ -179,6 +341,7 @@ int Blt(int dst, int x, int y, int src, int sx, int sy, int width, int height, b
     Surface* s = SlotSurface(src);
     if (!d || !s) return 0;
     if (!Inside(d, x, y, width, height) || !Inside(s, sx, sy, width, height)) return 0;
+    NotePageChange(dst, x, y, width, height);
     const bool same = d == s;
     // Within one surface, a copy downwards runs bottom-up and one to the right runs each row
     // right to left, so no source pixel is overwritten before it is read.
@@ -190,9 +353,11 @@ int Blt(int dst, int x, int y, int src, int sx, int sy, int width, int height, b
             d->dirty = true;
             return 1;
         }
+        const int blocks = RunBlocks(s->width);
+        const int block = sx / RUN_BLOCK;
         for (int i = 0; i < height; i++) {
             int row = bottomUp ? height - 1 - i : i;
-            const Run* first = s->runs + s->rowFirst[sy + row];
+            const Run* first = s->runs + s->blockFirst[size_t(sy + row) * size_t(blocks) + block];
             const Run* last = s->runs + s->rowFirst[sy + row + 1];
             if (first == last) continue;
             CopyRowRuns(d->pixels + size_t(y + row) * size_t(d->width) + x,
@@ -244,6 +409,9 @@ int CreateDisplaySurfaces() {
                                                 : "Attach lpDDSBack Failed");
         }
     }
+    std::fill(std::begin(drawnTiles), std::end(drawnTiles), 0);
+    std::fill(std::begin(differingTiles), std::end(differingTiles), 0);
+    showAll = true;
     if (displayDepth == 16) {
         // The colour masks of the delivered pixels: 5-6-5 adds up to 0xFFFF, 5-5-5 to 0x7FFF.
         uint32_t masks =
@@ -258,12 +426,28 @@ void InitSurfaceTable() {
 }
 
 int CreateUserSurface(int width, int height) {
+    return CreateUserSurfaceOn(width, height, nullptr);
+}
+
+int CreateUserSurfaceOn(int width, int height, uint16_t* pixels) {
     if (!displayOpen) return -1;
     int slot = FIRST_USER_SURFACE;
     while (slot < SURFACE_SLOTS && surfaces[slot].pixels)
         slot++;
     if (slot == SURFACE_SLOTS) return -1;
-    if (width <= 0 || height <= 0 || !MakeSurface(&surfaces[slot], width, height)) {
+    if (width <= 0 || height <= 0) {
+        Fail("Create User Surface Failed");
+        return -1;
+    }
+    if (pixels) {
+        Surface& s = surfaces[slot];
+        s = Surface{};
+        s.pixels = pixels;
+        s.borrowed = true;
+        s.width = width;
+        s.height = height;
+        s.dirty = true;
+    } else if (!MakeSurface(&surfaces[slot], width, height)) {
         Fail("Create User Surface Failed");
         return -1;
     }
@@ -284,6 +468,7 @@ void* LockSurface(int slot, int x, int y, int width, int height) {
     Surface* s = SlotSurface(slot);
     if (!s || !Inside(s, x, y, width, height)) return nullptr;
     s->dirty = true; // whoever locks may write
+    NotePageChange(slot, x, y, width, height);
     return s->pixels + size_t(y) * size_t(s->width) + x;
 }
 
@@ -295,11 +480,11 @@ void SetSurfaceColorKey(int slot, uint32_t key) {
         Fail("SetColorKey Failed");
         return;
     }
-    if (s->hasKey && s->key == uint16_t(key) && !s->dirty) return;
+    if (s->hasKey && s->key == uint16_t(key)) return;
     s->hasKey = true;
     s->key = uint16_t(key);
-    // Find the runs now, while loading, rather than in the first frame that draws with them.
-    EncodeRuns(s);
+    // The runs are found at the first keyed copy from the surface, if there is one.
+    s->dirty = true;
 }
 
 int BltSurface(int dst, int x, int y, int src, int sx, int sy, int width, int height) {
@@ -312,9 +497,22 @@ int BltSurfaceKeyed(int dst, int x, int y, int src, int sx, int sy, int width, i
 
 void FlipDisplay() {
     if (!surfaces[SURFACE_BACK].pixels || !surfaces[SURFACE_PRIMARY].pixels || AppHalted()) return;
+    const Surface& next = surfaces[SURFACE_BACK];
+    const Surface& onView = surfaces[SURFACE_PRIMARY];
+    int count = 0;
+    if (showAll || !Tiled(next.width, next.height)) {
+        presented[count++] = PlatRect{0, 0, next.width, next.height};
+        // The pages may differ anywhere: the next flip compares them all.
+        std::fill(std::begin(drawnTiles), std::end(drawnTiles), 0);
+        std::fill(std::begin(differingTiles), std::end(differingTiles), ~0ull);
+    } else {
+        // Afterwards differingTiles holds where the pages differ once they are swapped.
+        count = ListDifferences(next.pixels, onView.pixels, next.width, next.height);
+    }
     std::swap(surfaces[SURFACE_BACK], surfaces[SURFACE_PRIMARY]);
+    showAll = false;
     const Surface& shown = surfaces[SURFACE_PRIMARY];
-    PlatPresent(shown.pixels, shown.width, shown.height, displayDepth);
+    PlatPresent(shown.pixels, shown.width, shown.height, displayDepth, presented, count);
 }
 
 void ReleaseDisplay() {

@@ -15,6 +15,10 @@ constexpr int SURFACE_SLOTS = 128;
 constexpr int SURFACE_BACK = 0;
 constexpr int SURFACE_PRIMARY = 1;
 constexpr int FIRST_USER_SURFACE = 2;
+constexpr int DISPLAY_TILE = 16;         // pixels a side of the squares changes are tracked in
+constexpr int DISPLAY_TILE_COLUMNS = 64; // a page up to 1024 x 1024 pixels is tracked
+constexpr int DISPLAY_TILE_ROWS = 64;
+constexpr int DISPLAY_PRESENT_RECTS = 64;
 
 // Takes the display (at displayDepth, falling back to its partner depth). 1, or 0 after a report.
 int InitDisplay();
@@ -24,6 +28,9 @@ int CreateDisplaySurfaces();
 void InitSurfaceTable();
 // A new off-screen surface in slot 2..127, or -1 (table full: no report).
 int CreateUserSurface(int width, int height);
+// The same over width x height pixels the caller owns (rows width * 2 bytes apart), which
+// must outlive the surface: its pixels are drawn and read in place, never copied or freed.
+int CreateUserSurfaceOn(int width, int height, uint16_t* pixels);
 void FreeUserSurface(int slot);
 void FreeUserSurfaces();
 // Address of pixel (x, y) of the slot's surface, or null (no surface, or outside it).
@@ -33,7 +40,8 @@ void SetSurfaceColorKey(int slot, uint32_t key);
 // Rectangle copies between surfaces (no clipping; callers clip). 1 on success, 0 on failure.
 int BltSurface(int dst, int x, int y, int src, int sx, int sy, int width, int height);
 int BltSurfaceKeyed(int dst, int x, int y, int src, int sx, int sy, int width, int height);
-// Shows the back page; afterwards the back page holds the picture shown before.
+// Shows the back page; afterwards the back page holds the picture shown before. The platform
+// gets the rectangles in which the two pictures differ (none when they are the same).
 void FlipDisplay();
 // Releases the pages and the display.
 void ReleaseDisplay();

@@ -4,8 +4,9 @@
 // when its prepare mode is 0, and closing a screen clears its record to zero. The system screen
 // draws on the display's pages and a backdrop surface; a render zone is a copy of the system
 // screen's record that owns none of its surfaces; a single screen holds its picture in the bank
-// "primaryscreenbuffer" and, once bound, in an off-screen surface of its own size. When no
-// surface can be had, a single screen goes on drawing into and from its bank.
+// "primaryscreenbuffer", and once bound an off-screen surface of its own size lies over that
+// bank's pixels (the picture is held once, not copied). When no surface can be had, a single
+// screen goes on drawing into and from its bank.
 // Depends on: app (display mode, error report), display (surfaces), banks, pixels (CopyImage),
 // blitters (GetPixel), envs (current env, RequestEnvRestore).
 #include "gfx/screens.h"
@@ -269,16 +270,22 @@ void ConvertScreenDepth(Screen* screen, int depth) {
     CopyImage(bank, depth, old, screen->depth, screen->width, screen->height, nullptr);
     screen->depth = depth;
     screen->bytesPerPixel = bytesPerPixel;
+    // Surfaces lie over the banks' pixels: a bound screen is bound again to the new bank.
+    const bool bound = screen->surfaceA != -1;
+    if (bound) FreeScreenSurfaces(screen);
     FreeBank(old);
+    if (bound) BindScreenSurfaces(screen);
 }
 
 void BindScreenSurfaces(Screen* screen) {
     if (!screen || OnDisplay(screen)) return;
     // Surfaces hold 16-bit pixels; a screen in any other pixel size stays in memory.
     if (screen->bytesPerPixel != 2) return;
+    // The surfaces draw in the banks' own pixels; the banks are freed after them (CloseScreen).
     for (int page = 0; page < 3; page++)
         if (screen->pageBanks[page] && screen->pageSurfaces[page] == -1)
-            screen->pageSurfaces[page] = CreateUserSurface(screen->width, screen->height);
+            screen->pageSurfaces[page] = CreateUserSurfaceOn(
+                screen->width, screen->height, static_cast<uint16_t*>(screen->pageBanks[page]));
     screen->surfaceA = -1;
     for (int page = 0; page < 3; page++)
         if (screen->bufferA && screen->pageBanks[page] == screen->bufferA)
@@ -286,11 +293,10 @@ void BindScreenSurfaces(Screen* screen) {
     screen->surfaceB = -1;
     if (screen->bufferA && screen->surfaceA != -1) {
         void* pixels = LockSurface(screen->surfaceA, 0, 0, screen->width, screen->height);
-        if (pixels) {
+        if (pixels && pixels != screen->bufferA)
             std::memcpy(pixels, screen->bufferA,
                         static_cast<size_t>(screen->width) * screen->height * 2);
-            UnlockSurface(screen->surfaceA);
-        }
+        UnlockSurface(screen->surfaceA);
     }
     if (screen->env) RequestEnvRestore(screen->env);
     ReselectBuffer(screen);

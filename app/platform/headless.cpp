@@ -37,6 +37,14 @@ bool cursorReadable = true;
 int forcedDepth = 16;
 int refusedDepth = 0; // a display mode depth PlatOpenDisplay refuses; -1 refuses every one
 
+// What a window would show, kept from the rectangles PlatPresent is given.
+constexpr int MIRROR_WIDTH = 640;
+constexpr int MIRROR_HEIGHT = 480;
+uint16_t mirror[MIRROR_WIDTH * MIRROR_HEIGHT];
+long presentCalls = 0;
+long presentedPixels = 0;
+long badRects = 0;
+
 PlatAudioFn audioFn = nullptr;
 uint32_t audioCarry = 0; // ms * AUDIO_RATE not yet turned into whole frames (< 1000)
 int16_t audioBuffer[AUDIO_CHUNK];
@@ -115,7 +123,24 @@ bool PlatOpenDisplay(int, int, int* depth) {
     return true;
 }
 
-void PlatPresent(const uint16_t*, int, int, int) {}
+void PlatPresent(const uint16_t* pixels, int width, int height, int, const PlatRect* changed,
+                 int count) {
+    // The mirror is what a window would show: it takes only the rectangles handed over.
+    if (!pixels || width != MIRROR_WIDTH || height != MIRROR_HEIGHT) return;
+    ++presentCalls;
+    for (int i = 0; i < count; ++i) {
+        const PlatRect& r = changed[i];
+        if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x + r.width > width ||
+            r.y + r.height > height) {
+            ++badRects;
+            continue;
+        }
+        for (int y = r.y; y < r.y + r.height; ++y)
+            std::memcpy(mirror + y * width + r.x, pixels + y * width + r.x,
+                        static_cast<size_t>(r.width) * 2);
+        presentedPixels += static_cast<long>(r.width) * r.height;
+    }
+}
 
 void PlatCloseDisplay() {}
 
@@ -229,8 +254,17 @@ void HeadlessRefuseDisplayDepth(int depth) {
     refusedDepth = depth;
 }
 
+const uint16_t* HeadlessPresentedPicture(long* calls, long* pixels, long* bad) {
+    if (calls) *calls = presentCalls;
+    if (pixels) *pixels = presentedPixels;
+    if (bad) *bad = badRects;
+    return mirror;
+}
+
 void HeadlessReset() {
     ticks = 0;
+    std::memset(mirror, 0, sizeof mirror);
+    presentCalls = presentedPixels = badRects = 0;
     cursorX = cursorY = 0;
     cursorReadable = true;
     forcedDepth = 16;
@@ -551,15 +585,19 @@ int main(int argc, char** argv) {
         // Wait in virtual time, millisecond by millisecond, until the pacing rule lets the
         // frame run (bounded, should the clock ever wrap).
         uint32_t begin = ticks;
-        // A scripted clock moves the frame to its time (never back); the pacing still holds.
+        // A scripted clock moves the frame to its time (never back), also to a time the pacing
+        // would not yet allow: a recorded game makes up a late frame by running the next one
+        // early.
         int frame = systemTickCount + 1;
         while (nextClock < clocks.size() && clocks[nextClock].frame < frame)
             ++nextClock;
         if (nextClock < clocks.size() && clocks[nextClock].frame == frame &&
-            clocks[nextClock].ms - begin < 0x80000000u)
+            clocks[nextClock].ms - begin < 0x80000000u) {
             ticks = clocks[nextClock].ms;
-        while (!AppFrameDue(previousFrameTime, ticks) && ticks - begin < 60000)
-            ++ticks;
+        } else {
+            while (!AppFrameDue(previousFrameTime, ticks) && ticks - begin < 60000)
+                ++ticks;
+        }
         AppFrame(ticks);
         HeadlessMixAudio(ticks - begin);
         while (nextCapture < o.captures.size() && o.captures[nextCapture] < systemTickCount)

@@ -2,7 +2,8 @@
 //
 // The headless backend has no window and no device: its clock is virtual and moves only when
 // told to, its cursor is set by hand or by an input script, and trace lines go to a file and
-// to a small ring of the latest HEADLESS_TRACE_LINES lines that tests can read back.
+// to a small ring of the latest HEADLESS_TRACE_LINES lines that tests can read back. Presented
+// pages are kept the way a window would show them, from their changed rectangles only.
 // Depends on: platform.h (it implements that contract).
 #pragma once
 
@@ -41,6 +42,11 @@ bool HeadlessTraced(const char* text);
 // nothing). Returns the number of frames mixed.
 int HeadlessMixAudio(uint32_t ms);
 
+// The 640 x 480 picture a window would show if it took only the changed rectangles that
+// PlatPresent was given, with the number of presents, of pixels handed over and of
+// rectangles outside the page since the last reset.
+const uint16_t* HeadlessPresentedPicture(long* calls, long* pixels, long* bad);
+
 // Puts the backend back to its start state: clock 0, cursor (0, 0) readable, depth 16, no
-// audio callback, empty trace ring.
+// audio callback, empty trace ring, a black presented picture.
 void HeadlessReset();

@@ -70,12 +70,16 @@ bool ParseGameOptions(int argc, char** argv, GameOptions* options, char* error, 
 
 void PrintGameUsage(FILE* out) {
     std::fprintf(out,
-                 "usage: vorn [--window] [--record FILE] [--trace FILE] [--help] [--version]\n"
+                 "usage: vorn [--window] [--renderer gpu|software] [--record FILE] [--trace FILE]\n"
+                 "            [--help] [--version]\n"
                  "\n"
                  "Spelkalaset, a game collection for children.\n"
                  "\n"
                  "  --window        start in a window instead of full screen\n"
                  "                  (Alt+Enter or F11 switches while playing)\n"
+                 "  --renderer gpu|software\n"
+                 "                  show the picture through the GPU renderer, or through the\n"
+                 "                  game's own scaler (chosen by itself when not given)\n"
                  "  --record FILE   write the player's input to FILE as a vorn-headless input\n"
                  "                  script, to replay the game (for bug reports)\n"
                  "  --trace FILE    write the game's event trace to FILE\n"

@@ -23,8 +23,17 @@ void PlatShowCursor(bool show);
 // the display delivers: 16 for 5-6-5 pixels, 15 when it insists on 5-5-5. false on failure.
 bool PlatOpenDisplay(int width, int height, int* depth);
 
+// A rectangle of the page in display pixels.
+struct PlatRect {
+    int x, y, width, height;
+};
+
 // Shows one page: width x height 16-bit pixels, rows width pixels apart, in the display depth.
-void PlatPresent(const uint16_t* pixels, int width, int height, int depth);
+// Only the `count` rectangles in `changed` differ from the page shown before; count 0 means
+// the picture is the same, and the backend need not show anything (it still shows the whole
+// page again when its window was exposed, resized or switched in or out of full screen).
+void PlatPresent(const uint16_t* pixels, int width, int height, int depth, const PlatRect* changed,
+                 int count);
 
 // Gives the display back (the window stays until the process ends).
 void PlatCloseDisplay();

@@ -3,38 +3,56 @@
 //
 // One window "Vorn App", full-screen on the desktop (Alt+Enter or F11 toggles a window of the
 // largest of options.h's WINDOW_SIZES that fits the usable desktop; --window starts in it),
-// shows the 640 x 480 display scaled with its aspect ratio kept, through a renderer and one
-// streaming texture in the display's own pixel format. The system cursor stays hidden; the
-// game draws its own pointer. Keys and the left mouse button reach the input service as the
-// virtual-key codes the games use. The loop sleeps until the next frame is due and blocks on
-// the event queue while the program is not the active application.
+// shows the 640 x 480 display scaled with its aspect ratio kept (present.cpp: a GPU renderer,
+// or the window's framebuffer and our own scaler where there is no GPU; --renderer gpu or
+// --renderer software forces one). The system cursor stays hidden; the game draws its own
+// pointer. Keys and the left mouse button reach the input service as the virtual-key codes the
+// games use. The first frame runs as soon as start-up is done; each later one at an absolute
+// deadline on the high-resolution clock (WaitForFrame). The loop blocks on the event queue
+// while the program is not the active application.
 // Before start-up, main() reads the command line (options.h), refuses to run without a display
 // and makes the directory that holds the data tree the current one.
 // With --record the player's input goes to an input script as well (record.h), and the clock
 // the engine reads stands still during a frame.
 // Game controllers feed the same keys and pointer (gamepad.h).
-// Depends on: the engine (app/app.h, app/input.h), gamepad.h, options.h, record.h, SDL2.
+// Depends on: the engine (app/app.h, app/input.h), gamepad.h, options.h, record.h,
+// present.h, memory.h, SDL2.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <SDL.h>
+#include <sched.h>
+#include <sys/prctl.h>
 
 #include "app/app.h"
 #include "app/input.h"
 #include "app/platform/gamepad.h"
+#include "app/platform/memory.h"
 #include "app/platform/options.h"
 #include "app/platform/platform.h"
+#include "app/platform/present.h"
 #include "app/platform/record.h"
 
 namespace {
 
 constexpr int AUDIO_BUFFER_FRAMES = 512;
+// The frame wait sleeps until this long before the deadline and yields the rest (sleeps end
+// within tens of microseconds once the timer slack is small; every microsecond spent yielding
+// is processor time).
+constexpr int64_t WAKE_BEFORE_NS = 100'000;
+constexpr unsigned long TIMER_SLACK_NS = 1'000;
+// A frame this late (a long stall, a clock jump, a window that was inactive) starts the
+// schedule again from now; a frame less late is made up by running the next ones without
+// waiting, so that a busy machine's short hiccups do not slow the game down.
+constexpr int64_t LATE_RESTART_NS = 200'000'000;
 
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
-int textureDepth = 0;
-int logicalWidth = 640, logicalHeight = 480;
+bool displayOpen = false;
+int pageWidth = 640, pageHeight = 480; // the display page, for the gamepad's pointer
+PresentPath presentPath = PresentPath::Automatic;
 bool fullscreen = true;
 bool startWindowed = false; // --window
 bool leftShift = false, rightShift = false;
@@ -119,6 +137,7 @@ void ToggleFullscreen() {
         SDL_SetWindowSize(window, rect.w, rect.h);
         SDL_SetWindowPosition(window, rect.x, rect.y);
     }
+    if (displayOpen) PresenterWindowChanged();
 }
 
 void HandleKey(const SDL_KeyboardEvent& e, bool down) {
@@ -171,6 +190,12 @@ void HandleEvent(const SDL_Event& e) {
             windowClosed = true;
             AppWindowDestroyed();
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            // Frames show only what changed; a window that lost its picture needs all of it.
+            if (displayOpen) PresenterWindowChanged();
+            break;
         default:
             break;
         }
@@ -189,12 +214,114 @@ void AudioCallback(void*, Uint8* stream, int len) {
     }
 }
 
-// Milliseconds from now until the pacing rule first lets a frame run (0: due now).
-uint32_t MillisecondsUntilDue(uint32_t now) {
-    uint32_t wait = 0;
-    while (!AppFrameDue(previousFrameTime, now + wait) && wait < 1000)
+int64_t MonotonicNs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The frame period the pacing rule gives after a frame that started at tick `start`: the
+// first whole millisecond it lets the next frame run (13 ms, longer at very large ticks).
+int64_t FramePeriodNs(uint32_t start) {
+    uint32_t wait = 1;
+    while (!AppFrameDue(static_cast<float>(start), start + wait) && wait < 1000)
         ++wait;
-    return wait;
+    return int64_t(wait) * 1'000'000;
+}
+
+// The frame schedule: when the next frame is due, on the monotonic clock. 0: at once.
+int64_t nextFrameNs = 0;
+
+// The heap reserve (memory.h) is readied RESERVE_STEP_PAGES pages at a time in frames that
+// have at least RESERVE_STEP_MIN_NS to spare before their deadline.
+HeapReserve heapReserve;
+constexpr int RESERVE_STEP_PAGES = 32;
+constexpr int64_t RESERVE_STEP_MIN_NS = 4'000'000;
+
+// Figures for measuring (printed at exit when VORN_STATS is set): the frames run from
+// STATS_SETTLE_NS after the first frame on (start-up and the first mode switch left out), when
+// the first and the last of them began (monotonic ns), and when the first picture was shown
+// (wall clock ns, to compare with the time the program was started).
+constexpr int64_t STATS_SETTLE_NS = 6'000'000'000;
+long framesRun = 0, framesCounted = 0, scheduleRestarts = 0;
+int64_t startNs = 0, firstCountedNs = 0, lastFrameNs = 0, firstPictureNs = 0;
+int64_t firstPictureCpuNs = 0; // processor time the process had used by then
+
+void CountFrame(int64_t now) {
+    if (framesRun++ == 0) startNs = now;
+    if (now - startNs < STATS_SETTLE_NS) return;
+    if (framesCounted++ == 0) firstCountedNs = now;
+    lastFrameNs = now;
+}
+
+void PrintStats() {
+    const double seconds = double(lastFrameNs - firstCountedNs) / 1e9;
+    std::fprintf(stderr,
+                 "vorn stats: presenter %s; frames %ld in %.3f s = %.3f per second; "
+                 "first picture at %lld ns since the epoch after %.1f ms of processor time; "
+                 "schedule restarted %ld times\n",
+                 PresenterName(), framesCounted, seconds,
+                 seconds > 0 ? double(framesCounted - 1) / seconds : 0.0,
+                 static_cast<long long>(firstPictureNs), double(firstPictureCpuNs) / 1e6,
+                 scheduleRestarts);
+}
+
+// Waits for the next frame's deadline: sleeps until just before it and yields the rest, so
+// that frames start one period apart on average however long each sleep really takes. Events
+// that arrive meanwhile wait for the next pass of the loop. Returns the frame's tick.
+uint32_t WaitForFrame() {
+    if (nextFrameNs == 0) {
+        prctl(PR_SET_TIMERSLACK, TIMER_SLACK_NS, 0, 0, 0);
+        OpenHeapReserve(&heapReserve);
+    }
+    int64_t now = MonotonicNs();
+    if (nextFrameNs != 0) {
+        // Spare time before the deadline readies the heap reserve, a few pages a frame.
+        if (nextFrameNs - now > RESERVE_STEP_MIN_NS)
+            HeapReserveStep(&heapReserve, RESERVE_STEP_PAGES);
+        now = MonotonicNs();
+        const int64_t wake = nextFrameNs - WAKE_BEFORE_NS;
+        if (now < wake) {
+            timespec t{time_t(wake / 1'000'000'000), long(wake % 1'000'000'000)};
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+            }
+        }
+        while ((now = MonotonicNs()) < nextFrameNs)
+            sched_yield();
+    }
+    const uint32_t tick = SDL_GetTicks();
+    CountFrame(now);
+    // Deadlines follow one another a period apart; a frame far behind (a stall, a window
+    // that was inactive) is not made up: the schedule starts again from now.
+    if (nextFrameNs == 0 || now - nextFrameNs > LATE_RESTART_NS) {
+        scheduleRestarts += nextFrameNs != 0;
+        nextFrameNs = now;
+    }
+    nextFrameNs += FramePeriodNs(tick);
+    return tick;
+}
+
+// Takes "--renderer gpu|software" out of the command line. false on a bad value.
+bool TakeRendererOption(int* argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--renderer") != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const char* value = i + 1 < *argc ? argv[++i] : "";
+        if (std::strcmp(value, "gpu") == 0) {
+            presentPath = PresentPath::Gpu;
+        } else if (std::strcmp(value, "software") == 0) {
+            presentPath = PresentPath::Software;
+        } else {
+            std::fprintf(stderr, "vorn: --renderer takes gpu or software, not '%s'\n", value);
+            return false;
+        }
+    }
+    *argc = kept;
+    argv[kept] = nullptr;
+    return true;
 }
 
 } // namespace
@@ -220,8 +347,10 @@ bool PlatOpenWindow(const char* title) {
             width = desktop.w;
             height = desktop.h;
         }
-        window = SDL_CreateWindow(title, x, y, width, height,
-                                  SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+        // The full-screen request waits up to 100 ms for a window manager to answer; it is
+        // made after the first picture (PlatPresent), which this window already shows over the
+        // desktop.
+        window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_BORDERLESS);
     }
     if (!window) {
         std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
@@ -238,49 +367,34 @@ void PlatShowCursor(bool show) {
 
 bool PlatOpenDisplay(int width, int height, int* depth) {
     if (!window) return false;
-    if (!renderer) {
-        renderer = SDL_CreateRenderer(window, -1, 0);
-        if (!renderer) {
-            std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
-            return false;
-        }
-    }
-    if (SDL_RenderSetLogicalSize(renderer, width, height) != 0) return false;
-    logicalWidth = width;
-    logicalHeight = height;
-    if (texture) SDL_DestroyTexture(texture);
-    Uint32 format = *depth == 15 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-    texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!texture) {
-        std::fprintf(stderr, "SDL_CreateTexture: %s\n", SDL_GetError());
-        return false;
-    }
-    textureDepth = *depth == 15 ? 15 : 16;
-    *depth = textureDepth;
-    return true;
+    *depth = *depth == 15 ? 15 : 16;
+    pageWidth = width;
+    pageHeight = height;
+    displayOpen = OpenPresenter(window, width, height, *depth, presentPath);
+    return displayOpen;
 }
 
-void PlatPresent(const uint16_t* pixels, int width, int height, int depth) {
-    if (!renderer || !pixels) return;
-    if (!texture || depth != textureDepth) {
-        if (texture) SDL_DestroyTexture(texture);
-        Uint32 format = depth == 15 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-        texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-        textureDepth = depth;
-        if (!texture) return;
+void PlatPresent(const uint16_t* pixels, int width, int height, int depth, const PlatRect* changed,
+                 int count) {
+    PresentPage(pixels, width, height, depth, changed, count);
+    if (firstPictureNs == 0) {
+        timespec t;
+        clock_gettime(CLOCK_REALTIME, &t);
+        firstPictureNs = int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        firstPictureCpuNs = int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+        if (fullscreen && window) {
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            // Without a window manager the request maps the window again, and the keyboard
+            // focus may have gone elsewhere meanwhile.
+            SDL_RaiseWindow(window);
+        }
     }
-    SDL_UpdateTexture(texture, nullptr, pixels, width * 2);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
 }
 
 void PlatCloseDisplay() {
-    if (texture) SDL_DestroyTexture(texture);
-    texture = nullptr;
-    if (renderer) SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
+    displayOpen = false;
+    ClosePresenter();
 }
 
 void PlatMessageBox(const char* caption, const char* text) {
@@ -337,15 +451,11 @@ void PlatCloseAudio() {
 }
 
 bool PlatCursorPos(int* x, int* y) {
-    if (!renderer) return false;
+    if (!displayOpen) return false;
     int wx = 0, wy = 0;
     SDL_GetMouseState(&wx, &wy);
-    float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(renderer, wx, wy, &lx, &ly);
-    int px = static_cast<int>(lx), py = static_cast<int>(ly);
-    *x = px < 0 ? 0 : px >= logicalWidth ? logicalWidth - 1 : px;
-    *y = py < 0 ? 0 : py >= logicalHeight ? logicalHeight - 1 : py;
-    GamepadPointer(x, y, logicalWidth, logicalHeight, SDL_GetTicks());
+    if (!PresenterWindowToPage(wx, wy, x, y)) return false;
+    GamepadPointer(x, y, pageWidth, pageHeight, SDL_GetTicks());
     RecordCursor(*x, *y);
     return true;
 }
@@ -355,6 +465,8 @@ void PlatTrace(const char* line) {
 }
 
 int main(int argc, char** argv) {
+    KeepFreedMemoryForReuse();
+    if (!TakeRendererOption(&argc, argv)) return EXIT_USAGE;
     GameOptions options;
     char optionError[256];
     if (!ParseGameOptions(argc, argv, &options, optionError, sizeof optionError)) {
@@ -418,17 +530,13 @@ int main(int argc, char** argv) {
                 handled = true;
             }
             if (handled) continue;
-            uint32_t now = SDL_GetTicks();
-            uint32_t wait = MillisecondsUntilDue(now);
-            if (wait > 0) {
-                SDL_Delay(wait);
-                continue;
-            }
+            uint32_t now = WaitForFrame();
             RecordFrameClock(now);
             frameClock = now;
             AppFrame(now);
         }
     }
+    if (std::getenv("VORN_STATS")) PrintStats();
     ShutdownServices();
     Trace("quit %d", code);
     CloseTraceFile();

@@ -2,6 +2,7 @@
 // menu must end it normally.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -226,6 +227,97 @@ TEST(Xvfb, GameShowsAPictureAndEscapeEndsIt) {
     }
     EXPECT_TRUE(keyOk) << "xdotool failed";
     EXPECT_EQ(code, 0) << "vorn did not end normally after Escape: " << ReadFile(dir + "/vorn.log");
+}
+
+// Starts Xvfb at the given size; returns its pid and sets *display ("DISPLAY=:N"), or -1.
+pid_t StartXvfb(const std::string& xvfb, const std::string& size, const std::string& dir,
+                std::string* display) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t server = Spawn(
+        {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", size, "-nolisten", "tcp"}, "",
+        {}, -1, dir + "/xvfb.log", fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        Stop(server);
+        return -1;
+    }
+    *display = "DISPLAY=:" + number;
+    return server;
+}
+
+// Both ways of presenting show the title page alike: the game's own scaler into the window's
+// framebuffer and SDL's renderer. A bad --renderer value is refused before anything starts.
+TEST(Xvfb, SoftwareAndGpuPresentingShowTheSamePicture) {
+    std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb not found (Debian package xvfb): windowed run skipped";
+    std::string xwd = FindProgram("xwd"), xdotool = FindProgram("xdotool");
+    ASSERT_FALSE(xwd.empty());
+    ASSERT_FALSE(xdotool.empty());
+    std::string dir = MakeWorkDir("xvfb-renderers");
+    std::string display;
+    pid_t server = StartXvfb(xvfb, "1280x960x24", dir, &display);
+    ASSERT_GT(server, 0) << ReadFile(dir + "/xvfb.log");
+
+    const std::string renderers[] = {"software", "gpu"};
+    RgbImage shots[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(renderers[i]);
+        pid_t game = Spawn({BuildDir() + "/vorn", "--renderer", renderers[i]}, BuildDir(),
+                           {display, "SDL_AUDIODRIVER=dummy", "VORN_STATS=1"}, -1,
+                           dir + "/vorn-" + renderers[i] + ".log");
+        ASSERT_GT(game, 0);
+        // Screenshots a second apart until two agree: the buttons have flown in and the
+        // page is at rest (a busy machine may take a while).
+        std::vector<uint8_t> shot, previous, ignored;
+        bool rested = false;
+        for (int tries = 0; tries < 30 && !rested; ++tries) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            previous.swap(shot);
+            shot.clear();
+            // Two black screens before the first picture do not count.
+            rested = Capture({xwd, "-root", "-silent"}, {display}, &shot) && shot == previous &&
+                     DecodeXwd(shot, &shots[i]) &&
+                     LitPixels(shots[i], 0, 0, shots[i].width, shots[i].height) > 1000;
+        }
+        EXPECT_TRUE(rested) << "the title page never came to rest";
+        EXPECT_TRUE(Capture({xdotool, "key", "F12"}, {display}, &ignored));
+        int code = WaitFor(game, 8);
+        if (code == -1) Stop(game);
+        std::string log = ReadFile(dir + "/vorn-" + renderers[i] + ".log");
+        EXPECT_EQ(code, 0) << log;
+        EXPECT_NE(log.find("presenter " + renderers[i]), std::string::npos) << log;
+    }
+    pid_t bad = Spawn({BuildDir() + "/vorn", "--renderer", "fast"}, BuildDir(), {display}, -1,
+                      dir + "/vorn-bad.log");
+    int badCode = WaitFor(bad, 5);
+    if (badCode == -1) Stop(bad);
+    Stop(server);
+    EXPECT_EQ(badCode, 2) << ReadFile(dir + "/vorn-bad.log");
+
+    ASSERT_EQ(shots[0].width, 1280);
+    ASSERT_EQ(shots[1].width, 1280);
+    ASSERT_EQ(shots[0].height, 960);
+    ASSERT_EQ(shots[1].height, 960);
+    // The page fills the 4:3 screen at twice its size. Filters differ a little at edges.
+    long far = 0, total = 0;
+    for (int y = 0; y < 960; y += 2)
+        for (int x = 0; x < 1280; x += 2) {
+            const uint8_t* a = shots[0].Pixel(x, y);
+            const uint8_t* b = shots[1].Pixel(x, y);
+            int d = 0;
+            for (int c = 0; c < 3; ++c)
+                d = std::max(d, std::abs(int(a[c]) - int(b[c])));
+            far += d > 48;
+            ++total;
+        }
+    EXPECT_LT(far, total / 50) << "pixels that differ much between the two ways";
+    EXPECT_GT(LitPixels(shots[0], 0, 0, 1280, 960), 1280L * 960 * 9 / 10);
 }
 
 } // namespace
