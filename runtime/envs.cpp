@@ -52,7 +52,7 @@ int PlayEnv(Env* env) {
     if (env->restore) {
         Screen* screen = env->screen;
         if (screen) {
-            SetBufferMode(screen, 1);
+            SetBufferMode(screen, BUFFER_BACKDROP);
             Restore(screen, screen->zoneX, screen->zoneY, screen->zoneWidth, screen->zoneHeight);
         }
         env->restore = 0;
