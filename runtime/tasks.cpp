@@ -130,6 +130,17 @@ void FreeTaskRegs(void* address, int size) {
 }
 
 // Puts a task in the layer's first free entry and makes its init call and first frame call.
+void* AllocTaskBlock(TaskRegs* regs, int size) {
+    regs->extra = AllocTaskRegs(size);
+    regs->extraSize = regs->extra ? size : 0;
+    return regs->extra;
+}
+
+void CentreHotSpot(TaskRegs* regs, int n) {
+    regs->hotX = ShapeWidth(regs->shapes, n) / 2;
+    regs->hotY = ShapeHeight(regs->shapes, n) / 2;
+}
+
 void Start(TaskFunc func, Layer* layer) {
     LayerSlot* slot = FindLayer(layer);
     if (!slot || !func) return;
@@ -183,10 +194,10 @@ void RunTasks() {
             if (AppHalted()) return;
             TaskRegs* regs = slot.tasks[entry];
             if (!regs) continue;
-            if (regs->drawMode == 1) {
+            if (regs->drawMode == DRAWMODE_DRAW_AND_BOX) {
                 DrawTask(regs);
                 AddBox(regs);
-            } else if (regs->drawMode == 2) {
+            } else if (regs->drawMode == DRAWMODE_BOX_ONLY) {
                 AddBox(regs);
             }
             const uint32_t serial = slot.serials[entry];
@@ -199,7 +210,7 @@ void RunTasks() {
 // Draws the task's shape on the frame being composed, its hot spot at (x, y).
 void DrawTask(TaskRegs* regs) {
     if (!regs || !regs->shapes || !regs->screen) return;
-    SetBufferMode(regs->screen, 2);
+    SetBufferMode(regs->screen, BUFFER_FRAME);
     int x = TruncPosition(regs->x - (float)regs->hotX);
     int y = TruncPosition(regs->y - (float)regs->hotY);
     if (regs->wrap)
