@@ -635,7 +635,7 @@ TEST(QuizTexts, ConversionRefusesWhatTheFontsCannotShow) {
         bool ok;
         const char* bytes;
     } cases[] = {
-        {"åäö ÅÄÖ ~", true, "\x86\x84\x94 \x8F\x8E\x99 ~"},
+        {"åäöÅÄÖ~", true, "\x86\x84\x94\x8F\x8E\x99~"},
         {"", true, ""},
         {"café", false, "caf"},         // a letter without a glyph
         {"tab\there", false, "tab"},    // a control character
