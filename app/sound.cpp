@@ -8,8 +8,8 @@
 // change of the voice table from the game thread happens under PlatLockAudio. Without a device the
 // voices run on the millisecond clock instead, so they start, last and end as they would with
 // sound. Nothing here allocates after load: playing, mixing and updating use the tables only.
-// Depends on: app (error report, trace, halted state), banks and files (LoadBank), the
-// platform's audio device and clock.
+// Depends on: app (error report, trace, halted state), banks and files (LoadBank), names
+// (CopyName), the platform's audio device and clock.
 #include "app/sound.h"
 
 #include <bit>
@@ -22,6 +22,7 @@
 #include "app/platform/platform.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/names.h"
 
 namespace {
 
@@ -511,8 +512,7 @@ void LoadSample(const char* name) {
         std::fprintf(stderr,
                      "Sound file '%s' is in a compressed or unknown format and will not play.\n",
                      FullPath(name));
-    std::strncpy(entry->name, name, SAMPLE_NAME_SIZE - 1);
-    entry->name[SAMPLE_NAME_SIZE - 1] = 0;
+    CopyName(entry->name, name);
     entry->sample = sample;
 }
 

@@ -6,7 +6,8 @@
 // (first call) and its set-up call from setup (first two calls); returning ENVSTATUS_RESTART
 // frees everything the env owns and starts it again from the load call.
 // Depends on: app (error report, halted state), screens (system screen, CloseEnvScreens,
-// PrepareScreen, SetBufferMode), restore (Restore), sound (FreeEnvSamples), texts, banks.
+// PrepareScreen, SetBufferMode), restore (Restore), sound (FreeEnvSamples), texts, banks,
+// names (CopyName).
 #include "runtime/envs.h"
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "app/app.h"
 #include "app/sound.h"
 #include "core/banks.h"
+#include "core/names.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"
 #include "image/texts.h"
@@ -37,8 +39,7 @@ Env* OpenEnv(const char* name, EnvFunc func) {
         return nullptr;
     }
     if (!name || !name[0]) name = "Untitled";
-    std::strncpy(env->name, name, ENV_NAME_SIZE - 1);
-    env->name[ENV_NAME_SIZE - 1] = 0;
+    CopyName(env->name, name);
     env->func = func;
     StartEnv(env);
     currentEnv = env;
