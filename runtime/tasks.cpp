@@ -56,14 +56,13 @@ int BlocksFor(int size) {
     return (size + TASK_BLOCK_SIZE - 1) / TASK_BLOCK_SIZE;
 }
 
-// A float position truncated toward zero, held inside the int range.
+} // namespace
+
 int TruncPosition(float v) {
     if (!(v > -2147483520.0f)) return v != v ? 0 : -2147483520;
     if (v > 2147483520.0f) return 2147483520;
     return (int)v;
 }
-
-} // namespace
 
 // Frees every layer slot; the old task tables went with the env's banks.
 void InitLayers() {

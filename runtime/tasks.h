@@ -75,6 +75,8 @@ void* AllocTaskBlock(TaskRegs* regs, int size);
 template <typename T> T* AllocTaskBlock(TaskRegs* regs) {
     return static_cast<T*>(AllocTaskBlock(regs, static_cast<int>(sizeof(T))));
 }
+// A float position truncated toward zero for drawing, held inside the int range (0 for NaN).
+int TruncPosition(float v);
 // Puts the task's hot spot at the middle of shape n of its shapes (integer halves).
 void CentreHotSpot(TaskRegs* regs, int n);
 void Start(TaskFunc func, Layer* layer);

@@ -96,11 +96,12 @@ int CornerStep(TaskRegs* regs) {
     Glide* g = static_cast<Glide*>(regs->extra);
     if (StepGlide(regs, g, 16)) {
         SetBufferMode(regs->screen, BUFFER_FRAME_ONLY);
-        Icon(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+        Icon(regs->screen, regs->shapes, TruncPosition(regs->x), TruncPosition(regs->y),
+             regs->frame);
         return TASKSTATUS_CONTINUE;
     }
     SetBufferMode(regs->screen, BUFFER_BACKDROP);
-    Icon(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+    Icon(regs->screen, regs->shapes, TruncPosition(regs->x), TruncPosition(regs->y), regs->frame);
     return TASKSTATUS_END;
 }
 
@@ -203,8 +204,8 @@ int MenuButtonTask(TaskRegs* regs) {
         b->hovering = 0;
     }
     SetBufferMode(regs->screen, BUFFER_FRAME);
-    Shape(regs->screen, regs->shapes, (int)(regs->x - regs->hotX), (int)(regs->y - regs->hotY),
-          regs->frame);
+    Shape(regs->screen, regs->shapes, TruncPosition(regs->x - regs->hotX),
+          TruncPosition(regs->y - regs->hotY), regs->frame);
     return TASKSTATUS_CONTINUE;
 }
 
@@ -250,7 +251,7 @@ int ExitButtonTask(TaskRegs* regs) {
         }
     }
     SetBufferMode(regs->screen, BUFFER_FRAME);
-    Shape(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+    Shape(regs->screen, regs->shapes, TruncPosition(regs->x), TruncPosition(regs->y), regs->frame);
     return TASKSTATUS_CONTINUE;
 }
 
@@ -269,11 +270,12 @@ int MoverTask(TaskRegs* regs) {
     MoverBlock* m = static_cast<MoverBlock*>(regs->extra);
     if (StepGlide(regs, &m->glide, m->step)) {
         SetBufferMode(regs->screen, BUFFER_FRAME);
-        Shape(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+        Shape(regs->screen, regs->shapes, TruncPosition(regs->x), TruncPosition(regs->y),
+              regs->frame);
         return TASKSTATUS_CONTINUE;
     }
     SetBufferMode(regs->screen, BUFFER_BACKDROP);
-    Shape(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+    Shape(regs->screen, regs->shapes, TruncPosition(regs->x), TruncPosition(regs->y), regs->frame);
     return TASKSTATUS_END;
 }
 

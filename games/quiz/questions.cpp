@@ -343,6 +343,7 @@ int TextLineTask(TaskRegs* regs) {
         if (b->answer > 0) OfferAnswer(regs, b);
     }
     SetBufferMode(regs->screen, BUFFER_FRAME);
-    ShapeString(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, b->text);
+    ShapeString(regs->screen, regs->shapes, TruncPosition(regs->x), TruncPosition(regs->y),
+                b->text);
     return TASKSTATUS_CONTINUE;
 }

@@ -135,8 +135,8 @@ int RingTask(TaskRegs* regs) {
     }
     SetBufferMode(regs->screen, BUFFER_FRAME);
     for (int j = 0; j < 32; j += 4)
-        Shape(regs->screen, regs->shapes, (int)(*c * cos32[j] + regs->x),
-              (int)(*c * sin32[j] + regs->y), regs->frame);
+        Shape(regs->screen, regs->shapes, TruncPosition(*c * cos32[j] + regs->x),
+              TruncPosition(*c * sin32[j] + regs->y), regs->frame);
     *c += 1;
     return TASKSTATUS_CONTINUE;
 }

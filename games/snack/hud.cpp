@@ -122,12 +122,12 @@ int SignTask(TaskRegs* regs) {
     }
     if (s->value) {
         int v = *s->value;
-        int y = (int)(regs->y - (float)regs->hotY + 3);
-        DrawNumber(regs, (int)(regs->x + (float)regs->hotX + 80), y, v, 0);
+        int y = TruncPosition(regs->y - (float)regs->hotY + 3);
+        DrawNumber(regs, TruncPosition(regs->x + (float)regs->hotX + 80), y, v, 0);
         if (s->percent) {
             int n = v >= 100 ? 3 : v >= 10 ? 2 : 1;
-            Shape(regs->screen, regs->shapes, (int)(regs->x + (float)regs->hotX + 80 + 13 * n + 2),
-                  y, SHAPE_PERCENT);
+            Shape(regs->screen, regs->shapes,
+                  TruncPosition(regs->x + (float)regs->hotX + 80 + 13 * n + 2), y, SHAPE_PERCENT);
         }
     }
     return TASKSTATUS_CONTINUE;

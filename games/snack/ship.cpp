@@ -428,13 +428,13 @@ int BombTask(TaskRegs* regs) {
     SetBufferMode(regs->screen, BUFFER_FRAME);
     for (int k = 0; k <= 16; k += 16) {
         for (int i = 0; i < 8; i++) {
-            int piece = (int)((float)(i + 58) - 8 * r + 8);
-            if (piece > 65) continue;
+            int piece = TruncPosition((float)(i + SHAPE_BOMB_PIECE) - 8 * r + 8);
+            if (piece >= SHAPE_BOMB_PIECE + BOMB_PIECE_FRAMES) continue;
             int a = (*t + i + k) & 31;
             regs->x = cos32[a] * 60 * r + shipX;
             regs->y = sin32[a] * 60 * r + shipY;
-            Shape(regs->screen, regs->shapes, (int)(regs->x - (float)regs->hotX),
-                  (int)(regs->y - (float)regs->hotY), piece);
+            Shape(regs->screen, regs->shapes, TruncPosition(regs->x - (float)regs->hotX),
+                  TruncPosition(regs->y - (float)regs->hotY), piece);
             AddBox(regs);
         }
     }
