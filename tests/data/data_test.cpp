@@ -641,8 +641,13 @@ TEST(DataGenerator, MakesTheSameBytesOnEveryRun) {
     std::filesystem::remove_all(dir);
 }
 
+// A bad command line ends with the usage exit code 2, not any failure (a crash gives -1).
 TEST(DataGenerator, RefusesAMissingOutputFolderArgument) {
-    EXPECT_NE(RunProgram({std::string(VORN_BUILD_DIR) + "/vorn-datagen"}), 0);
+    const std::string program = std::string(VORN_BUILD_DIR) + "/vorn-datagen";
+    const std::vector<std::string> lines[] = {
+        {program}, {program, "--out"}, {program, "--preview", "p"}, {program, "--bogus"}};
+    for (const auto& line : lines)
+        EXPECT_EQ(RunProgram(line), 2) << line.size() << " words, last " << line.back();
 }
 
 } // namespace
