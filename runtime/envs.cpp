@@ -7,7 +7,7 @@
 // frees everything the env owns and starts it again from the load call.
 // Depends on: app (error report, halted state), screens (system screen, CloseEnvScreens,
 // PrepareScreen, SetBufferMode), restore (Restore), sound (FreeEnvSamples), texts, banks,
-// names (CopyName).
+// names (CopyName), tables (FirstFree).
 #include "runtime/envs.h"
 
 #include <cstring>
@@ -16,6 +16,7 @@
 #include "app/sound.h"
 #include "core/banks.h"
 #include "core/names.h"
+#include "core/tables.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"
 #include "image/texts.h"
@@ -27,13 +28,7 @@ static Env envs[ENV_SLOTS];
 
 // Takes the first free slot, starts the env (which runs its first frame) and makes it current.
 Env* OpenEnv(const char* name, EnvFunc func) {
-    Env* env = nullptr;
-    for (Env& slot : envs) {
-        if (slot.name[0] == 0) {
-            env = &slot;
-            break;
-        }
-    }
+    Env* env = FirstFree(envs, [](const Env& slot) { return slot.name[0] == 0; });
     if (!env) {
         ReportErrorf("OpenEnv() - Out of envs");
         return nullptr;

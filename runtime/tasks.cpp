@@ -8,13 +8,14 @@
 // belong to the current env (the game shell), so its restart frees them; InitLayers and
 // InitTaskBuffer make fresh ones.
 // Depends on: app (error report, AppHalted), banks, envs (current env's screen), screens,
-// shapes, boxes.
+// shapes, boxes, tables (FirstFree).
 #include "runtime/tasks.h"
 
 #include <cstring>
 
 #include "app/app.h"
 #include "core/banks.h"
+#include "core/tables.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
 #include "runtime/boxes.h"
@@ -80,16 +81,14 @@ void InitTaskBuffer() {
 // Takes the first free layer slot for the record, with an empty task table.
 void OpenLayer(Layer* layer) {
     if (!layer) return;
-    for (LayerSlot& slot : layers) {
-        if (slot.layer) continue;
-        TaskRegs** tasks =
-            static_cast<TaskRegs**>(AllocBank("tasklist", TASKS_PER_LAYER * sizeof(TaskRegs*)));
-        if (!tasks) return;
-        slot.layer = layer;
-        slot.tasks = tasks;
-        slot.highWater = 0;
-        return;
-    }
+    LayerSlot* slot = FirstFree(layers, [](const LayerSlot& s) { return !s.layer; });
+    if (!slot) return;
+    TaskRegs** tasks =
+        static_cast<TaskRegs**>(AllocBank("tasklist", TASKS_PER_LAYER * sizeof(TaskRegs*)));
+    if (!tasks) return;
+    slot->layer = layer;
+    slot->tasks = tasks;
+    slot->highWater = 0;
 }
 
 // First fit: the first run of enough free blocks from the search start, zeroed.
@@ -143,13 +142,12 @@ void CentreHotSpot(TaskRegs* regs, int n) {
 void Start(TaskFunc func, Layer* layer) {
     LayerSlot* slot = FindLayer(layer);
     if (!slot || !func) return;
-    int entry = 0;
-    while (entry < TASKS_PER_LAYER && slot->tasks[entry])
-        entry++;
-    if (entry == TASKS_PER_LAYER) {
+    TaskRegs** free = FirstFree(slot->tasks, TASKS_PER_LAYER, [](TaskRegs* t) { return !t; });
+    if (!free) {
         ReportErrorf("Start() - Out of tasks on layer %d", (int)(slot - layers));
         return;
     }
+    const int entry = static_cast<int>(free - slot->tasks);
     TaskRegs* regs = static_cast<TaskRegs*>(AllocTaskRegs(TASK_REGS_SIZE));
     if (!regs) return;
     slot->tasks[entry] = regs;
