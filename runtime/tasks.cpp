@@ -142,12 +142,12 @@ void CentreHotSpot(TaskRegs* regs, int n) {
 void Start(TaskFunc func, Layer* layer) {
     LayerSlot* slot = FindLayer(layer);
     if (!slot || !func) return;
-    TaskRegs** free = FirstFree(slot->tasks, TASKS_PER_LAYER, [](TaskRegs* t) { return !t; });
-    if (!free) {
+    TaskRegs** empty = FirstFree(slot->tasks, TASKS_PER_LAYER, [](TaskRegs* t) { return !t; });
+    if (!empty) {
         ReportErrorf("Start() - Out of tasks on layer %d", (int)(slot - layers));
         return;
     }
-    const int entry = static_cast<int>(free - slot->tasks);
+    const int entry = static_cast<int>(empty - slot->tasks);
     TaskRegs* regs = static_cast<TaskRegs*>(AllocTaskRegs(TASK_REGS_SIZE));
     if (!regs) return;
     slot->tasks[entry] = regs;
