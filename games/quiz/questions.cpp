@@ -10,7 +10,8 @@
 // Building the table writes the trace line "quiz order A,B,...", the table numbers of the
 // questions in the order they will be asked.
 // Depends on: platform (tick count), app (trace), input (Random), sound, screens, shapes, tasks,
-// sine tables, shared variables, quiz.cpp (state and fonts).
+// sine tables, shared variables, quiz.cpp (state and fonts), quiz_assets.h (sample names,
+// closing-speech bands, the UTF-8 to glyph conversion).
 #include <array>
 #include <cstdint>
 #include <cstdio>

@@ -7,7 +7,8 @@
 // the tasks run, so the text lines pass over it. Pictures come from data/banana/gfx15 or gfx16
 // (by the display depth), sounds from data/banana/audio.
 // Depends on: app (display depth), platform (tick count), input, sound, files, screens, screen
-// files, shapes, tasks, shell, sine tables, shared variables, the main menu, questions.cpp.
+// files, shapes, tasks, shell, sine tables, shared variables, the main menu, questions.cpp, the
+// quiz's names and places (quiz_assets.h).
 #include "games/quiz/quiz.h"
 
 #include "games/quiz/quiz_assets.h"

@@ -3,7 +3,8 @@
 //
 // None of them has a box. Particles may wait invisible for a delay before they show; each
 // shape of a particle shows for 4 frames.
-// Depends on: input (Random), sound, screens, shapes, tasks, shared variables.
+// Depends on: input (Random), sound, screens, shapes, tasks, shared variables, the shape numbers
+// of "basic" (snack_assets.h).
 #include "games/snack/snack.h"
 
 #include "games/snack/snack_assets.h"
