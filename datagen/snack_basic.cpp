@@ -394,7 +394,7 @@ Picture MakeSnackBasic() {
         add(23, 23, [d](cairo_t* cr) { PlasmaBolt(cr, d); });
 
     // The end-of-wave title is one plate cut into an upper and a lower half: they slide in from
-    // above and below and meet with their centres 20 pixels apart.
+    // above and below and meet with their centres TITLE_HALF_HEIGHT pixels apart.
     const char* title = "BRA JOBBAT!";
     int titleW = 0;
     {
@@ -406,8 +406,8 @@ Picture MakeSnackBasic() {
     }
     auto titleHalf = [&](int half) {
         return [=](cairo_t* cr) {
-            cairo_translate(cr, 0, -20.0 * half);
-            SignPlate(cr, 0, 0, titleW, 40, title, 28);
+            cairo_translate(cr, 0, -(double)TITLE_HALF_HEIGHT * half);
+            SignPlate(cr, 0, 0, titleW, 2 * TITLE_HALF_HEIGHT, title, 28);
         };
     };
     // A statistics label whose frame ends at STAT_LABEL_RIGHT when its centre rests in place.
@@ -417,14 +417,14 @@ Picture MakeSnackBasic() {
         add(w, kLabelHeight, [w, text](cairo_t* cr) { Label(cr, w, text); });
     };
     runAt(SHAPE_TITLE_TOP);
-    add(titleW, 20, titleHalf(0));
+    add(titleW, TITLE_HALF_HEIGHT, titleHalf(0));
     label(0, "SKOTT");
     label(1, "TRÄFFAR");
     label(2, "FÅNGAT");
     runAt(SHAPE_PERCENT);
     add(16, 20, [](cairo_t* cr) { ScoreGlyph(cr, "%", 16); });
     runAt(SHAPE_TITLE_BOTTOM);
-    add(titleW, 20, titleHalf(1));
+    add(titleW, TITLE_HALF_HEIGHT, titleHalf(1));
     runAt(SHAPE_EMBLEM);
     for (int k = 0; k < EMBLEM_FRAMES; k++)
         add(24, 24, [k](cairo_t* cr) { Emblem(cr, k); });

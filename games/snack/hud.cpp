@@ -148,8 +148,9 @@ int StatsTask(TaskRegs* regs) {
     pickupPercent = Percent(pickupsTaken, pickupsDropped);
     switch (*c) {
     case 0:
-        StartSign(SHAPE_TITLE_TOP, 320, -50, 320, 180, nullptr, 0);
-        StartSign(SHAPE_TITLE_BOTTOM, 320, 490, 320, 200, nullptr, 0);
+        StartSign(SHAPE_TITLE_TOP, TITLE_X, -50, TITLE_X, TITLE_TOP_Y, nullptr, 0);
+        StartSign(SHAPE_TITLE_BOTTOM, TITLE_X, 490, TITLE_X, TITLE_TOP_Y + TITLE_HALF_HEIGHT,
+                  nullptr, 0);
         break;
     case 80:
         StartStatSign(0, &shotsFired, 0);

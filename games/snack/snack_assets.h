@@ -73,3 +73,7 @@ constexpr SignRest STAT_SIGN_REST[STAT_SIGNS] = {
     {SHAPE_LABEL_SHOTS, 252, 240}, {SHAPE_LABEL_HITS, 261, 270}, {SHAPE_LABEL_CAUGHT, 227, 300}};
 // Every statistics label's frame ends at this x, so the numbers beside them line up.
 constexpr int STAT_LABEL_RIGHT = 320;
+// The end-of-wave title: one plate cut into two halves of TITLE_HALF_HEIGHT rows; the upper
+// half's centre rests at (TITLE_X, TITLE_TOP_Y), the lower half's just below it.
+constexpr int TITLE_X = 320, TITLE_TOP_Y = 180;
+constexpr int TITLE_HALF_HEIGHT = 20;
