@@ -1,6 +1,6 @@
 // snack_assets.h - what the snack game, the generator of its pictures and sounds, and the tests
 // agree on: the names of the game's screens and samples, the pickup kinds, the shape numbers of
-// the "basic" sheet, and where the statistics signs come to rest.
+// the "basic" sheet, and where the end-of-wave title and the statistics signs come to rest.
 //
 // Fixed tables: SNACK_SHAPE_SCREEN_COUNT sheet names, SNACK_SAMPLE_COUNT sample names,
 // STAT_SIGNS resting places. Constants only; depends on nothing.
