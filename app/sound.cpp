@@ -8,8 +8,8 @@
 // change of the voice table from the game thread happens under PlatLockAudio. Without a device the
 // voices run on the millisecond clock instead, so they start, last and end as they would with
 // sound. Nothing here allocates after load: playing, mixing and updating use the tables only.
-// Depends on: app (error report, trace, halted state), banks and files (LoadBank), the
-// platform's audio device and clock.
+// Depends on: app (error report, trace, halted state), banks and files (LoadBank), names
+// (CopyName), tables (FirstFree), the platform's audio device and clock.
 #include "app/sound.h"
 
 #include <bit>
@@ -22,6 +22,8 @@
 #include "app/platform/platform.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/names.h"
+#include "core/tables.h"
 
 namespace {
 
@@ -301,14 +303,9 @@ int CreateSample(const uint8_t* image, uint32_t size, WaveStatus* status) {
     WaveStatus ignored;
     if (!status) status = &ignored;
     *status = WAVE_REFUSED;
-    int slot = -1;
-    for (int i = 0; i < SAMPLE_SLOTS; i++) {
-        if (!samples[i].data) {
-            slot = i;
-            break;
-        }
-    }
-    if (slot < 0) return -1;
+    const SampleRecord* empty = FirstFree(samples, [](const SampleRecord& s) { return !s.data; });
+    if (!empty) return -1;
+    const int slot = static_cast<int>(empty - samples);
 
     WaveInfo wave;
     SourceFormat format;
@@ -401,16 +398,11 @@ int PlayVoice(int sample, int loop) {
     if (sample < 0 || sample >= SAMPLE_SLOTS || !samples[sample].data) return -1;
     if (AppHalted()) return -1;
     const SampleRecord& record = samples[sample];
-    int slot = -1;
     LockVoices();
-    for (int i = 0; i < VOICE_SLOTS; i++) {
-        if (voices[i].sample < 0) {
-            slot = i;
-            break;
-        }
-    }
-    if (slot >= 0) {
-        VoiceRecord& voice = voices[slot];
+    VoiceRecord* empty = FirstFree(voices, [](const VoiceRecord& v) { return v.sample < 0; });
+    const int slot = empty ? static_cast<int>(empty - voices) : -1;
+    if (empty) {
+        VoiceRecord& voice = *empty;
         voice.sample = sample;
         voice.data = record.data;
         voice.frames = record.frames;
@@ -484,13 +476,7 @@ void LoadSample(const char* name) {
     // The file first, so that a file that cannot be loaded is always reported.
     void* bank = LoadBank(name);
     if (!bank) return;
-    NamedSample* entry = nullptr;
-    for (NamedSample& candidate : named) {
-        if (!candidate.name[0]) {
-            entry = &candidate;
-            break;
-        }
-    }
+    NamedSample* entry = FirstFree(named, [](const NamedSample& e) { return !e.name[0]; });
     if (!entry) {
         // A full table makes no entry; no sample is made that nothing could play.
         FreeBank(bank);
@@ -511,8 +497,7 @@ void LoadSample(const char* name) {
         std::fprintf(stderr,
                      "Sound file '%s' is in a compressed or unknown format and will not play.\n",
                      FullPath(name));
-    std::strncpy(entry->name, name, SAMPLE_NAME_SIZE - 1);
-    entry->name[SAMPLE_NAME_SIZE - 1] = 0;
+    CopyName(entry->name, name);
     entry->sample = sample;
 }
 

@@ -5,13 +5,14 @@
 // takes an address finds its record by scanning for that address, so a null address matches
 // the first free slot. Blocks come from calloc and go back with free; banks are made when
 // things are opened or loaded, never per frame.
-// Depends on: app (error report), envs (the current env as owner).
+// Depends on: app (error report), envs (the current env as owner), names (CopyName).
 #include "core/banks.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "app/app.h"
+#include "core/names.h"
 #include "runtime/envs.h"
 
 static BankRecord banks[BANK_SLOTS];
@@ -21,12 +22,6 @@ static BankRecord* FindBank(const void* memory) {
     for (BankRecord& bank : banks)
         if (bank.memory == memory) return &bank;
     return nullptr;
-}
-
-// Copies a name into a record's field, cut to the field.
-static void CopyName(char* field, const char* name) {
-    std::strncpy(field, name, BANK_NAME_SIZE - 1);
-    field[BANK_NAME_SIZE - 1] = 0;
 }
 
 void* AllocBank(const char* name, int size) {

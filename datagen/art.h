@@ -31,6 +31,9 @@ struct Picture {
     uint32_t previewBack = 0x808080;
 };
 
+// The one pi of every drawing.
+constexpr double kPi = 3.14159265358979323846;
+
 typedef std::function<void(cairo_t*)> DrawFn;
 
 // An opaque picture of the given size painted by draw (the surface starts black).

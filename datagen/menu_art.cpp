@@ -3,13 +3,13 @@
 // ("buttons"), the finished title page ("bdmain"), the about page ("bdabout") and the title
 // pictures of the two games ("bananas", "snacks").
 //
-// Places come from the menu's layout: buttons end at (183, 72), (309, 184), (380, 344), the exit
-// button at (8, 400), the label plates at (273, 117), (397, 232), (466, 390) with their texts
-// 7 pixels lower, the title at (0, 13). Shapes that end in one place are blended over the title
-// page at that place, so their soft edges match what is under them.
-// Depends on: art.h, paint.h, cairo.
+// Places come from the menu's layout (games/menu/menu_assets.h): where the buttons, the exit
+// button and the label plates rest, the title at (0, 13). Shapes that end in one place are
+// blended over the title page at that place, so their soft edges match what is under them.
+// Depends on: art.h, paint.h, the menu's layout, cairo.
 #include "datagen/art.h"
 #include "datagen/paint.h"
+#include "games/menu/menu_assets.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,17 +17,12 @@
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
 const uint32_t kKey = 0xFF00FF;
 
 // Layout of the title page.
 const int kTitleX = 0, kTitleY = 13, kTitleW = 464, kTitleH = 58;
 const int kSunX = 470, kSunW = 170, kSunH = 150;
 const int kPicnicW = 300, kPicnicH = 140;
-const int kButtonX[3] = {183, 309, 380}, kButtonY[3] = {72, 184, 344};
-const int kButtonW = 82, kButtonH = 84;
-const int kExitX = 8, kExitY = 400, kExitSize = 70;
-const int kPlateX[3] = {273, 397, 466}, kPlateY[3] = {117, 232, 390};
 const int kPlateW = 170, kPlateH = 34, kLabelH = 20;
 
 // A tiny fixed-seed generator for star fields and flowers.
@@ -563,23 +558,24 @@ void MakeMenuArt(const std::string& modeDir) {
 
     SheetBuilder buttons(kKey, 0x8CD3F7);
     for (int lit = 0; lit < 2; lit++)
-        for (int kind = 0; kind < 3; kind++) {
-            buttons.SetBlendPicture(backdrop, kButtonX[kind], kButtonY[kind]);
-            buttons.Add(kButtonW, kButtonH,
+        for (int kind = 0; kind < MENU_BUTTONS; kind++) {
+            const MenuPoint at = MENU_BUTTON_REST[kind];
+            buttons.SetBlendPicture(backdrop, at.x, at.y);
+            buttons.Add(MENU_BUTTON_WIDTH, MENU_BUTTON_HEIGHT,
                         [&](cairo_t* cr) { DrawMenuButton(cr, kind, lit == 1); });
         }
-    buttons.SetBlendPicture(withCorners, kExitX, kExitY);
-    buttons.Add(kExitSize, kExitSize, [](cairo_t* cr) { DrawExitButton(cr, false); });
-    buttons.Add(kExitSize, kExitSize, [](cairo_t* cr) { DrawExitButton(cr, true); });
+    buttons.SetBlendPicture(withCorners, MENU_EXIT_REST.x, MENU_EXIT_REST.y);
+    buttons.Add(MENU_EXIT_SIZE, MENU_EXIT_SIZE, [](cairo_t* cr) { DrawExitButton(cr, false); });
+    buttons.Add(MENU_EXIT_SIZE, MENU_EXIT_SIZE, [](cairo_t* cr) { DrawExitButton(cr, true); });
     buttons.AddBlank();
-    buttons.SetBlendPicture(backdrop, kPlateX[0], kPlateY[0]);
+    buttons.SetBlendPicture(backdrop, MENU_PLATE_REST[0].x, MENU_PLATE_REST[0].y);
     buttons.Add(kPlateW, kPlateH, DrawPlate);
     Picture plate = DrawPicture(kPlateW, kPlateH, [](cairo_t* cr) {
         SetRgb(cr, 0x8CD3F7);
         cairo_paint(cr);
         DrawPlate(cr);
     });
-    buttons.SetBlendPicture(plate, 0, 7);
+    buttons.SetBlendPicture(plate, 0, LABEL_DROP);
     buttons.Add(kPlateW, kLabelH, [](cairo_t* cr) { DrawLabel(cr, "Om spelen", 0x1F4FA8); });
     buttons.Add(kPlateW, kLabelH, [](cairo_t* cr) { DrawLabel(cr, "Bananquiz", 0x2E7D22); });
     buttons.Add(kPlateW, kLabelH, [](cairo_t* cr) { DrawLabel(cr, "Snacksjakten", 0x9B2FC9); });

@@ -1,14 +1,12 @@
 // paint.cpp - cairo helpers for the cartoon look: colours, rounded paths, gradient fills with
 // ink outlines, outlined text, the pointer and a banana.
-// Depends on: paint.h, cairo.
+// Depends on: paint.h, art.h (kPi), cairo.
 #include "datagen/paint.h"
+
+#include "datagen/art.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-const double kPi = 3.14159265358979323846;
-}
 
 void SetRgb(cairo_t* cr, uint32_t rgb, double alpha) {
     cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,

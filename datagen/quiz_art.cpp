@@ -4,12 +4,14 @@
 //
 // Text lines slide across the whole panel, so the fonts are blended over the panel's one flat
 // colour; the character and the marks are blended over the backdrop where they are drawn.
-// Fonts hold printable ASCII and the Swedish letters at their code page 437 numbers (0x84 ä,
-// 0x86 å, 0x8E Ä, 0x8F Å, 0x94 ö, 0x99 Ö); every other number up to 0x99 is a blank of zero
-// advance.
-// Depends on: art.h, paint.h, cairo.
+// Fonts hold printable ASCII and the Swedish letters at their code page 437 numbers
+// (QUIZ_SWEDISH_GLYPHS); every other number up to 0x99 is a blank of zero advance. Where the
+// face and the marks are drawn comes from the quiz's layout.
+// Depends on: art.h, paint.h, the quiz's layout and glyph codes (games/quiz/quiz_assets.h),
+// cairo.
 #include "datagen/art.h"
 #include "datagen/paint.h"
+#include "games/quiz/quiz_assets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +21,8 @@
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
 const uint32_t kKey = 0xFF00FF;
 const uint32_t kPanel = 0xFFF8DC;
-const int kFaceX = 530, kFaceY = 340, kFaceW = 110, kFaceH = 140;
 const int kLastGlyph = 0x99;
 // The tab of the panel that holds the row of right-answer marks at the left edge.
 const int kTabTop = 394, kTabBottom = 442;
@@ -155,22 +155,25 @@ void Glove(cairo_t* cr, double x, double y) {
     FillBall(cr, x, y, 6, 0xFFFFFF, 0xF4F4F4, 0xC9CDD6, 2);
 }
 
-void DrawCharacter(cairo_t* cr, const Pose& p) {
-    const double ground = 134;
-    // Shadow on the ground, smaller while in the air.
+// Where the character stands in its frame.
+const double kGround = 134;
+
+// The shadow on the ground, smaller while in the air.
+void DrawShadow(cairo_t* cr, const Pose& p) {
     double shadow = 22 - p.lift * 0.5;
     cairo_save(cr);
-    cairo_translate(cr, 55, ground + 1);
+    cairo_translate(cr, 55, kGround + 1);
     cairo_scale(cr, 1, 0.25);
     cairo_arc(cr, 0, 0, shadow, 0, 2 * kPi);
     cairo_restore(cr);
     SetRgb(cr, 0x3F6E2A, 0.35);
     cairo_fill(cr);
+}
 
-    const double dy = -p.lift + p.sink;
-    // Legs and shoes (they stay on the ground unless the body jumps).
+// Legs and shoes (they stay on the ground unless the body jumps); dy moves the hips.
+void DrawLegs(cairo_t* cr, double dy, const Pose& p) {
     double hip = 112 + dy;
-    double feet = ground - 3 - p.lift;
+    double feet = kGround - 3 - p.lift;
     Limb(cr, 48, hip, 44, feet, -2);
     Limb(cr, 62, hip, 66, feet, 2);
     for (int side = -1; side <= 1; side += 2) {
@@ -183,28 +186,26 @@ void DrawCharacter(cairo_t* cr, const Pose& p) {
         cairo_restore(cr);
         FillOutlined(cr, 0xE0484E, 0x9E1F2A, feet - 4, feet + 6, 2);
     }
+}
 
-    cairo_save(cr);
-    cairo_translate(cr, 55, 112 + dy);
-    cairo_rotate(cr, p.lean);
-    cairo_translate(cr, -55, -112);
-    // Arms behind the body: from the shoulders, angle by pose.
+// Arms behind the body: from the shoulders, angle by pose.
+void DrawArms(cairo_t* cr, const Pose& p) {
     auto arm = [&](int side, double raise) {
         double sx = 55 + side * 19, sy = 70;
-        double a = (0.15 + raise * 1.9) * side;
-        double hx = sx + side * 22 * std::cos(a * side - 0.9 * 0) * 1.0;
         double reach = 26;
         double angle = kPi / 2 - side * (0.55 + raise * 2.0);
-        hx = sx + reach * std::cos(angle);
+        double hx = sx + reach * std::cos(angle);
         double hy = sy + reach * std::sin(angle);
-        (void)a;
         Limb(cr, sx, sy, hx, hy, side * 3);
         Glove(cr, hx, hy);
     };
     arm(-1, p.armLeft);
     arm(1, p.armRight);
+}
 
-    // The body: an upright banana, bent a little to the right.
+// The body: an upright banana, bent a little to the right, with its ridge highlight, stem
+// and tip.
+void DrawBananaBody(cairo_t* cr) {
     cairo_new_path(cr);
     cairo_move_to(cr, 52, 22);
     cairo_curve_to(cr, 28, 40, 24, 96, 46, 120);
@@ -225,15 +226,19 @@ void DrawCharacter(cairo_t* cr, const Pose& p) {
     SetRgb(cr, 0x6B4A22);
     cairo_arc(cr, 51.5, 120, 3, 0, 2 * kPi);
     cairo_fill(cr);
+}
 
-    // Cheeks.
+// Cheeks.
+void DrawCheeks(cairo_t* cr) {
     SetRgb(cr, 0xFF8A6B, 0.45);
     cairo_arc(cr, 40, 72, 6, 0, 2 * kPi);
     cairo_fill(cr);
     cairo_arc(cr, 74, 72, 6, 0, 2 * kPi);
     cairo_fill(cr);
+}
 
-    // Eyes.
+// Eyes, open by the blink and the mood, and brows raised when delighted, slanted when sad.
+void DrawEyes(cairo_t* cr, const Pose& p) {
     for (int side = -1; side <= 1; side += 2) {
         double ex = 57 + side * 10.5, ey = 56;
         double open = 1.0 - p.blink;
@@ -279,8 +284,10 @@ void DrawCharacter(cairo_t* cr, const Pose& p) {
         cairo_set_line_width(cr, 2.2);
         cairo_stroke(cr);
     }
+}
 
-    // Mouth.
+// The mouth: a frown when sad; a smile, or open by the pose (wider when happy).
+void DrawMouth(cairo_t* cr, const Pose& p) {
     const double mx = 57, my = 78;
     if (p.mood < 0) {
         cairo_new_path(cr);
@@ -324,33 +331,54 @@ void DrawCharacter(cairo_t* cr, const Pose& p) {
             cairo_stroke(cr);
         }
     }
-    cairo_restore(cr);
+}
 
-    if (p.tear >= 0) {
-        double tx = 45, ty = 64 + dy + p.tear * 34;
-        cairo_new_path(cr);
-        cairo_move_to(cr, tx, ty - 6);
-        cairo_curve_to(cr, tx + 4, ty - 1, tx + 4, ty + 4, tx, ty + 4);
-        cairo_curve_to(cr, tx - 4, ty + 4, tx - 4, ty - 1, tx, ty - 6);
-        cairo_close_path(cr);
-        FillOutlined(cr, 0xD9F4FF, 0x4FB8F4, ty - 6, ty + 4, 1.5);
+// A tear running down the cheek (tear 0..1 of its way down; dy moves the face).
+void DrawTear(cairo_t* cr, double dy, const Pose& p) {
+    double tx = 45, ty = 64 + dy + p.tear * 34;
+    cairo_new_path(cr);
+    cairo_move_to(cr, tx, ty - 6);
+    cairo_curve_to(cr, tx + 4, ty - 1, tx + 4, ty + 4, tx, ty + 4);
+    cairo_curve_to(cr, tx - 4, ty + 4, tx - 4, ty - 1, tx, ty - 6);
+    cairo_close_path(cr);
+    FillOutlined(cr, 0xD9F4FF, 0x4FB8F4, ty - 6, ty + 4, 1.5);
+}
+
+// Four sparkles round the character, each at its own phase.
+void DrawSparkles(cairo_t* cr, const Pose& p) {
+    const double spots[4][2] = {{14, 30}, {96, 26}, {10, 80}, {100, 74}};
+    for (int i = 0; i < 4; i++) {
+        double phase = std::fmod(p.sparkle + i * 0.25, 1.0);
+        double size = 7 * std::sin(kPi * phase);
+        if (size < 1) continue;
+        StarPath(cr, spots[i][0], spots[i][1] - 6 * phase, size, size * 0.4, 4, phase);
+        FillOutlined(cr, 0xFFFFFF, 0xFFD23F, spots[i][1] - 8, spots[i][1] + 8, 1.2);
     }
-    if (p.sparkle >= 0) {
-        const double spots[4][2] = {{14, 30}, {96, 26}, {10, 80}, {100, 74}};
-        for (int i = 0; i < 4; i++) {
-            double phase = std::fmod(p.sparkle + i * 0.25, 1.0);
-            double size = 7 * std::sin(kPi * phase);
-            if (size < 1) continue;
-            StarPath(cr, spots[i][0], spots[i][1] - 6 * phase, size, size * 0.4, 4, phase);
-            FillOutlined(cr, 0xFFFFFF, 0xFFD23F, spots[i][1] - 8, spots[i][1] + 8, 1.2);
-        }
-    }
+}
+
+void DrawCharacter(cairo_t* cr, const Pose& p) {
+    DrawShadow(cr, p);
+    const double dy = -p.lift + p.sink;
+    DrawLegs(cr, dy, p);
+    // The upper body leans about the hips.
+    cairo_save(cr);
+    cairo_translate(cr, 55, 112 + dy);
+    cairo_rotate(cr, p.lean);
+    cairo_translate(cr, -55, -112);
+    DrawArms(cr, p);
+    DrawBananaBody(cr);
+    DrawCheeks(cr);
+    DrawEyes(cr, p);
+    DrawMouth(cr, p);
+    cairo_restore(cr);
+    if (p.tear >= 0) DrawTear(cr, dy, p);
+    if (p.sparkle >= 0) DrawSparkles(cr, p);
 }
 
 void AddAnimation(SheetBuilder& sheet, int frames, Pose (*pose)(int, int)) {
     for (int f = 0; f < frames; f++) {
         Pose p = pose(f, frames);
-        sheet.Add(kFaceW, kFaceH, [&](cairo_t* cr) { DrawCharacter(cr, p); });
+        sheet.Add(FACE_WIDTH, FACE_HEIGHT, [&](cairo_t* cr) { DrawCharacter(cr, p); });
     }
 }
 
@@ -412,25 +440,12 @@ Pose SadPose(int f, int n) {
 
 const char* GlyphText(int code) {
     static char ascii[2];
-    switch (code) {
-    case 0x84:
-        return "ä";
-    case 0x86:
-        return "å";
-    case 0x8E:
-        return "Ä";
-    case 0x8F:
-        return "Å";
-    case 0x94:
-        return "ö";
-    case 0x99:
-        return "Ö";
-    default:
-        if (code < 32 || code > 126) return nullptr;
-        ascii[0] = (char)code;
-        ascii[1] = 0;
-        return ascii;
-    }
+    for (const SwedishGlyph& g : QUIZ_SWEDISH_GLYPHS)
+        if (g.code == code) return g.utf8;
+    if (code < 32 || code > 126) return nullptr;
+    ascii[0] = (char)code;
+    ascii[1] = 0;
+    return ascii;
 }
 
 struct FontStyle {
@@ -546,7 +561,7 @@ void MakeQuizArt(const std::string& modeDir) {
     Picture talk;
     for (const Animation& a : animations) {
         SheetBuilder sheet(kKey, kPanel);
-        sheet.SetBlendPicture(backdrop, kFaceX, kFaceY);
+        sheet.SetBlendPicture(backdrop, FACE_X, FACE_Y);
         AddAnimation(sheet, a.frames, a.pose);
         Picture picture = sheet.Finish();
         SaveScreen(modeDir, a.name, picture);
@@ -554,9 +569,9 @@ void MakeQuizArt(const std::string& modeDir) {
     }
 
     SheetBuilder marks(kKey, kPanel);
-    marks.SetBlendPicture(backdrop, 0, 402);
+    marks.SetBlendPicture(backdrop, 0, MARKS_Y);
     for (int f = 0; f < 50; f++)
-        marks.Add(32, 32, [f](cairo_t* cr) { DrawMark(cr, f); });
+        marks.Add(MARK_SIZE, MARK_SIZE, [f](cairo_t* cr) { DrawMark(cr, f); });
     Picture small = marks.Finish();
     SaveScreen(modeDir, "small", small);
 
@@ -579,9 +594,9 @@ void MakeQuizArt(const std::string& modeDir) {
     text(font22b, "Brunt", 250);
     text(font30, "VILKET DJUR \x8FT FLEST BANANER P\x8F EN TIMME?", 290);
     text(font22b, "Du har klarat 5 av 8 fr\x86gor", 330);
-    items.push_back({&talk, 5, kFaceX, kFaceY});
+    items.push_back({&talk, 5, FACE_X, FACE_Y});
     for (int i = 0; i < 3; i++)
-        items.push_back({&small, i * 4, 32 * i, 402});
+        items.push_back({&small, i * 4, MARK_SIZE * i, MARKS_Y});
     items.push_back({&font22a, 31, 300, 230});
     SavePreview("banana-sample", backdrop, items);
 

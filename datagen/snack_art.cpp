@@ -1,14 +1,19 @@
 // snack_art.cpp - every picture of the snack game, drawn with cairo: the deep space backdrop
 // here, the "basic" sheet (snack_basic.cpp), the chips and cheese puffs (snack_food.cpp), the
 // ship (snack_ship.cpp), the saucer and the pickups (snack_things.cpp).
-// Depends on: snack_draw.h, art.h (DrawPicture, SaveScreen), cairo.
+// The sheets are written under the names the game loads them by (games/snack/snack_assets.h).
+// Depends on: snack_draw.h, art.h (DrawPicture, SaveScreen), the snack game's asset names, cairo.
 #include "datagen/snack_draw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "games/snack/snack_assets.h"
 
 namespace {
 
@@ -72,7 +77,7 @@ void PaintStars(cairo_t* cr) {
         double x = rnd.Range(0, kWidth), y = rnd.Range(0, kHeight);
         double a = rnd.Range(0.25, 0.8), r = rnd.Range(0.5, 1.0);
         SetColour(cr, tints[rnd.Next() % 4], a);
-        cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+        cairo_arc(cr, x, y, r, 0, 2 * kPi);
         cairo_fill(cr);
     }
     // Brighter stars with a glow.
@@ -81,7 +86,7 @@ void PaintStars(cairo_t* cr) {
         Rgb t = tints[rnd.Next() % 4];
         Glow(cr, x, y, rnd.Range(3, 6), t, 0.45);
         SetColour(cr, t, 0.95);
-        cairo_arc(cr, x, y, rnd.Range(0.9, 1.4), 0, 2 * M_PI);
+        cairo_arc(cr, x, y, rnd.Range(0.9, 1.4), 0, 2 * kPi);
         cairo_fill(cr);
     }
     // A few twinkling sparkles.
@@ -89,7 +94,7 @@ void PaintStars(cairo_t* cr) {
                                    {470, 300, 5}, {40, 250, 5}, {360, 440, 6}};
     for (const auto& s : sparkles) {
         Glow(cr, s[0], s[1], s[2] * 1.3, Hex(0xBFD8FF), 0.5);
-        SparklePath(cr, s[0], s[1], s[2], s[2] * 0.18, -M_PI / 2);
+        SparklePath(cr, s[0], s[1], s[2], s[2] * 0.18, -kPi / 2);
         SetColour(cr, Hex(0xF4F8FF), 0.95);
         cairo_fill(cr);
     }
@@ -105,9 +110,9 @@ void PaintPlanet(cairo_t* cr, double cx, double cy, double r, Rgb light, Rgb dar
         cairo_scale(cr, 1.0, ringTilt);
         cairo_new_path(cr);
         if (front)
-            cairo_arc(cr, 0, 0, r * 1.75, 0, M_PI);
+            cairo_arc(cr, 0, 0, r * 1.75, 0, kPi);
         else
-            cairo_arc(cr, 0, 0, r * 1.75, M_PI, 2 * M_PI);
+            cairo_arc(cr, 0, 0, r * 1.75, kPi, 2 * kPi);
         cairo_restore(cr);
     };
     auto strokeRing = [&](bool front) {
@@ -129,7 +134,7 @@ void PaintPlanet(cairo_t* cr, double cx, double cy, double r, Rgb light, Rgb dar
 
     // Soft atmosphere.
     Glow(cr, cx, cy, r * 1.25, Mix(light, Hex(0xFFFFFF), 0.2), 0.22);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
     cairo_pattern_t* p =
         cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.45, r * 0.1, cx, cy, r * 1.05);
     Stop(p, 0, Shade(light, 1.15));
@@ -162,7 +167,7 @@ void PaintPlanet(cairo_t* cr, double cx, double cy, double r, Rgb light, Rgb dar
     cairo_paint(cr);
     cairo_pattern_destroy(sh);
     cairo_restore(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
     SetColour(cr, Hex(0x130F2C), 0.9);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
@@ -207,15 +212,19 @@ Picture MakeSnackBackdrop() {
 
 void MakeSnackArt(const std::string& modeDir) {
     SaveScreen(modeDir, "backdrop", MakeSnackBackdrop());
-    SaveScreen(modeDir, "basic", MakeSnackBasic());
-    SaveScreen(modeDir, "gchipb", MakeChipSheet(1));
-    SaveScreen(modeDir, "gchipc", MakeChipSheet(2));
-    SaveScreen(modeDir, "gchipd", MakeChipSheet(3));
-    SaveScreen(modeDir, "ship", MakeShipSheet());
-    SaveScreen(modeDir, "ufo", MakeUfoSheet());
-    SaveScreen(modeDir, "bfire", MakePickupSheet(3));
-    SaveScreen(modeDir, "bplasma", MakePickupSheet(4));
-    SaveScreen(modeDir, "heart", MakePickupSheet(2));
-    SaveScreen(modeDir, "coin", MakePickupSheet(1));
-    SaveScreen(modeDir, "cheez", MakeCheeseSheet());
+    // One maker for each of the game's sheets, in the game's load order.
+    const std::function<Picture()> makers[] = {MakeSnackBasic,
+                                               [] { return MakeChipSheet(1); },
+                                               [] { return MakeChipSheet(2); },
+                                               [] { return MakeChipSheet(3); },
+                                               MakeShipSheet,
+                                               MakeUfoSheet,
+                                               [] { return MakePickupSheet(PICKUP_FIRE); },
+                                               [] { return MakePickupSheet(PICKUP_PLASMA); },
+                                               [] { return MakePickupSheet(PICKUP_HEART); },
+                                               [] { return MakePickupSheet(PICKUP_COIN); },
+                                               MakeCheeseSheet};
+    static_assert(std::size(makers) == SNACK_SHAPE_SCREEN_COUNT);
+    for (int i = 0; i < SNACK_SHAPE_SCREEN_COUNT; i++)
+        SaveScreen(modeDir, SNACK_SHAPE_SCREENS[i], makers[i]());
 }

@@ -1,15 +1,20 @@
-// snack_basic.cpp - the snack game's "basic" sheet, 151 shapes in number order: hit flash
-// (0..8), score digits (10..19, advance 13), spark (20..33), fire shot (35..41, 41 smallest),
-// exhaust flame (43..57), bomb pieces (58..65), bomb and life icons (66, 67), energy gauge
-// (68..73), sparkle-ring star (75..87), debris (89..102), plasma bolt per direction (104..135),
-// end-of-wave title halves (136, 141), statistics labels (137..139), percent mark (140), emblem
-// (142..149) and the game-over sign (150). Numbers the game never draws are blanks.
-// Depends on: snack_draw.h (helpers, DrawShipBody), art.h (SheetBuilder, UseFont), cairo.
+// snack_basic.cpp - the snack game's "basic" sheet, BASIC_SHAPES shapes in number order: hit
+// flash, score digits (advance 13), spark, fire shot (biggest first), exhaust flame, bomb
+// pieces, bomb and life icons, energy gauge, sparkle-ring star, debris, plasma bolt per
+// direction, end-of-wave title halves, statistics labels, percent mark, emblem and the game-over
+// sign, each run at the number games/snack/snack_assets.h gives it. Numbers the game never
+// draws are blanks.
+// Depends on: snack_draw.h (helpers, DrawShipBody), art.h (SheetBuilder, UseFont), the snack
+// game's shape numbers and sign places, cairo.
 #include "datagen/snack_draw.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include "games/snack/snack_assets.h"
 
 namespace {
 
@@ -17,21 +22,25 @@ const Rgb kInk = {0.09, 0.06, 0.16};
 const Rgb kSignTop = {0.50, 0.40, 1.00}, kSignBottom = {0.22, 0.15, 0.62};
 const Rgb kTextTop = {1, 1, 1}, kTextBottom = {1.0, 0.88, 0.45};
 
-// Statistics labels: their centres end at these x positions and the numbers are drawn 80 pixels
-// right of each sign's right edge, so all frames end at the same x to line the numbers up.
-const int kLabelRight = 320;
+// Statistics labels: the numbers are drawn 80 pixels right of each sign's right edge, so all
+// frames end at the same x (STAT_LABEL_RIGHT) to line the numbers up.
 const int kLabelHeight = 26;
+
+[[noreturn]] void FailSheet(const std::string& message) {
+    std::fprintf(stderr, "vorn-datagen: %s\n", message.c_str());
+    std::exit(1);
+}
 
 // The hit flash: a star that bursts open, then shrinks while a ring of light spreads out.
 void Flash(cairo_t* cr, int k) {
     const double c = 12, t = k / 9.0;
-    double grow = std::sin(std::min(1.0, t * 2.5) * M_PI / 2);
+    double grow = std::sin(std::min(1.0, t * 2.5) * kPi / 2);
     double shrink = t < 0.45 ? 1.0 : 1 - (t - 0.45) / 0.55 * 0.7;
     double fade = 1 - std::pow(t, 3.0);
     Glow(cr, c, c, 5 + 7 * grow, Hex(0xFFC860), 0.85 * fade);
     if (t > 0.3) {
         double rr = 4 + 7.5 * (t - 0.3) / 0.7;
-        cairo_arc(cr, c, c, rr, 0, 2 * M_PI);
+        cairo_arc(cr, c, c, rr, 0, 2 * kPi);
         SetColour(cr, Hex(0xFFE08A), 0.9 * fade);
         cairo_set_line_width(cr, 1.6 * (1.2 - t));
         cairo_stroke(cr);
@@ -39,7 +48,7 @@ void Flash(cairo_t* cr, int k) {
     const int rays = 8;
     cairo_new_path(cr);
     for (int i = 0; i < 2 * rays; i++) {
-        double a = i * M_PI / rays + t * 0.6;
+        double a = i * kPi / rays + t * 0.6;
         double r = ((i % 2) ? 2.5 + 2 * grow : 4 + 6.5 * grow) * shrink;
         double x = c + r * std::cos(a), y = c + r * std::sin(a);
         if (i == 0)
@@ -50,7 +59,7 @@ void Flash(cairo_t* cr, int k) {
     cairo_close_path(cr);
     SetColour(cr, Mix(Hex(0xFFFDE0), Hex(0xFFB43C), t), std::min(1.0, fade * 1.2));
     cairo_fill(cr);
-    cairo_arc(cr, c, c, std::max(0.6, 3.2 * (1 - t)), 0, 2 * M_PI);
+    cairo_arc(cr, c, c, std::max(0.6, 3.2 * (1 - t)), 0, 2 * kPi);
     SetColour(cr, Hex(0xFFFFFF), fade);
     cairo_fill(cr);
 }
@@ -86,7 +95,7 @@ void FireShot(cairo_t* cr, int size) {
     // size 0 (shape 41) .. 6 (shape 35)
     const double c = 6, r = 1.8 + size * 0.68;
     Glow(cr, c, c, std::min(6.0, r * 1.6), Hex(0xFF7A1E), 0.8);
-    cairo_arc(cr, c, c, r * 0.78, 0, 2 * M_PI);
+    cairo_arc(cr, c, c, r * 0.78, 0, 2 * kPi);
     cairo_pattern_t* p = cairo_pattern_create_radial(c - r * 0.2, c - r * 0.2, 0, c, c, r * 0.8);
     Stop(p, 0, Hex(0xFFFFFF));
     Stop(p, 0.45, Hex(0xFFF08A));
@@ -107,12 +116,12 @@ void Exhaust(cairo_t* cr, int k) {
     for (int i = 0; i < 3; i++) {
         double ang = i * 2.1 + k * 0.9;
         cairo_arc(cr, c + 0.35 * r * std::cos(ang), c + 0.35 * r * std::sin(ang), r * 0.68, 0,
-                  2 * M_PI);
+                  2 * kPi);
         SetColour(cr, col, a * 0.85);
         cairo_fill(cr);
     }
     if (t < 0.4) {
-        cairo_arc(cr, c, c, r * 0.4, 0, 2 * M_PI);
+        cairo_arc(cr, c, c, r * 0.4, 0, 2 * kPi);
         SetColour(cr, Hex(0xFFFFFF), 0.9 * (1 - t / 0.4));
         cairo_fill(cr);
     }
@@ -122,7 +131,7 @@ void BombPiece(cairo_t* cr, int k) {
     const double c = 6, r = 5.3 - 0.45 * k;
     Rgb col = Mix(Hex(0xFF6AD0), Hex(0x9A7BFF), k / 7.0);
     Glow(cr, c, c, std::min(6.0, r * 1.5), col, 0.75);
-    cairo_arc(cr, c, c, r * 0.72, 0, 2 * M_PI);
+    cairo_arc(cr, c, c, r * 0.72, 0, 2 * kPi);
     cairo_pattern_t* p = cairo_pattern_create_radial(c, c, 0, c, c, r * 0.72);
     Stop(p, 0, Hex(0xFFFFFF));
     Stop(p, 0.5, Shade(col, 1.4));
@@ -152,14 +161,14 @@ void BombIcon(cairo_t* cr) {
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
     // Ball.
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
     cairo_pattern_t* p = cairo_pattern_create_radial(cx - 2.5, cy - 2.5, 0.5, cx, cy, r * 1.1);
     Stop(p, 0, Hex(0xC8CCF4));
     Stop(p, 0.45, Hex(0x6A6EB0));
     Stop(p, 1, Hex(0x2C2C5E));
     FillOutline(cr, p, Hex(0x05040E), 1.2);
     cairo_pattern_destroy(p);
-    cairo_arc(cr, cx - 2.6, cy - 2.8, 1.6, 0, 2 * M_PI);
+    cairo_arc(cr, cx - 2.6, cy - 2.8, 1.6, 0, 2 * kPi);
     SetColour(cr, Hex(0xFFFFFF), 0.8);
     cairo_fill(cr);
 }
@@ -204,10 +213,10 @@ void RingStar(cairo_t* cr, int k, double fade) {
     const double c = 6;
     const Rgb tints[4] = {Hex(0xFFE66B), Hex(0xFF9AD8), Hex(0x8AF0FF), Hex(0xB8FF8A)};
     Rgb tint = tints[(k / 2) % 4];
-    double r = (4.2 + 1.2 * std::sin(2 * M_PI * k / 8)) * (1 - 0.55 * fade);
+    double r = (4.2 + 1.2 * std::sin(2 * kPi * k / 8)) * (1 - 0.55 * fade);
     double a = 1 - 0.75 * fade;
     Glow(cr, c, c, r * 1.3, tint, 0.7 * a);
-    SparklePath(cr, c, c, r, r * 0.3, k * M_PI / 16);
+    SparklePath(cr, c, c, r, r * 0.3, k * kPi / 16);
     SetColour(cr, Mix(Hex(0xFFFFFF), tint, 0.35), a);
     cairo_fill(cr);
 }
@@ -243,9 +252,9 @@ void Debris(cairo_t* cr, int k) {
 
 // The plasma bolt of direction d, pointing along (sin a, cos a), a = (d + 17) mod 32 steps.
 void PlasmaBolt(cairo_t* cr, int d) {
-    double a = ((d + 17) % 32) * 2 * M_PI / 32;
+    double a = ((d + 17) % 32) * 2 * kPi / 32;
     cairo_translate(cr, 11.5, 11.5);
-    cairo_rotate(cr, M_PI - a);
+    cairo_rotate(cr, kPi - a);
     // Nose toward -y: a glowing drop with a fading tail.
     cairo_save(cr);
     cairo_scale(cr, 0.55, 1.0);
@@ -264,7 +273,7 @@ void PlasmaBolt(cairo_t* cr, int d) {
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    cairo_arc(cr, 0, -4.2, 2.2, 0, 2 * M_PI);
+    cairo_arc(cr, 0, -4.2, 2.2, 0, 2 * kPi);
     SetColour(cr, Hex(0xFFFFFF));
     cairo_fill(cr);
 }
@@ -299,7 +308,7 @@ void Label(cairo_t* cr, int frameW, const char* text) {
 
 void Emblem(cairo_t* cr, int k) {
     const double c = 12;
-    cairo_arc(cr, c, c, 10.5, 0, 2 * M_PI);
+    cairo_arc(cr, c, c, 10.5, 0, 2 * kPi);
     cairo_pattern_t* p = cairo_pattern_create_radial(c - 3, c - 3, 1, c, c, 11);
     Stop(p, 0, Hex(0x7FD0FF));
     Stop(p, 1, Hex(0x2A4FC0));
@@ -313,10 +322,10 @@ void Emblem(cairo_t* cr, int k) {
     cairo_set_line_width(cr, 0.9);
     cairo_stroke(cr);
     // A golden star that turns one fifth of a turn over the eight frames.
-    double turn = k * (2 * M_PI / 5) / 8 - M_PI / 2;
+    double turn = k * (2 * kPi / 5) / 8 - kPi / 2;
     cairo_new_path(cr);
     for (int i = 0; i < 10; i++) {
-        double a = turn + i * M_PI / 5, r = (i % 2) ? 3.0 : 7.2;
+        double a = turn + i * kPi / 5, r = (i % 2) ? 3.0 : 7.2;
         double x = c + r * std::cos(a), y = c + r * std::sin(a);
         if (i == 0)
             cairo_move_to(cr, x, y);
@@ -336,41 +345,56 @@ void Emblem(cairo_t* cr, int k) {
 Picture MakeSnackBasic() {
     SheetBuilder sheet(kSnackKey, kSpaceColour);
     auto add = [&](int w, int h, const DrawFn& draw) { sheet.Add(w, h, draw); };
-    for (int k = 0; k < 9; k++) // 0..8
+    // Each run must begin at the number the game draws it by; blanks fill the gaps.
+    auto runAt = [&](BasicShape first) {
+        while (sheet.Count() < first)
+            sheet.AddBlank();
+        if (sheet.Count() != first)
+            FailSheet("basic: shape " + std::to_string(sheet.Count()) + " is where shape " +
+                      std::to_string(first) + " belongs");
+    };
+    runAt(SHAPE_FLASH);
+    for (int k = 0; k < FLASH_FRAMES; k++)
         add(24, 24, [k](cairo_t* cr) { Flash(cr, k); });
-    sheet.AddBlank();              // 9
-    for (int n = 0; n < 10; n++) { // 10..19
+    runAt(SHAPE_DIGIT_0);
+    for (int n = 0; n < 10; n++) {
         const std::string digit(1, (char)('0' + n));
         add(13, 20, [digit](cairo_t* cr) { ScoreGlyph(cr, digit.c_str(), 13); });
     }
-    for (int k = 0; k < 14; k++) // 20..33
+    runAt(SHAPE_SPARK);
+    for (int k = 0; k < SPARK_FRAMES; k++)
         add(12, 12, [k](cairo_t* cr) { Spark(cr, k); });
-    sheet.AddBlank();              // 34
-    for (int n = 35; n <= 41; n++) // 35 biggest .. 41 smallest
-        add(12, 12, [n](cairo_t* cr) { FireShot(cr, 41 - n); });
-    sheet.AddBlank();            // 42
-    for (int k = 0; k < 15; k++) // 43..57
+    runAt(SHAPE_FIRE_SHOT_BIGGEST); // the biggest first, down to the smallest
+    for (int n = SHAPE_FIRE_SHOT_BIGGEST; n <= SHAPE_FIRE_SHOT_SMALLEST; n++)
+        add(12, 12, [n](cairo_t* cr) { FireShot(cr, SHAPE_FIRE_SHOT_SMALLEST - n); });
+    runAt(SHAPE_EXHAUST);
+    for (int k = 0; k < EXHAUST_FRAMES; k++)
         add(16, 16, [k](cairo_t* cr) { Exhaust(cr, k); });
-    for (int k = 0; k < 8; k++) // 58..65
+    runAt(SHAPE_BOMB_PIECE);
+    for (int k = 0; k < BOMB_PIECE_FRAMES; k++)
         add(12, 12, [k](cairo_t* cr) { BombPiece(cr, k); });
-    add(22, 22, BombIcon);       // 66
-    add(24, 20, LifeIcon);       // 67
-    for (int e = 0; e <= 5; e++) // 68..73
+    runAt(SHAPE_BOMB_ICON);
+    add(22, 22, BombIcon);
+    runAt(SHAPE_LIFE_ICON);
+    add(24, 20, LifeIcon);
+    runAt(SHAPE_ENERGY_GAUGE);
+    for (int e = 0; e < ENERGY_LEVELS; e++)
         add(100, 14, [e](cairo_t* cr) { EnergyGauge(cr, e); });
-    sheet.AddBlank();           // 74
-    for (int k = 0; k < 8; k++) // 75..82
+    runAt(SHAPE_RING_STAR);
+    for (int k = 0; k < RING_STAR_FRAMES; k++)
         add(12, 12, [k](cairo_t* cr) { RingStar(cr, k, 0); });
-    for (int k = 0; k < 5; k++) // 83..87
+    runAt(SHAPE_RING_FADE);
+    for (int k = 0; k < RING_FADE_FRAMES; k++)
         add(12, 12, [k](cairo_t* cr) { RingStar(cr, k, (k + 1) / 5.0); });
-    sheet.AddBlank();            // 88
-    for (int k = 0; k < 14; k++) // 89..102
+    runAt(SHAPE_DEBRIS);
+    for (int k = 0; k < DEBRIS_FRAMES; k++)
         add(16, 16, [k](cairo_t* cr) { Debris(cr, k); });
-    sheet.AddBlank();            // 103
-    for (int d = 0; d < 32; d++) // 104..135
+    runAt(SHAPE_PLASMA_BOLT);
+    for (int d = 0; d < 32; d++)
         add(23, 23, [d](cairo_t* cr) { PlasmaBolt(cr, d); });
 
-    // The end-of-wave title is one plate cut into an upper (136) and a lower half (141): they
-    // slide in from above and below and meet with their centres 20 pixels apart.
+    // The end-of-wave title is one plate cut into an upper and a lower half: they slide in from
+    // above and below and meet with their centres TITLE_HALF_HEIGHT pixels apart.
     const char* title = "BRA JOBBAT!";
     int titleW = 0;
     {
@@ -382,21 +406,30 @@ Picture MakeSnackBasic() {
     }
     auto titleHalf = [&](int half) {
         return [=](cairo_t* cr) {
-            cairo_translate(cr, 0, -20.0 * half);
-            SignPlate(cr, 0, 0, titleW, 40, title, 28);
+            cairo_translate(cr, 0, -(double)TITLE_HALF_HEIGHT * half);
+            SignPlate(cr, 0, 0, titleW, 2 * TITLE_HALF_HEIGHT, title, 28);
         };
     };
-    add(titleW, 20, titleHalf(0)); // 136
-    add(2 * (kLabelRight - 252), kLabelHeight,
-        [](cairo_t* cr) { Label(cr, 2 * (kLabelRight - 252), "SKOTT"); }); // 137
-    add(2 * (kLabelRight - 261), kLabelHeight,
-        [](cairo_t* cr) { Label(cr, 2 * (kLabelRight - 261), "TRÄFFAR"); }); // 138
-    add(2 * (kLabelRight - 227), kLabelHeight,
-        [](cairo_t* cr) { Label(cr, 2 * (kLabelRight - 227), "FÅNGAT"); }); // 139
-    add(16, 20, [](cairo_t* cr) { ScoreGlyph(cr, "%", 16); });              // 140
-    add(titleW, 20, titleHalf(1));                                          // 141
-    for (int k = 0; k < 8; k++)                                             // 142..149
+    // A statistics label whose frame ends at STAT_LABEL_RIGHT when its centre rests in place.
+    auto label = [&](int sign, const char* text) {
+        const int w = 2 * (STAT_LABEL_RIGHT - STAT_SIGN_REST[sign].x);
+        runAt(static_cast<BasicShape>(STAT_SIGN_REST[sign].shape));
+        add(w, kLabelHeight, [w, text](cairo_t* cr) { Label(cr, w, text); });
+    };
+    runAt(SHAPE_TITLE_TOP);
+    add(titleW, TITLE_HALF_HEIGHT, titleHalf(0));
+    label(0, "SKOTT");
+    label(1, "TRÄFFAR");
+    label(2, "FÅNGAT");
+    runAt(SHAPE_PERCENT);
+    add(16, 20, [](cairo_t* cr) { ScoreGlyph(cr, "%", 16); });
+    runAt(SHAPE_TITLE_BOTTOM);
+    add(titleW, TITLE_HALF_HEIGHT, titleHalf(1));
+    runAt(SHAPE_EMBLEM);
+    for (int k = 0; k < EMBLEM_FRAMES; k++)
         add(24, 24, [k](cairo_t* cr) { Emblem(cr, k); });
-    add(360, 60, [](cairo_t* cr) { SignPlate(cr, 0, 0, 360, 60, "SPELET ÄR SLUT", 36); }); // 150
+    runAt(SHAPE_GAME_OVER);
+    add(360, 60, [](cairo_t* cr) { SignPlate(cr, 0, 0, 360, 60, "SPELET ÄR SLUT", 36); });
+    if (sheet.Count() != BASIC_SHAPES) FailSheet("basic: the sheet has extra shapes");
     return sheet.Finish();
 }

@@ -51,7 +51,7 @@ void Glow(cairo_t* cr, double x, double y, double r, Rgb c, double a0) {
     Stop(p, 0.4, c, a0 * 0.45);
     Stop(p, 1, c, 0);
     cairo_set_source(cr, p);
-    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+    cairo_arc(cr, x, y, r, 0, 2 * kPi);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
 }
@@ -59,7 +59,7 @@ void Glow(cairo_t* cr, double x, double y, double r, Rgb c, double a0) {
 void SparklePath(cairo_t* cr, double x, double y, double r, double w, double angle) {
     cairo_new_sub_path(cr);
     for (int i = 0; i < 4; i++) {
-        double a = angle + i * M_PI / 2, b = a + M_PI / 4;
+        double a = angle + i * kPi / 2, b = a + kPi / 4;
         double tx = x + r * std::cos(a), ty = y + r * std::sin(a);
         double wx = x + w * std::cos(b), wy = y + w * std::sin(b);
         if (i == 0)

@@ -38,7 +38,7 @@ std::vector<Sample> ChipModel(double radius, uint32_t seed, double step) {
         double a = rnd.Range(0, 6.28), d = rnd.Range(0.1, 0.75);
         spots.push_back({d * std::cos(a), d * std::sin(a), rnd.Range(0.07, 0.14)});
     }
-    const double curl = 0.20, ridgeAmp = 0.035 * radius, ridgeK = 2 * M_PI / (radius / 2.3);
+    const double curl = 0.20, ridgeAmp = 0.035 * radius, ridgeK = 2 * kPi / (radius / 2.3);
     const Rgb gold = Hex(0xF6C650), edge = Hex(0xD9902C), spotCol = Hex(0xA35E22),
               pale = Hex(0xFFE79A);
     std::vector<Sample> model;
@@ -70,7 +70,7 @@ std::vector<Sample> ChipModel(double radius, uint32_t seed, double step) {
 // The chip model turned for frame f of 32.
 void DrawChip(cairo_t* cr, const std::vector<Sample>& model, double radius, int f) {
     PointRender pr(kChipFrame, kChipFrame, 3);
-    const double theta = 2 * M_PI * f / kChipFrames;
+    const double theta = 2 * kPi * f / kChipFrames;
     // The chip turns about an axis 25 degrees off the line of sight: it spins and its face
     // swings from facing the player to 50 degrees away, squashing to two thirds of its width.
     const Mat3 m = RotAxis(0.34, -0.27, 0.90, theta);
@@ -110,7 +110,7 @@ std::vector<Ball> CheeseModel() {
     for (int i = 0; i < count; i++) {
         double s = (double)i / (count - 1);
         double phi = -2.3 + 4.6 * s;
-        double taper = 0.72 + 0.28 * std::sin(M_PI * s);
+        double taper = 0.72 + 0.28 * std::sin(kPi * s);
         double r = 7.6 * taper + rnd.Range(-0.6, 0.6);
         balls.push_back({12.2 * std::cos(phi), 11.2 * std::sin(phi), 3.7 * std::sin(phi * 1.5), r});
     }
@@ -118,7 +118,7 @@ std::vector<Ball> CheeseModel() {
     const size_t core = balls.size();
     for (int i = 0; i < 44; i++) {
         const Ball& b = balls[rnd.Next() % core];
-        double a = rnd.Range(0, 2 * M_PI), e = rnd.Range(-1.2, 1.2);
+        double a = rnd.Range(0, 2 * kPi), e = rnd.Range(-1.2, 1.2);
         double dist = b.r * 0.78;
         balls.push_back({b.x + dist * std::cos(a) * std::cos(e),
                          b.y + dist * std::sin(a) * std::cos(e), b.z + dist * std::sin(e),
@@ -130,7 +130,7 @@ std::vector<Ball> CheeseModel() {
 void DrawCheese(cairo_t* cr, const std::vector<Ball>& balls, int f) {
     PointRender pr(kCheeseFrame, kCheeseFrame, 3);
     // Turning: one turn in 16 frames, from the first appearing frame on.
-    double theta = 2 * M_PI * (f - 16) / 16.0;
+    double theta = 2 * kPi * (f - 16) / 16.0;
     Mat3 m = Mul(RotAxis(0.35, 1.0, 0.45, theta), RotX(0.5));
     Mat3 inv{};
     for (int i = 0; i < 3; i++)

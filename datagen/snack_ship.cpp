@@ -30,24 +30,21 @@ cairo_pattern_t* LitBlob(double x, double y, double r, double lx, double ly, Rgb
 
 void Capsule(cairo_t* cr, double x, double y0, double y1, double r) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x, y0 + r, r, M_PI, 2 * M_PI);
-    cairo_arc(cr, x, y1 - r, r, 0, M_PI);
+    cairo_arc(cr, x, y0 + r, r, kPi, 2 * kPi);
+    cairo_arc(cr, x, y1 - r, r, 0, kPi);
     cairo_close_path(cr);
 }
 
-} // namespace
+// The world light (from the upper left) seen in the ship's turned coordinates, and the ship's
+// two paints.
+struct ShipLight {
+    double lx, ly;
+};
+const Rgb kRed = Hex(0xFF5B5B), kRedHi = Hex(0xFFB0A0), kRedLo = Hex(0xB3213F);
+const Rgb kWhite = Hex(0xF4F8FF), kWhiteHi = Hex(0xFFFFFF), kWhiteLo = Hex(0x9FB2D8);
 
-void DrawShipBody(cairo_t* cr, double angle, double outline) {
-    // The world light (from the upper left) seen in the ship's turned coordinates.
-    const double wx = -0.6, wy = -0.8;
-    const double lx = std::cos(-angle) * wx - std::sin(-angle) * wy;
-    const double ly = std::sin(-angle) * wx + std::cos(-angle) * wy;
-    const Rgb red = Hex(0xFF5B5B), redHi = Hex(0xFFB0A0), redLo = Hex(0xB3213F);
-    const Rgb white = Hex(0xF4F8FF), whiteHi = Hex(0xFFFFFF), whiteLo = Hex(0x9FB2D8);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-
-    // Cannon barrels, under the pods, with a bright ring at each muzzle.
+// Cannon barrels, under the pods, with a bright ring at each muzzle.
+void DrawCannons(cairo_t* cr, double outline) {
     for (int side = -1; side <= 1; side += 2) {
         double x = side * 10.0;
         RoundRect(cr, x - 2.4, -27.5, 4.8, 18, 1.6);
@@ -64,7 +61,10 @@ void DrawShipBody(cairo_t* cr, double angle, double outline) {
         cairo_set_line_width(cr, outline * 0.7);
         cairo_stroke(cr);
     }
-    // Engine nozzles at the back.
+}
+
+// Engine nozzles at the back.
+void DrawNozzles(cairo_t* cr, double outline) {
     for (int side = -1; side <= 1; side += 2) {
         double x = side * 10.5;
         cairo_move_to(cr, x - 3.5, 14);
@@ -79,7 +79,10 @@ void DrawShipBody(cairo_t* cr, double angle, double outline) {
         FillOutline(cr, p, kInk, outline);
         cairo_pattern_destroy(p);
     }
-    // Swept wings behind the pods.
+}
+
+// Swept wings behind the pods.
+void DrawWings(cairo_t* cr, ShipLight light, double outline) {
     for (int side = -1; side <= 1; side += 2) {
         double s = side;
         cairo_move_to(cr, s * 6, -7);
@@ -87,15 +90,19 @@ void DrawShipBody(cairo_t* cr, double angle, double outline) {
         cairo_curve_to(cr, s * 22, 16, s * 18, 17, s * 15, 15);
         cairo_line_to(cr, s * 5, 11);
         cairo_close_path(cr);
-        cairo_pattern_t* p = LitBlob(s * 12, 6, 12, lx, ly, redHi, red, redLo);
+        cairo_pattern_t* p = LitBlob(s * 12, 6, 12, light.lx, light.ly, kRedHi, kRed, kRedLo);
         FillOutline(cr, p, kInk, outline);
         cairo_pattern_destroy(p);
     }
-    // The two pods.
+}
+
+// The two pods.
+void DrawPods(cairo_t* cr, ShipLight light, double outline) {
     for (int side = -1; side <= 1; side += 2) {
         double x = side * 10.5;
         Capsule(cr, x, -15, 17, 5.0);
-        cairo_pattern_t* p = LitBlob(x, 0, 11, lx * 0.5, ly * 0.9, whiteHi, white, whiteLo);
+        cairo_pattern_t* p =
+            LitBlob(x, 0, 11, light.lx * 0.5, light.ly * 0.9, kWhiteHi, kWhite, kWhiteLo);
         FillOutline(cr, p, kInk, outline);
         cairo_pattern_destroy(p);
         // A red stripe round each pod.
@@ -108,7 +115,10 @@ void DrawShipBody(cairo_t* cr, double angle, double outline) {
         cairo_fill(cr);
         cairo_restore(cr);
     }
-    // The body: a round-nosed drop, pointed forward.
+}
+
+// The body: a round-nosed drop, pointed forward.
+void DrawHull(cairo_t* cr, ShipLight light, double outline) {
     cairo_move_to(cr, 0, -26);
     cairo_curve_to(cr, 6, -26, 9.5, -14, 9.5, -2);
     cairo_curve_to(cr, 9.5, 9, 6, 16, 0, 16);
@@ -116,7 +126,7 @@ void DrawShipBody(cairo_t* cr, double angle, double outline) {
     cairo_curve_to(cr, -9.5, -14, -6, -26, 0, -26);
     cairo_close_path(cr);
     {
-        cairo_pattern_t* p = LitBlob(0, -4, 15, lx, ly, redHi, red, redLo);
+        cairo_pattern_t* p = LitBlob(0, -4, 15, light.lx, light.ly, kRedHi, kRed, kRedLo);
         FillOutline(cr, p, kInk, outline);
         cairo_pattern_destroy(p);
     }
@@ -124,22 +134,41 @@ void DrawShipBody(cairo_t* cr, double angle, double outline) {
     RoundRect(cr, -2.2, 4, 4.4, 10, 2.0);
     SetColour(cr, Hex(0xF4F8FF));
     cairo_fill(cr);
-    // The glass bubble with a shine that stays on the lit side.
-    cairo_arc(cr, 0, -9, 6.8, 0, 2 * M_PI);
+}
+
+// The glass bubble with a shine that stays on the lit side.
+void DrawCanopy(cairo_t* cr, ShipLight light, double outline) {
+    cairo_arc(cr, 0, -9, 6.8, 0, 2 * kPi);
     {
         cairo_pattern_t* p =
-            LitBlob(0, -9, 6.8, lx, ly, Hex(0xD8FBFF), Hex(0x4FC8F0), Hex(0x1B5FA8));
+            LitBlob(0, -9, 6.8, light.lx, light.ly, Hex(0xD8FBFF), Hex(0x4FC8F0), Hex(0x1B5FA8));
         FillOutline(cr, p, kInk, outline);
         cairo_pattern_destroy(p);
     }
     cairo_save(cr);
-    cairo_translate(cr, lx * 3.2, -9 + ly * 3.2);
-    cairo_rotate(cr, std::atan2(ly, lx) + M_PI / 2);
+    cairo_translate(cr, light.lx * 3.2, -9 + light.ly * 3.2);
+    cairo_rotate(cr, std::atan2(light.ly, light.lx) + kPi / 2);
     cairo_scale(cr, 1.0, 0.55);
-    cairo_arc(cr, 0, 0, 2.8, 0, 2 * M_PI);
+    cairo_arc(cr, 0, 0, 2.8, 0, 2 * kPi);
     cairo_restore(cr);
     SetColour(cr, Hex(0xFFFFFF), 0.9);
     cairo_fill(cr);
+}
+
+} // namespace
+
+void DrawShipBody(cairo_t* cr, double angle, double outline) {
+    const double wx = -0.6, wy = -0.8;
+    const ShipLight light = {std::cos(-angle) * wx - std::sin(-angle) * wy,
+                             std::sin(-angle) * wx + std::cos(-angle) * wy};
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    DrawCannons(cr, outline); // under the pods
+    DrawNozzles(cr, outline);
+    DrawWings(cr, light, outline); // behind the pods
+    DrawPods(cr, light, outline);
+    DrawHull(cr, light, outline);
+    DrawCanopy(cr, light, outline);
 }
 
 namespace {
@@ -152,7 +181,7 @@ void MuzzleFlash(cairo_t* cr, double x, double y) {
     cairo_new_path(cr);
     const int rays = 6;
     for (int i = 0; i < 2 * rays; i++) {
-        double a = -M_PI / 2 + i * M_PI / rays;
+        double a = -kPi / 2 + i * kPi / rays;
         double r = (i % 2) ? 2.2 : (i == 0 ? 7.5 : 5.5);
         if (i == 0)
             cairo_move_to(cr, r * std::cos(a), r * std::sin(a));
@@ -165,7 +194,7 @@ void MuzzleFlash(cairo_t* cr, double x, double y) {
     SetColour(cr, Hex(0xFF8A1E));
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
-    cairo_arc(cr, 0, 0, 2.2, 0, 2 * M_PI);
+    cairo_arc(cr, 0, 0, 2.2, 0, 2 * kPi);
     SetColour(cr, Hex(0xFFFFFF));
     cairo_fill(cr);
     cairo_restore(cr);
@@ -173,8 +202,8 @@ void MuzzleFlash(cairo_t* cr, double x, double y) {
 
 // The turn that points the nose-up ship along direction d.
 double ShipAngle(int d) {
-    double a = ((d + 17) % 32) * 2 * M_PI / 32;
-    return M_PI - a;
+    double a = ((d + 17) % 32) * 2 * kPi / 32;
+    return kPi - a;
 }
 
 } // namespace

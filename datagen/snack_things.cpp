@@ -15,34 +15,43 @@ const int kPickupSize = 40;
 const int kFrames = 16;
 const Rgb kInk = {0.09, 0.06, 0.16};
 
-void DrawUfo(cairo_t* cr, int f) {
-    const double cx = 60, cy = 38;
-    // The glow of the tractor light underneath.
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy + 13);
-    cairo_scale(cr, 1.0, 0.35);
-    Glow(cr, 0, 0, 34, Hex(0x7CFFB8), 0.55 + 0.2 * std::sin(2 * M_PI * f / kFrames));
-    cairo_restore(cr);
+// Where the saucer's parts sit in its frame: the centre of the saucer, and the centre and radii
+// of the glass dome.
+const double kUfoX = 60, kUfoY = 38;
+const double kDomeY = kUfoY - 5, kDomeRX = 20, kDomeRY = 22;
 
-    // The saucer.
+// The glow of the tractor light underneath.
+void DrawTractorGlow(cairo_t* cr, int f) {
     cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, 56, 15);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_translate(cr, kUfoX, kUfoY + 13);
+    cairo_scale(cr, 1.0, 0.35);
+    Glow(cr, 0, 0, 34, Hex(0x7CFFB8), 0.55 + 0.2 * std::sin(2 * kPi * f / kFrames));
     cairo_restore(cr);
-    cairo_pattern_t* hull = cairo_pattern_create_linear(0, cy - 15, 0, cy + 15);
+}
+
+// The saucer.
+void DrawSaucer(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_translate(cr, kUfoX, kUfoY);
+    cairo_scale(cr, 56, 15);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+    cairo_pattern_t* hull = cairo_pattern_create_linear(0, kUfoY - 15, 0, kUfoY + 15);
     Stop(hull, 0, Hex(0xF1E9FF));
     Stop(hull, 0.45, Hex(0xB7A4E6));
     Stop(hull, 1, Hex(0x5A3F9E));
     FillOutline(cr, hull, kInk, 1.8);
     cairo_pattern_destroy(hull);
-    // The upper deck ring.
+}
+
+// The upper deck ring.
+void DrawDeck(cairo_t* cr) {
     cairo_save(cr);
-    cairo_translate(cr, cx, cy - 4);
+    cairo_translate(cr, kUfoX, kUfoY - 4);
     cairo_scale(cr, 36, 7);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
     cairo_restore(cr);
-    cairo_pattern_t* deck = cairo_pattern_create_linear(0, cy - 11, 0, cy + 3);
+    cairo_pattern_t* deck = cairo_pattern_create_linear(0, kUfoY - 11, 0, kUfoY + 3);
     Stop(deck, 0, Hex(0xFFFFFF));
     Stop(deck, 1, Hex(0xC9B9F2));
     cairo_set_source(cr, deck);
@@ -51,37 +60,23 @@ void DrawUfo(cairo_t* cr, int f) {
     SetColour(cr, Hex(0x7A62B8));
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
-    // The glass dome with the pilot inside.
-    const double dy = cy - 5, rx = 20, ry = 22;
-    cairo_save(cr);
-    cairo_new_path(cr);
-    cairo_translate(cr, cx, dy);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
-    cairo_close_path(cr);
-    cairo_restore(cr);
-    cairo_pattern_t* glass = cairo_pattern_create_linear(0, dy - ry, 0, dy);
-    Stop(glass, 0, Hex(0xB8F1FF));
-    Stop(glass, 1, Hex(0x3C7FC4));
-    cairo_set_source(cr, glass);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(glass);
-    cairo_save(cr);
-    cairo_clip(cr);
-    // The pilot: a round green head with big eyes that look around.
-    const double hx = cx, hy = dy - 6;
-    double look = std::sin(2 * M_PI * f / kFrames) * 1.4;
+}
+
+// The pilot: a round green head with big eyes that look around.
+void DrawPilot(cairo_t* cr, int f) {
+    const double hx = kUfoX, hy = kDomeY - 6;
+    double look = std::sin(2 * kPi * f / kFrames) * 1.4;
     for (int side = -1; side <= 1; side += 2) {
         cairo_move_to(cr, hx + side * 4, hy - 7);
         cairo_line_to(cr, hx + side * 7, hy - 14);
         SetColour(cr, Hex(0x3C9A3A));
         cairo_set_line_width(cr, 1.4);
         cairo_stroke(cr);
-        cairo_arc(cr, hx + side * 7, hy - 14, 1.8, 0, 2 * M_PI);
+        cairo_arc(cr, hx + side * 7, hy - 14, 1.8, 0, 2 * kPi);
         SetColour(cr, Hex(0xFFE14A));
         cairo_fill(cr);
     }
-    cairo_arc(cr, hx, hy + 2, 10, 0, 2 * M_PI);
+    cairo_arc(cr, hx, hy + 2, 10, 0, 2 * kPi);
     cairo_pattern_t* head = cairo_pattern_create_radial(hx - 3, hy - 2, 1, hx, hy + 2, 11);
     Stop(head, 0, Hex(0xB8FF8A));
     Stop(head, 1, Hex(0x3FAE3C));
@@ -98,34 +93,54 @@ void DrawUfo(cairo_t* cr, int f) {
             cairo_stroke(cr);
             continue;
         }
-        cairo_arc(cr, ex, ey, 3.3, 0, 2 * M_PI);
+        cairo_arc(cr, ex, ey, 3.3, 0, 2 * kPi);
         SetColour(cr, Hex(0xFFFFFF));
         cairo_fill_preserve(cr);
         SetColour(cr, Hex(0x123312));
         cairo_set_line_width(cr, 0.8);
         cairo_stroke(cr);
-        cairo_arc(cr, ex + look, ey + 0.5, 1.7, 0, 2 * M_PI);
+        cairo_arc(cr, ex + look, ey + 0.5, 1.7, 0, 2 * kPi);
         SetColour(cr, Hex(0x101020));
         cairo_fill(cr);
     }
-    cairo_arc(cr, hx, hy + 6, 3, 0.15 * M_PI, 0.85 * M_PI);
+    cairo_arc(cr, hx, hy + 6, 3, 0.15 * kPi, 0.85 * kPi);
     SetColour(cr, Hex(0x123312));
     cairo_set_line_width(cr, 1.1);
     cairo_stroke(cr);
+}
+
+// The glass dome with the pilot inside, its shine and outline, and its base on the deck.
+void DrawDome(cairo_t* cr, int f) {
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_translate(cr, kUfoX, kDomeY);
+    cairo_scale(cr, kDomeRX, kDomeRY);
+    cairo_arc(cr, 0, 0, 1, kPi, 2 * kPi);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    cairo_pattern_t* glass = cairo_pattern_create_linear(0, kDomeY - kDomeRY, 0, kDomeY);
+    Stop(glass, 0, Hex(0xB8F1FF));
+    Stop(glass, 1, Hex(0x3C7FC4));
+    cairo_set_source(cr, glass);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(glass);
+    cairo_save(cr);
+    cairo_clip(cr);
+    DrawPilot(cr, f);
     cairo_restore(cr);
     // Shine on the glass and its outline.
     cairo_save(cr);
-    cairo_translate(cr, cx - 10, dy - 12);
+    cairo_translate(cr, kUfoX - 10, kDomeY - 12);
     cairo_rotate(cr, -0.7);
     cairo_scale(cr, 1.0, 0.45);
-    cairo_arc(cr, 0, 0, 6, 0, 2 * M_PI);
+    cairo_arc(cr, 0, 0, 6, 0, 2 * kPi);
     cairo_restore(cr);
     SetColour(cr, Hex(0xFFFFFF), 0.65);
     cairo_fill(cr);
     cairo_save(cr);
-    cairo_translate(cr, cx, dy);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+    cairo_translate(cr, kUfoX, kDomeY);
+    cairo_scale(cr, kDomeRX, kDomeRY);
+    cairo_arc(cr, 0, 0, 1, kPi, 2 * kPi);
     cairo_restore(cr);
     SetColour(cr, kInk);
     cairo_set_line_width(cr, 1.6);
@@ -133,30 +148,40 @@ void DrawUfo(cairo_t* cr, int f) {
 
     // The dome's base sits on the deck.
     cairo_save(cr);
-    cairo_translate(cr, cx, dy);
-    cairo_scale(cr, rx, 3.5);
-    cairo_arc(cr, 0, 0, 1, 0, M_PI);
+    cairo_translate(cr, kUfoX, kDomeY);
+    cairo_scale(cr, kDomeRX, 3.5);
+    cairo_arc(cr, 0, 0, 1, 0, kPi);
     cairo_restore(cr);
     SetColour(cr, Hex(0x7A62B8));
     cairo_set_line_width(cr, 1.4);
     cairo_stroke(cr);
+}
 
-    // Rim lights: a wave of lit bulbs runs round, each bulb with its own colour.
+// Rim lights: a wave of lit bulbs runs round, each bulb with its own colour.
+void DrawRimLights(cairo_t* cr, int f) {
     const Rgb colours[3] = {Hex(0xFFE14A), Hex(0xFF6FB5), Hex(0x5CF2FF)};
     const int bulbs = 9;
     for (int i = 0; i < bulbs; i++) {
-        double t = M_PI * (0.12 + 0.76 * i / (bulbs - 1));
-        double bx = cx - 46 * std::cos(t), by = cy + 3 + 8.5 * std::sin(t);
+        double t = kPi * (0.12 + 0.76 * i / (bulbs - 1));
+        double bx = kUfoX - 46 * std::cos(t), by = kUfoY + 3 + 8.5 * std::sin(t);
         Rgb c = colours[i % 3];
         bool lit = (i + f) % 4 == 0 || (i + f) % 4 == 1;
         if (lit) Glow(cr, bx, by, 7, c, 0.7);
-        cairo_arc(cr, bx, by, 2.9, 0, 2 * M_PI);
+        cairo_arc(cr, bx, by, 2.9, 0, 2 * kPi);
         SetColour(cr, lit ? Shade(c, 1.35) : Shade(c, 0.45));
         cairo_fill_preserve(cr);
         SetColour(cr, kInk);
         cairo_set_line_width(cr, 0.9);
         cairo_stroke(cr);
     }
+}
+
+void DrawUfo(cairo_t* cr, int f) {
+    DrawTractorGlow(cr, f);
+    DrawSaucer(cr);
+    DrawDeck(cr);
+    DrawDome(cr, f);
+    DrawRimLights(cr, f);
 }
 
 // A smooth step from 0 (at a) to 1 (at b).
@@ -169,7 +194,7 @@ double Step(double a, double b, double x) {
 double CoinRelief(double x, double y, double r) {
     double d = std::sqrt(x * x + y * y);
     double rim = Step(0.74 * r, 0.82 * r, d) * 0.9;
-    double phi = std::atan2(y, x) + M_PI / 2;
+    double phi = std::atan2(y, x) + kPi / 2;
     double k = std::fabs(std::cos(2.5 * phi));
     double star = 0.24 * r + 0.32 * r * std::pow(k, 4.0);
     double raised = (1 - Step(star - 0.9, star + 0.6, d)) * 0.9;
@@ -194,7 +219,7 @@ std::vector<Sample> CoinModel() {
                                  {(float)(-hx * side), (float)(-hy * side), (float)side},
                                  col});
         }
-    for (double t = 0; t < 2 * M_PI; t += step / R)
+    for (double t = 0; t < 2 * kPi; t += step / R)
         for (double z = -T; z <= T; z += step)
             model.push_back({{(float)(R * std::cos(t)), (float)(R * std::sin(t)), (float)z},
                              {(float)std::cos(t), (float)std::sin(t), 0.0f},
@@ -204,7 +229,7 @@ std::vector<Sample> CoinModel() {
 
 void DrawCoin(cairo_t* cr, const std::vector<Sample>& model, int f) {
     PointRender pr(kPickupSize, kPickupSize, 3);
-    const Mat3 m = Mul(RotX(0.25), RotY(2 * M_PI * f / kFrames));
+    const Mat3 m = Mul(RotX(0.25), RotY(2 * kPi * f / kFrames));
     PlotModel(pr, model, m, kPickupSize / 2.0, kPickupSize / 2.0, 0.4);
     PaintSurface(cr, pr.Finish(Hex(0x6A3A08), 1.0, 2.0), 0, 0);
 }
@@ -274,7 +299,7 @@ double Puff(double d) {
 void DrawHeart(cairo_t* cr, const HeartField& hf, int f) {
     PointRender pr(kPickupSize, kPickupSize, 3);
     const double c = kPickupSize / 2.0;
-    const Mat3 m = Mul(RotX(-0.2), RotY(2 * M_PI * f / kFrames));
+    const Mat3 m = Mul(RotX(-0.2), RotY(2 * kPi * f / kFrames));
     const Rgb red = Hex(0xFF3B5C);
     const double step = 0.3 / pr.Sub(), e = 0.25;
     for (double y = -hf.half; y <= hf.half; y += step)
@@ -304,11 +329,11 @@ void DrawHeart(cairo_t* cr, const HeartField& hf, int f) {
 // The weapon bubble: a glossy orb with a symbol and two sparkles circling it.
 void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
     const double c = kPickupSize / 2.0, r = 13.5;
-    const double t = 2 * M_PI * f / kFrames;
+    const double t = 2 * kPi * f / kFrames;
     const Rgb hi = fire ? Hex(0xFFD08A) : Hex(0xB9D4FF), mid = fire ? Hex(0xFF7A2E) : Hex(0x6A6CFF),
               lo = fire ? Hex(0xB3182E) : Hex(0x2A1F8F);
     Glow(cr, c, c, r + 5, mid, 0.45 + 0.15 * std::sin(t));
-    cairo_arc(cr, c, c, r, 0, 2 * M_PI);
+    cairo_arc(cr, c, c, r, 0, 2 * kPi);
     cairo_pattern_t* p = cairo_pattern_create_radial(c - 4, c - 5, 1, c, c, r * 1.1);
     Stop(p, 0, hi);
     Stop(p, 0.5, mid);
@@ -363,13 +388,13 @@ void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
     cairo_translate(cr, c - 6, c - 7.5);
     cairo_rotate(cr, -0.7);
     cairo_scale(cr, 1.0, 0.5);
-    cairo_arc(cr, 0, 0, 4.5, 0, 2 * M_PI);
+    cairo_arc(cr, 0, 0, 4.5, 0, 2 * kPi);
     cairo_restore(cr);
     SetColour(cr, Hex(0xFFFFFF), 0.75);
     cairo_fill(cr);
     // Two sparkles circling.
     for (int k = 0; k < 2; k++) {
-        double a = t + k * M_PI;
+        double a = t + k * kPi;
         double sx = c + 16 * std::cos(a), sy = c + 16 * std::sin(a) * 0.9;
         Glow(cr, sx, sy, 4, Hex(0xFFFFFF), 0.6);
         SparklePath(cr, sx, sy, 3.6, 0.9, t);

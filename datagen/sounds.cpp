@@ -510,7 +510,7 @@ void MakeSounds(const std::string& dataDir) {
     Save(snack, "coin", Coin(), 0.3);
 
     const int shipPitch = 40, bananaPitch = 62;
-    Save(quiz, "welcome", Welcome(kWelcomeText, bananaPitch), 0.85);
+    Save(quiz, QUIZ_WELCOME_SAMPLE, Welcome(kWelcomeText, bananaPitch), 0.85);
     for (const SpokenText& spoken : kSpokenTexts) {
         bool ship = std::string(spoken.mode) == "snacks";
         Save(ship ? snack : quiz, spoken.name, FittedVoice(spoken, ship ? shipPitch : bananaPitch),

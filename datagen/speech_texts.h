@@ -6,12 +6,15 @@
 // a closing speech within the three seconds the talking face is sure to run; the generator
 // speeds a text up (never beyond kFastestSpeech) until it fits, and the data tests check the
 // samples against the faces. Shared by the generator (sounds.cpp) and the data tests.
-// Depends on: nothing but the standard library.
+// Depends on: the quiz's sample names and score bands (games/quiz/quiz_assets.h), the standard
+// library.
 #pragma once
 
 #include <cctype>
 #include <cstddef>
 #include <string>
+
+#include "games/quiz/quiz_assets.h"
 
 // Words a minute: the pace a text starts at, and the fastest the generator will go to fit it.
 constexpr int kCalmSpeech = 150;
@@ -36,24 +39,36 @@ inline constexpr const char* kWelcomeText =
     "Hej och välkommen till Bananquiz! Nu ska du få svara på åtta frågor om bananer. "
     "Klicka med musen på det svar som du tror är rätt. Lycka till!";
 
+// The closing speeches below were written for these bands.
+static_assert(QUIZ_CLOSING_BANDS == 5 && QUIZ_CLOSING_SPEECHES[1].lowest == 2 &&
+                  QUIZ_CLOSING_SPEECHES[2].lowest == 5 && QUIZ_CLOSING_SPEECHES[3].lowest == 7 &&
+                  QUIZ_CLOSING_SPEECHES[4].lowest == 8,
+              "rewrite the closing speeches for the new score bands");
+
 inline constexpr SpokenText kSpokenTexts[] = {
     {"snacks", "spkklar", "Bra jobbat! Vågen är klar!", 150, 0},
     {"snacks", "spkkraft", "Full kraft!", 150, 0},
     {"snacks", "spkslut", "Spelet är slut!", 140, 0},
     {"snacks", "spkvapen", "Nytt vapen!", 150, 0},
-    {"banana", "ratt1", "Rätt! Bra jobbat!", 160, kRightCommentMs},
-    {"banana", "ratt2", "Jättebra, det stämmer!", 160, kRightCommentMs},
-    {"banana", "ratt3", "Rätt! Du är duktig!", 160, kRightCommentMs},
-    {"banana", "ratt4", "Snyggt, rätt svar!", 160, kRightCommentMs},
-    {"banana", "fel1", "Oj, det var fel.", 160, kWrongCommentMs},
-    {"banana", "fel2", "Tyvärr, inte rätt.", 160, kWrongCommentMs},
-    {"banana", "fel3", "Inte riktigt!", 160, kWrongCommentMs},
-    {"banana", "fel4", "Ajdå, fel svar.", 160, kWrongCommentMs},
-    {"banana", "fin1", "Det var svåra frågor. Spela igen!", 155, kClosingSpeechMs},
-    {"banana", "fin2", "Bra försök! Du kan en del om bananer.", 155, kClosingSpeechMs},
-    {"banana", "fin3", "Bra gjort! Du kan mycket om bananer.", 155, kClosingSpeechMs},
-    {"banana", "fin4", "Jättebra! Nästan alla rätt!", 155, kClosingSpeechMs},
-    {"banana", "fin5", "Fantastiskt! Alla rätt! Du är en bananexpert!", 155, kClosingSpeechMs},
+    {"banana", QUIZ_RIGHT_SAMPLES[0], "Rätt! Bra jobbat!", 160, kRightCommentMs},
+    {"banana", QUIZ_RIGHT_SAMPLES[1], "Jättebra, det stämmer!", 160, kRightCommentMs},
+    {"banana", QUIZ_RIGHT_SAMPLES[2], "Rätt! Du är duktig!", 160, kRightCommentMs},
+    {"banana", QUIZ_RIGHT_SAMPLES[3], "Snyggt, rätt svar!", 160, kRightCommentMs},
+    {"banana", QUIZ_WRONG_SAMPLES[0], "Oj, det var fel.", 160, kWrongCommentMs},
+    {"banana", QUIZ_WRONG_SAMPLES[1], "Tyvärr, inte rätt.", 160, kWrongCommentMs},
+    {"banana", QUIZ_WRONG_SAMPLES[2], "Inte riktigt!", 160, kWrongCommentMs},
+    {"banana", QUIZ_WRONG_SAMPLES[3], "Ajdå, fel svar.", 160, kWrongCommentMs},
+    // The closing speeches, one per score band of the quiz (0-1, 2-4, 5-6, 7 and 8 right).
+    {"banana", QUIZ_CLOSING_SPEECHES[0].sample, "Det var svåra frågor. Spela igen!", 155,
+     kClosingSpeechMs},
+    {"banana", QUIZ_CLOSING_SPEECHES[1].sample, "Bra försök! Du kan en del om bananer.", 155,
+     kClosingSpeechMs},
+    {"banana", QUIZ_CLOSING_SPEECHES[2].sample, "Bra gjort! Du kan mycket om bananer.", 155,
+     kClosingSpeechMs},
+    {"banana", QUIZ_CLOSING_SPEECHES[3].sample, "Jättebra! Nästan alla rätt!", 155,
+     kClosingSpeechMs},
+    {"banana", QUIZ_CLOSING_SPEECHES[4].sample, "Fantastiskt! Alla rätt! Du är en bananexpert!",
+     155, kClosingSpeechMs},
 };
 
 // espeak-ng's phonemes for words its Swedish voice gets wrong: "banan" with a long, stressed

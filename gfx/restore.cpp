@@ -102,10 +102,10 @@ int Restore(Screen* screen, int x, int y, int width, int height) {
     const int backdrop = screen->pageSurfaces[PAGE_BACKDROP];
     if (screen->type == SCREEN_SINGLE || backdrop == -1) return 1;
     switch (screen->restoreCode) {
-    case 3:
+    case RESTORECODE_BACKDROP:
         BltSurface(screen->pageSurfaces[PAGE_BACK], x, y, backdrop, x, y, width, height);
         return Add(&lists[CARRY_LIST], screen, x, y, width, height);
-    case 4:
+    case RESTORECODE_PAGE:
         return Add(&lists[pageList], screen, x, y, width, height);
     default:
         return 1;

@@ -23,6 +23,17 @@ constexpr int PAGE_BACK = 0;
 constexpr int PAGE_PRIMARY = 1;
 constexpr int PAGE_BACKDROP = 2;
 
+// Buffer modes: where drawing goes (SetBufferMode).
+constexpr int BUFFER_BACKDROP = 1;   // the lasting backdrop
+constexpr int BUFFER_FRAME = 2;      // the frame on the back page, restored two frames later
+constexpr int BUFFER_FRAME_ONLY = 3; // the frame, never restored
+// Restore codes that a buffer mode gives the system screen and render zones (restore.cpp).
+constexpr int RESTORECODE_NONE = 0;
+constexpr int RESTORECODE_BACKDROP = 3;
+constexpr int RESTORECODE_PAGE = 4;
+// The prepare mode of every screen in use (PrepareScreen readies it for the display).
+constexpr int PREPARE_DISPLAY = 2;
+
 struct ShapeRecord;
 
 struct Screen {

@@ -48,7 +48,7 @@ void StepTransition() {
     if (systemScreen) {
         // A source closed in the meantime wipes to black instead.
         Screen* from = source && source->prepare != 0 ? source : nullptr;
-        SetBufferMode(systemScreen, 1);
+        SetBufferMode(systemScreen, BUFFER_BACKDROP);
         for (int b = 0; b < bands; b++) {
             const int line = step - b;
             if (line < 0 || line >= TRANSITION_BAND_LINES) continue;

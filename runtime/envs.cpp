@@ -6,7 +6,8 @@
 // (first call) and its set-up call from setup (first two calls); returning ENVSTATUS_RESTART
 // frees everything the env owns and starts it again from the load call.
 // Depends on: app (error report, halted state), screens (system screen, CloseEnvScreens,
-// PrepareScreen, SetBufferMode), restore (Restore), sound (FreeEnvSamples), texts, banks.
+// PrepareScreen, SetBufferMode), restore (Restore), sound (FreeEnvSamples), texts, banks,
+// names (CopyName), tables (FirstFree).
 #include "runtime/envs.h"
 
 #include <cstring>
@@ -14,6 +15,8 @@
 #include "app/app.h"
 #include "app/sound.h"
 #include "core/banks.h"
+#include "core/names.h"
+#include "core/tables.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"
 #include "image/texts.h"
@@ -25,20 +28,13 @@ static Env envs[ENV_SLOTS];
 
 // Takes the first free slot, starts the env (which runs its first frame) and makes it current.
 Env* OpenEnv(const char* name, EnvFunc func) {
-    Env* env = nullptr;
-    for (Env& slot : envs) {
-        if (slot.name[0] == 0) {
-            env = &slot;
-            break;
-        }
-    }
+    Env* env = FirstFree(envs, [](const Env& slot) { return slot.name[0] == 0; });
     if (!env) {
         ReportErrorf("OpenEnv() - Out of envs");
         return nullptr;
     }
     if (!name || !name[0]) name = "Untitled";
-    std::strncpy(env->name, name, ENV_NAME_SIZE - 1);
-    env->name[ENV_NAME_SIZE - 1] = 0;
+    CopyName(env->name, name);
     env->func = func;
     StartEnv(env);
     currentEnv = env;
@@ -52,7 +48,7 @@ int PlayEnv(Env* env) {
     if (env->restore) {
         Screen* screen = env->screen;
         if (screen) {
-            SetBufferMode(screen, 1);
+            SetBufferMode(screen, BUFFER_BACKDROP);
             Restore(screen, screen->zoneX, screen->zoneY, screen->zoneWidth, screen->zoneHeight);
         }
         env->restore = 0;

@@ -133,7 +133,7 @@ void SetPointer(Screen* shapes, int frame, int hotX, int hotY) {
 // The pointer on the frame being composed, its hot spot at the mouse position.
 void DrawPointer(Screen* screen) {
     if (!pointerShapes || !screen) return;
-    SetBufferMode(screen, 2);
+    SetBufferMode(screen, BUFFER_FRAME);
     Shape(screen, pointerShapes, mouseX - pointerHotX, mouseY - pointerHotY, pointerFrame);
 }
 

@@ -8,13 +8,14 @@
 // belong to the current env (the game shell), so its restart frees them; InitLayers and
 // InitTaskBuffer make fresh ones.
 // Depends on: app (error report, AppHalted), banks, envs (current env's screen), screens,
-// shapes, boxes.
+// shapes, boxes, tables (FirstFree).
 #include "runtime/tasks.h"
 
 #include <cstring>
 
 #include "app/app.h"
 #include "core/banks.h"
+#include "core/tables.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
 #include "runtime/boxes.h"
@@ -56,14 +57,13 @@ int BlocksFor(int size) {
     return (size + TASK_BLOCK_SIZE - 1) / TASK_BLOCK_SIZE;
 }
 
-// A float position truncated toward zero, held inside the int range.
+} // namespace
+
 int TruncPosition(float v) {
     if (!(v > -2147483520.0f)) return v != v ? 0 : -2147483520;
     if (v > 2147483520.0f) return 2147483520;
     return (int)v;
 }
-
-} // namespace
 
 // Frees every layer slot; the old task tables went with the env's banks.
 void InitLayers() {
@@ -81,16 +81,14 @@ void InitTaskBuffer() {
 // Takes the first free layer slot for the record, with an empty task table.
 void OpenLayer(Layer* layer) {
     if (!layer) return;
-    for (LayerSlot& slot : layers) {
-        if (slot.layer) continue;
-        TaskRegs** tasks =
-            static_cast<TaskRegs**>(AllocBank("tasklist", TASKS_PER_LAYER * sizeof(TaskRegs*)));
-        if (!tasks) return;
-        slot.layer = layer;
-        slot.tasks = tasks;
-        slot.highWater = 0;
-        return;
-    }
+    LayerSlot* slot = FirstFree(layers, [](const LayerSlot& s) { return !s.layer; });
+    if (!slot) return;
+    TaskRegs** tasks =
+        static_cast<TaskRegs**>(AllocBank("tasklist", TASKS_PER_LAYER * sizeof(TaskRegs*)));
+    if (!tasks) return;
+    slot->layer = layer;
+    slot->tasks = tasks;
+    slot->highWater = 0;
 }
 
 // First fit: the first run of enough free blocks from the search start, zeroed.
@@ -130,16 +128,26 @@ void FreeTaskRegs(void* address, int size) {
 }
 
 // Puts a task in the layer's first free entry and makes its init call and first frame call.
+void* AllocTaskBlock(TaskRegs* regs, int size) {
+    regs->extra = AllocTaskRegs(size);
+    regs->extraSize = regs->extra ? size : 0;
+    return regs->extra;
+}
+
+void CentreHotSpot(TaskRegs* regs, int n) {
+    regs->hotX = ShapeWidth(regs->shapes, n) / 2;
+    regs->hotY = ShapeHeight(regs->shapes, n) / 2;
+}
+
 void Start(TaskFunc func, Layer* layer) {
     LayerSlot* slot = FindLayer(layer);
     if (!slot || !func) return;
-    int entry = 0;
-    while (entry < TASKS_PER_LAYER && slot->tasks[entry])
-        entry++;
-    if (entry == TASKS_PER_LAYER) {
+    TaskRegs** empty = FirstFree(slot->tasks, TASKS_PER_LAYER, [](TaskRegs* t) { return !t; });
+    if (!empty) {
         ReportErrorf("Start() - Out of tasks on layer %d", (int)(slot - layers));
         return;
     }
+    const int entry = static_cast<int>(empty - slot->tasks);
     TaskRegs* regs = static_cast<TaskRegs*>(AllocTaskRegs(TASK_REGS_SIZE));
     if (!regs) return;
     slot->tasks[entry] = regs;
@@ -183,10 +191,10 @@ void RunTasks() {
             if (AppHalted()) return;
             TaskRegs* regs = slot.tasks[entry];
             if (!regs) continue;
-            if (regs->drawMode == 1) {
+            if (regs->drawMode == DRAWMODE_DRAW_AND_BOX) {
                 DrawTask(regs);
                 AddBox(regs);
-            } else if (regs->drawMode == 2) {
+            } else if (regs->drawMode == DRAWMODE_BOX_ONLY) {
                 AddBox(regs);
             }
             const uint32_t serial = slot.serials[entry];
@@ -199,7 +207,7 @@ void RunTasks() {
 // Draws the task's shape on the frame being composed, its hot spot at (x, y).
 void DrawTask(TaskRegs* regs) {
     if (!regs || !regs->shapes || !regs->screen) return;
-    SetBufferMode(regs->screen, 2);
+    SetBufferMode(regs->screen, BUFFER_FRAME);
     int x = TruncPosition(regs->x - (float)regs->hotX);
     int y = TruncPosition(regs->y - (float)regs->hotY);
     if (regs->wrap)

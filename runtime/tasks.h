@@ -21,6 +21,11 @@ constexpr int TASK_CAPACITY = 1024;
 constexpr int TASKSTATUS_CONTINUE = 1;
 constexpr int TASKSTATUS_END = 2;
 
+// Draw modes: what RunTasks does for a task before calling it (any other value: nothing).
+constexpr int DRAWMODE_NONE = 0;
+constexpr int DRAWMODE_DRAW_AND_BOX = 1; // DrawTask, then AddBox
+constexpr int DRAWMODE_BOX_ONLY = 2;     // AddBox only
+
 typedef int (*TaskFunc)(TaskRegs* regs);
 
 struct TaskRegs {
@@ -64,6 +69,16 @@ void OpenLayer(Layer* layer);
 // A zeroed run of (size + 31) / 32 blocks, or null after "AllocTaskRegs() - Out of taskbuffer".
 void* AllocTaskRegs(int size);
 void FreeTaskRegs(void* address, int size);
+// The task's private block: a zeroed run of size bytes recorded in extra and extraSize, which
+// KillTask frees; null (extraSize 0) when the task buffer is full.
+void* AllocTaskBlock(TaskRegs* regs, int size);
+template <typename T> T* AllocTaskBlock(TaskRegs* regs) {
+    return static_cast<T*>(AllocTaskBlock(regs, static_cast<int>(sizeof(T))));
+}
+// A float position truncated toward zero for drawing, held inside the int range (0 for NaN).
+int TruncPosition(float v);
+// Puts the task's hot spot at the middle of shape n of its shapes (integer halves).
+void CentreHotSpot(TaskRegs* regs, int n);
 void Start(TaskFunc func, Layer* layer);
 void KillTask(TaskRegs* regs);
 void RunTasks();

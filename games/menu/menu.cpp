@@ -7,8 +7,11 @@
 // right. Pictures come from data/meny/gfx15 or gfx16 (by the display depth), sounds from
 // data/meny/audio.
 // Depends on: app (display depth, quit request), input, sound, files, screens, screen files,
-// shapes, transitions, tasks, shell, sine tables, shared variables, the two game modes.
+// shapes, transitions, tasks, shell, sine tables, shared variables, the two game modes, the
+// menu's names, shape numbers and layout (menu_assets.h).
 #include "games/menu/menu.h"
+
+#include "games/menu/menu_assets.h"
 
 #include "app/app.h"
 #include "app/input.h"
@@ -66,13 +69,6 @@ struct MoverBlock {
 static_assert(sizeof(Glide) == 28 && sizeof(ButtonBlock) == 16 && sizeof(ExitBlock) == 36 &&
               sizeof(MoverBlock) == 32);
 
-// Allocates the task's private block; null (the task ends) when the task buffer is full.
-template <typename T> T* AllocExtra(TaskRegs* regs) {
-    regs->extra = AllocTaskRegs(sizeof(T));
-    regs->extraSize = sizeof(T);
-    return static_cast<T*>(regs->extra);
-}
-
 void SetGlide(Glide* g, float x0, float y0, float x1, float y1) {
     g->phase = 0;
     g->startX = x0;
@@ -100,20 +96,21 @@ bool Inside(float x0, float v, float x1) {
 int CornerStep(TaskRegs* regs) {
     Glide* g = static_cast<Glide*>(regs->extra);
     if (StepGlide(regs, g, 16)) {
-        SetBufferMode(regs->screen, 3);
-        Icon(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+        SetBufferMode(regs->screen, BUFFER_FRAME_ONLY);
+        Icon(regs->screen, regs->shapes, TruncPosition(regs->x), TruncPosition(regs->y),
+             regs->frame);
         return TASKSTATUS_CONTINUE;
     }
-    SetBufferMode(regs->screen, 1);
-    Icon(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+    SetBufferMode(regs->screen, BUFFER_BACKDROP);
+    Icon(regs->screen, regs->shapes, TruncPosition(regs->x), TruncPosition(regs->y), regs->frame);
     return TASKSTATUS_END;
 }
 
 int CornerInit(TaskRegs* regs, int frame) {
-    regs->drawMode = 0;
+    regs->drawMode = DRAWMODE_NONE;
     regs->shapes = FindScreen("bdshapes");
     regs->frame = frame;
-    Glide* g = AllocExtra<Glide>(regs);
+    Glide* g = AllocTaskBlock<Glide>(regs);
     if (!g || !regs->shapes) return TASKSTATUS_END;
     float w = (float)ShapeWidth(regs->shapes, frame);
     float h = (float)ShapeHeight(regs->shapes, frame);
@@ -141,7 +138,7 @@ int CornerRightTask(TaskRegs* regs) {
 // The title: frames 2..9 five frames each on the back page, then frame 10 onto the backdrop.
 int TitleTask(TaskRegs* regs) {
     if (regs->init) {
-        regs->drawMode = 0;
+        regs->drawMode = DRAWMODE_NONE;
         regs->shapes = FindScreen("bdshapes");
         regs->frame = 2;
         regs->x = 0.0f;
@@ -150,11 +147,11 @@ int TitleTask(TaskRegs* regs) {
     }
     if (tick5 == 0) regs->frame += 1;
     if (regs->frame < 10) {
-        SetBufferMode(regs->screen, 3);
+        SetBufferMode(regs->screen, BUFFER_FRAME_ONLY);
         Shape(regs->screen, regs->shapes, 0, 13, regs->frame);
         return TASKSTATUS_CONTINUE;
     }
-    SetBufferMode(regs->screen, 1);
+    SetBufferMode(regs->screen, BUFFER_BACKDROP);
     Icon(regs->screen, regs->shapes, 0, 13, 10);
     return TASKSTATUS_END;
 }
@@ -162,15 +159,14 @@ int TitleTask(TaskRegs* regs) {
 // A menu button: flies in along its arc, then highlights under the pointer and acts on a click.
 int MenuButtonTask(TaskRegs* regs) {
     if (regs->init) {
-        regs->drawMode = 0;
+        regs->drawMode = DRAWMODE_NONE;
         regs->shapes = FindScreen("buttons");
-        ButtonBlock* b = AllocExtra<ButtonBlock>(regs);
+        ButtonBlock* b = AllocTaskBlock<ButtonBlock>(regs);
         if (!b || !regs->shapes) return TASKSTATUS_END;
         regs->frame = b->base = parmFrame;
         b->phase = (float)(parmPhase - 720);
         b->count = 20;
-        regs->hotX = ShapeWidth(regs->shapes, regs->frame) / 2;
-        regs->hotY = ShapeHeight(regs->shapes, regs->frame) / 2;
+        CentreHotSpot(regs, regs->frame);
         return TASKSTATUS_CONTINUE;
     }
     if (aboutShown) return TASKSTATUS_CONTINUE;
@@ -183,9 +179,9 @@ int MenuButtonTask(TaskRegs* regs) {
         b->count += 1;
     } else if (Inside(regs->x - 42, (float)mouseX, regs->x + 42) &&
                Inside(regs->y - 42, (float)mouseY, regs->y + 42)) {
-        regs->frame = b->base + 3;
+        regs->frame = b->base + (SHAPE_BUTTON_LIT - SHAPE_BUTTON);
         if (mouseLeft && menuReady) {
-            PlaySample("klick1", 0);
+            PlaySample(MENU_CLICK_SAMPLE, 0);
             switch (b->base) {
             case 0:
                 StartTransition(FindScreen("bdabout"));
@@ -201,16 +197,16 @@ int MenuButtonTask(TaskRegs* regs) {
                 break;
             }
         } else if (b->hovering == 0) {
-            PlaySample("klick2", 0);
+            PlaySample(MENU_HOVER_SAMPLE, 0);
             b->hovering = 1;
         }
     } else {
         regs->frame = b->base;
         b->hovering = 0;
     }
-    SetBufferMode(regs->screen, 2);
-    Shape(regs->screen, regs->shapes, (int)(regs->x - regs->hotX), (int)(regs->y - regs->hotY),
-          regs->frame);
+    SetBufferMode(regs->screen, BUFFER_FRAME);
+    Shape(regs->screen, regs->shapes, TruncPosition(regs->x - regs->hotX),
+          TruncPosition(regs->y - regs->hotY), regs->frame);
     return TASKSTATUS_CONTINUE;
 }
 
@@ -220,12 +216,12 @@ int MenuButtonTask(TaskRegs* regs) {
 // the program as soon as the title page returns.
 int ExitButtonTask(TaskRegs* regs) {
     if (regs->init) {
-        regs->drawMode = 0;
+        regs->drawMode = DRAWMODE_NONE;
         regs->shapes = FindScreen("buttons");
-        regs->frame = 6;
-        ExitBlock* e = AllocExtra<ExitBlock>(regs);
+        regs->frame = SHAPE_EXIT;
+        ExitBlock* e = AllocTaskBlock<ExitBlock>(regs);
         if (!e || !regs->shapes) return TASKSTATUS_END;
-        SetGlide(&e->glide, -72.0f, 480.0f, 8.0f, 400.0f);
+        SetGlide(&e->glide, -72.0f, 480.0f, (float)MENU_EXIT_REST.x, (float)MENU_EXIT_REST.y);
         e->step = 16;
         e->hovering = 0;
         return TASKSTATUS_CONTINUE;
@@ -233,12 +229,12 @@ int ExitButtonTask(TaskRegs* regs) {
     ExitBlock* e = static_cast<ExitBlock*>(regs->extra);
     if (!mouseLeft) regs->data0 = 0;
     if (!StepGlide(regs, &e->glide, e->step)) {
-        if (Inside(regs->x, (float)mouseX, regs->x + 70) &&
-            Inside(regs->y, (float)mouseY, regs->y + 70)) {
-            regs->frame = 7;
+        if (Inside(regs->x, (float)mouseX, regs->x + MENU_EXIT_SIZE) &&
+            Inside(regs->y, (float)mouseY, regs->y + MENU_EXIT_SIZE)) {
+            regs->frame = SHAPE_EXIT_LIT;
             if (mouseLeft && menuReady && !regs->data0) {
                 regs->data0 = 1;
-                PlaySample("klick1", 0);
+                PlaySample(MENU_CLICK_SAMPLE, 0);
                 if (aboutShown == 0) {
                     StartTransition(nullptr);
                     menuExit = 1;
@@ -247,26 +243,26 @@ int ExitButtonTask(TaskRegs* regs) {
                     aboutToggle = 1;
                 }
             } else if (e->hovering == 0) {
-                PlaySample("klick2", 0);
+                PlaySample(MENU_HOVER_SAMPLE, 0);
                 e->hovering = 1;
             }
         } else {
-            regs->frame = 6;
+            regs->frame = SHAPE_EXIT;
             e->hovering = 0;
         }
     }
-    SetBufferMode(regs->screen, 2);
-    Shape(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+    SetBufferMode(regs->screen, BUFFER_FRAME);
+    Shape(regs->screen, regs->shapes, TruncPosition(regs->x), TruncPosition(regs->y), regs->frame);
     return TASKSTATUS_CONTINUE;
 }
 
 // A label or its plate sliding in; it stays on the backdrop once it has arrived.
 int MoverTask(TaskRegs* regs) {
     if (regs->init) {
-        regs->drawMode = 0;
+        regs->drawMode = DRAWMODE_NONE;
         regs->shapes = parmShapes;
         regs->frame = parmFrame;
-        MoverBlock* m = AllocExtra<MoverBlock>(regs);
+        MoverBlock* m = AllocTaskBlock<MoverBlock>(regs);
         if (!m || !regs->shapes) return TASKSTATUS_END;
         SetGlide(&m->glide, parmX, parmY, parmX2, parmY2);
         m->step = parmStep;
@@ -274,12 +270,13 @@ int MoverTask(TaskRegs* regs) {
     }
     MoverBlock* m = static_cast<MoverBlock*>(regs->extra);
     if (StepGlide(regs, &m->glide, m->step)) {
-        SetBufferMode(regs->screen, 2);
-        Shape(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+        SetBufferMode(regs->screen, BUFFER_FRAME);
+        Shape(regs->screen, regs->shapes, TruncPosition(regs->x), TruncPosition(regs->y),
+              regs->frame);
         return TASKSTATUS_CONTINUE;
     }
-    SetBufferMode(regs->screen, 1);
-    Shape(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, regs->frame);
+    SetBufferMode(regs->screen, BUFFER_BACKDROP);
+    Shape(regs->screen, regs->shapes, TruncPosition(regs->x), TruncPosition(regs->y), regs->frame);
     return TASKSTATUS_END;
 }
 
@@ -299,13 +296,11 @@ namespace {
 void LoadMenu(Env* env) {
     SetScreenFilePrefix("data/meny/");
     if (!LoadScreenInto(env->screen, "backdrop")) return;
-    static const char* const screens[] = {"bdshapes", "buttons", "bdmain",
-                                          "bdabout",  "bananas", "snacks"};
-    constexpr int count = sizeof screens / sizeof screens[0];
-    if (LoadNewScreens(screens, count) < count) return;
+    if (LoadNewScreens(MENU_SHAPE_SCREENS, MENU_SHAPE_SCREEN_COUNT) < MENU_SHAPE_SCREEN_COUNT)
+        return;
     SetPathPrefix("data/meny/audio/");
-    LoadSample("klick1");
-    LoadSample("klick2");
+    LoadSample(MENU_CLICK_SAMPLE);
+    LoadSample(MENU_HOVER_SAMPLE);
     OpenLayer(&layerMain);
     OpenLayer(&layerHits);
     MakeModeTables(4096);
@@ -321,16 +316,29 @@ void SetUpMenu() {
     Screen* about = FindScreen("bdabout");
     Screen* main = FindScreen("bdmain");
     if (!buttons || !about || !main) return;
-    SetBufferMode(about, 1);
-    Shape(about, buttons, 8, 400, 6);
+    SetBufferMode(about, BUFFER_BACKDROP);
+    Shape(about, buttons, MENU_EXIT_REST.x, MENU_EXIT_REST.y, SHAPE_EXIT);
     // The finished title page, with the exit button highlighted, for the wipe back from "about".
-    static const int paint[][3] = {{0, 183, 72},  {1, 309, 184},  {2, 380, 344}, {7, 8, 400},
-                                   {9, 273, 117}, {10, 273, 124}, {9, 397, 232}, {11, 397, 239},
-                                   {9, 466, 390}, {12, 466, 397}};
-    SetBufferMode(main, 1);
-    for (const auto& p : paint)
-        Shape(main, buttons, p[1], p[2], p[0]);
-    SetPointer(buttons, 13, 1, 1);
+    SetBufferMode(main, BUFFER_BACKDROP);
+    for (int i = 0; i < MENU_BUTTONS; i++)
+        Shape(main, buttons, MENU_BUTTON_REST[i].x, MENU_BUTTON_REST[i].y, SHAPE_BUTTON + i);
+    Shape(main, buttons, MENU_EXIT_REST.x, MENU_EXIT_REST.y, SHAPE_EXIT_LIT);
+    for (int i = 0; i < MENU_BUTTONS; i++) {
+        const MenuPoint plate = MENU_PLATE_REST[i];
+        Shape(main, buttons, plate.x, plate.y, SHAPE_PLATE);
+        Shape(main, buttons, plate.x, plate.y + LABEL_DROP, SHAPE_LABEL + i);
+    }
+    SetPointer(buttons, SHAPE_POINTER, 1, 1);
+}
+
+// Button i's label plate, and its label, sliding in from the right to where they rest.
+void StartPlate(Screen* buttons, int i) {
+    const MenuPoint at = MENU_PLATE_REST[i];
+    StartMover(buttons, SHAPE_PLATE, at.x + LABEL_TRAVEL, at.y, at.x, at.y, 16);
+}
+void StartLabel(Screen* buttons, int i) {
+    const MenuPoint at = {MENU_PLATE_REST[i].x, MENU_PLATE_REST[i].y + LABEL_DROP};
+    StartMover(buttons, SHAPE_LABEL + i, at.x + LABEL_TRAVEL, at.y, at.x, at.y, 16);
 }
 
 void RunTimeline() {
@@ -358,18 +366,18 @@ void RunTimeline() {
         Start(ExitButtonTask, &layerMain);
         break;
     case 110:
-        StartMover(buttons, 9, 773, 117, 273, 117, 16);
+        StartPlate(buttons, 0);
         break;
     case 118:
-        StartMover(buttons, 10, 773, 124, 273, 124, 16);
-        StartMover(buttons, 9, 897, 232, 397, 232, 16);
+        StartLabel(buttons, 0);
+        StartPlate(buttons, 1);
         break;
     case 126:
-        StartMover(buttons, 11, 897, 239, 397, 239, 16);
-        StartMover(buttons, 9, 966, 390, 466, 390, 16);
+        StartLabel(buttons, 1);
+        StartPlate(buttons, 2);
         break;
     case 134:
-        StartMover(buttons, 12, 966, 397, 466, 397, 16);
+        StartLabel(buttons, 2);
         break;
     case 200:
         menuReady = 1;

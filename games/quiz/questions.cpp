@@ -10,7 +10,9 @@
 // Building the table writes the trace line "quiz order A,B,...", the table numbers of the
 // questions in the order they will be asked.
 // Depends on: platform (tick count), app (trace), input (Random), sound, screens, shapes, tasks,
-// sine tables, shared variables, quiz.cpp (state and fonts).
+// sine tables, shared variables, quiz.cpp (state and fonts), quiz_assets.h (sample names,
+// closing-speech bands, the UTF-8 to glyph conversion).
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "app/platform/platform.h"
 #include "app/sound.h"
 #include "games/quiz/quiz.h"
+#include "games/quiz/quiz_assets.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
 #include "runtime/shared.h"
@@ -32,8 +35,6 @@ int questionsPerGame = 8;
 char questionLines[QUESTION_LINES][LINE_BUFFER_SIZE];
 char answerLines[ANSWER_LINES][LINE_BUFFER_SIZE];
 char resultText[RESULT_TEXT_SIZE];
-const char allAnsweredText[] = "ALLA FR\x8F"
-                               "GOR BESVARADE";
 
 namespace {
 
@@ -42,68 +43,90 @@ constexpr int LINE_STEP = 16;      // sine-table steps per frame while a line sl
 constexpr int SUMMARY_DELAY = 140; // frames before the summary lines start moving
 constexpr int ANSWER_HEIGHT = 22;  // the hit area of an answer line, from its top
 
+// The questions as written, in UTF-8: question lines in capitals that lead into the answers
+// ('|' between lines), and the answers ('|' between them) ending with '#' and the number of
+// the right one.
+constexpr const char* kQuestionTexts[QUIZ_QUESTIONS][2] = {
+    {"BANANPLANTANS SLÄKTE|"
+     "HAR ETT LATINSKT NAMN.|"
+     "DET HETER...",
+     "Malus|Musa|Citrus#2"},
+    {"ORDET BANANREPUBLIK|"
+     "HITTADES PÅ AV EN|"
+     "FÖRFATTARE FRÅN...",
+     "USA|Sverige|Japan#1"},
+    {"EN BANANKONTAKT HAR|"
+     "FJÄDRANDE BLECK|"
+     "RUNT STIFTET OCH|"
+     "ANVÄNDS FÖR ATT KOPPLA IHOP...",
+     "Elektriska sladdar|Vattenslangar|Cykelkedjor#1"},
+    {"ÅR 2012 SATTES ETT REKORD|"
+     "I ATT ÄTA FLEST BANANER|"
+     "PÅ EN MINUT. DET VAR...",
+     "3 bananer|8 bananer|25 bananer#2"},
+    {"TURAKOR ÄR FÅGLAR VARS|"
+     "LATINSKA NAMN BETYDER|"
+     "BANANÄTARE. DE LEVER VILT I...",
+     "Sydamerika|Afrika|Australien#2"},
+    {"BANANER ÄR MOGNA|"
+     "NÄR SKALET ÄR...",
+     "Grönt|Gult|Brunt#2"},
+    {"BANANER SKEPPAS ÖVER|"
+     "HAVET I KYLDA LASTRUM.|"
+     "NÄR DE LASTAS ÄR DE...",
+     "Bruna|Gröna|Frysta#2"},
+    {"BANANSKAL KAN ANVÄNDAS SOM...", "Fönsterglas|Gödsel|Tegelstenar#2"},
+    {"BANANER VÄXER DÄR DET ÄR VARMT.|"
+     "INDIEN ODLAR MEST I VÄRLDEN|"
+     "OCH ECUADOR EXPORTERAR MEST.|"
+     "I SVERIGE ÄR DET FÖR KALLT,|"
+     "MEN HÄR KAN DE VÄXA...",
+     "I skogen|På fjället|I ett växthus#3"},
+    {"BANANFLUGAN ANVÄNDS|"
+     "MYCKET I FORSKNING.|"
+     "DEN HAR VISAT OSS...",
+     "Hur gener ärvs|Hur vulkaner bildas|Hur planeter rör sig#1"},
+};
+
+// The same texts in the fonts' glyph codes, converted once when the program is built.
+struct GlyphQuestion {
+    GlyphString<QUESTION_TEXT_SIZE> question, answers;
+};
+constexpr auto kGlyphQuestions = [] {
+    std::array<GlyphQuestion, QUIZ_QUESTIONS> table{};
+    for (int i = 0; i < QUIZ_QUESTIONS; i++)
+        table[i] = {ToGlyphs<QUESTION_TEXT_SIZE>(kQuestionTexts[i][0]),
+                    ToGlyphs<QUESTION_TEXT_SIZE>(kQuestionTexts[i][1])};
+    return table;
+}();
+constexpr bool AllConverted() {
+    for (const GlyphQuestion& q : kGlyphQuestions)
+        if (!q.question.ok || !q.answers.ok) return false;
+    return true;
+}
+static_assert(AllConverted(), "a question holds a letter the quiz's fonts lack");
+
+constexpr auto kAllAnswered = ToGlyphs<64>("ALLA FRÅGOR BESVARADE");
+constexpr auto kResultFormat = ToGlyphs<64>("Du har klarat %d av %d frågor");
+static_assert(kAllAnswered.ok && kResultFormat.ok);
+
 } // namespace
 
+const char* const allAnsweredText = kAllAnswered.bytes;
+
 const char* const quizQuestions[QUIZ_QUESTIONS][2] = {
-    {"BANANPLANTANS SL\x8E"
-     "KTE|HAR ETT LATINSKT NAMN.|DET HETER...",
-     "Malus|Musa|Citrus#2"},
-    {"ORDET BANANREPUBLIK|HITTADES P\x8F"
-     " AV EN|F\x99"
-     "RFATTARE FR\x8F"
-     "N...",
-     "USA|Sverige|Japan#1"},
-    {"EN BANANKONTAKT HAR|FJ\x8E"
-     "DRANDE BLECK|RUNT STIFTET OCH|ANV\x8E"
-     "NDS F\x99"
-     "R ATT KOPPLA IHOP...",
-     "Elektriska sladdar|Vattenslangar|Cykelkedjor#1"},
-    {"\x8F"
-     "R 2012 SATTES ETT REKORD|I ATT \x8E"
-     "TA FLEST BANANER|P\x8F"
-     " EN MINUT. DET VAR...",
-     "3 bananer|8 bananer|25 bananer#2"},
-    {"TURAKOR \x8E"
-     "R F\x8F"
-     "GLAR VARS|LATINSKA NAMN BETYDER|BANAN\x8E"
-     "TARE. DE LEVER VILT I...",
-     "Sydamerika|Afrika|Australien#2"},
-    {"BANANER \x8E"
-     "R MOGNA|N\x8E"
-     "R SKALET \x8E"
-     "R...",
-     "Gr\x94"
-     "nt|Gult|Brunt#2"},
-    {"BANANER SKEPPAS \x99"
-     "VER|HAVET I KYLDA LASTRUM.|N\x8E"
-     "R DE LASTAS \x8E"
-     "R DE...",
-     "Bruna|Gr\x94"
-     "na|Frysta#2"},
-    {"BANANSKAL KAN ANV\x8E"
-     "NDAS SOM...",
-     "F\x94"
-     "nsterglas|G\x94"
-     "dsel|Tegelstenar#2"},
-    {"BANANER V\x8E"
-     "XER D\x8E"
-     "R DET \x8E"
-     "R VARMT.|INDIEN ODLAR MEST I V\x8E"
-     "RLDEN|OCH ECUADOR EXPORTERAR MEST.|I SVERIGE \x8E"
-     "R DET F\x99"
-     "R KALLT,|MEN H\x8E"
-     "R KAN DE V\x8E"
-     "XA...",
-     "I skogen|P\x86"
-     " fj\x84"
-     "llet|I ett v\x84"
-     "xthus#3"},
-    {"BANANFLUGAN ANV\x8E"
-     "NDS|MYCKET I FORSKNING.|DEN HAR VISAT OSS...",
-     "Hur gener \x84"
-     "rvs|Hur vulkaner bildas|Hur planeter r\x94"
-     "r sig#1"},
+    {kGlyphQuestions[0].question.bytes, kGlyphQuestions[0].answers.bytes},
+    {kGlyphQuestions[1].question.bytes, kGlyphQuestions[1].answers.bytes},
+    {kGlyphQuestions[2].question.bytes, kGlyphQuestions[2].answers.bytes},
+    {kGlyphQuestions[3].question.bytes, kGlyphQuestions[3].answers.bytes},
+    {kGlyphQuestions[4].question.bytes, kGlyphQuestions[4].answers.bytes},
+    {kGlyphQuestions[5].question.bytes, kGlyphQuestions[5].answers.bytes},
+    {kGlyphQuestions[6].question.bytes, kGlyphQuestions[6].answers.bytes},
+    {kGlyphQuestions[7].question.bytes, kGlyphQuestions[7].answers.bytes},
+    {kGlyphQuestions[8].question.bytes, kGlyphQuestions[8].answers.bytes},
+    {kGlyphQuestions[9].question.bytes, kGlyphQuestions[9].answers.bytes},
 };
+static_assert(QUIZ_QUESTIONS == 10, "one row above for each question");
 
 namespace {
 
@@ -155,15 +178,6 @@ void StartTextLine(Screen* font, Screen* widthFont, const char* text, int y, int
     Start(TextLineTask, &layerMain);
 }
 
-// The closing speech for a result of `score` right answers of eight.
-const char* ClosingSpeech(int points) {
-    if (points >= 8) return "fin5";
-    if (points == 7) return "fin4";
-    if (points >= 5) return "fin3";
-    if (points >= 2) return "fin2";
-    return "fin1";
-}
-
 } // namespace
 
 void AddQuestion(const char* question, const char* answers) {
@@ -207,16 +221,15 @@ void BuildQuestions() {
 void ShowNextQuestion() {
     if (questionIndex > questionsPerGame) return;
     if (questionIndex == questionsPerGame) {
-        quizState = 1;
-        std::snprintf(resultText, sizeof resultText, "Du har klarat %d av %d fr\x86gor", score,
-                      questionsPerGame);
+        quizState = QUIZSTATE_ASKING;
+        std::snprintf(resultText, sizeof resultText, kResultFormat.bytes, score, questionsPerGame);
         StartTextLine(quizFont30, quizFont30, allAnsweredText, 150, SUMMARY_DELAY, 0);
         StartTextLine(quizFont22b, quizFont22b, resultText, 210, SUMMARY_DELAY, -1);
         questionIndex += 1;
         return;
     }
     if (questionIndex < 0 || questionIndex >= QUESTION_SLOTS) return;
-    quizState = 1;
+    quizState = QUIZSTATE_ASKING;
     const QuestionRecord& q = questionTable[questionIndex];
     int y = 80;
     int n = 0;
@@ -243,76 +256,95 @@ void ShowNextQuestion() {
     questionIndex += 1;
 }
 
-int TextLineTask(TaskRegs* regs) {
-    if (regs->init) {
-        regs->drawMode = 0;
-        regs->shapes = parmShapes;
-        regs->extra = AllocTaskRegs((int)sizeof(TextLineBlock));
-        regs->extraSize = (int)sizeof(TextLineBlock);
-        TextLineBlock* b = static_cast<TextLineBlock*>(regs->extra);
-        if (!b) return TASKSTATUS_END;
-        b->text = parmText;
-        b->startX = parmX;
-        b->startY = parmY;
-        b->endX = parmX2;
-        b->endY = parmY2;
-        b->step = parmStep;
-        b->delay = parmDelay;
-        b->answer = parmAnswer;
-        b->distanceX = b->endX - b->startX;
-        b->distanceY = b->endY - b->startY;
-        lineCount += 1;
-        return TASKSTATUS_CONTINUE;
+namespace {
+
+// The init call: the line's block from the text-line parameters; one more live line.
+int StartLine(TaskRegs* regs) {
+    regs->drawMode = DRAWMODE_NONE;
+    regs->shapes = parmShapes;
+    TextLineBlock* b = AllocTaskBlock<TextLineBlock>(regs);
+    if (!b) return TASKSTATUS_END;
+    b->text = parmText;
+    b->startX = parmX;
+    b->startY = parmY;
+    b->endX = parmX2;
+    b->endY = parmY2;
+    b->step = parmStep;
+    b->delay = parmDelay;
+    b->answer = parmAnswer;
+    b->distanceX = b->endX - b->startX;
+    b->distanceY = b->endY - b->startY;
+    lineCount += 1;
+    return TASKSTATUS_CONTINUE;
+}
+
+// Flies out to the left, faster every frame; false once the line is off the screen.
+bool Leave(TaskRegs* regs, TextLineBlock* b) {
+    b->leaveSpeed += 0.5f;
+    regs->x -= b->leaveSpeed;
+    if (regs->x >= -640.0f) return true;
+    lineCount -= 1;
+    return false;
+}
+
+// One step of the slide in along a quarter sine wave.
+void SlideIn(TaskRegs* regs, TextLineBlock* b) {
+    regs->x = b->startX + b->distanceX * sin4096[b->phase];
+    regs->y = b->startY + b->distanceY * sin4096[b->phase];
+    b->phase += b->step;
+}
+
+// The result line has arrived: the closing speech for the score begins.
+void StartClosingSpeech(TextLineBlock* b) {
+    PlaySample(ClosingSpeechFor(score), 0);
+    b->answer = 0;
+    talkStart = PlatTicks();
+    finalTalk = 1;
+    finalReached = 1;
+}
+
+// An answer that has arrived: highlighted under the mouse; a click on it answers the question,
+// with the next right or wrong comment and the character's happy or sad face.
+void OfferAnswer(TaskRegs* regs, TextLineBlock* b) {
+    float mx = (float)mouseX, my = (float)mouseY;
+    float width = (float)ShapeStringWidth(quizFont22a, b->text);
+    bool under =
+        mx > regs->x && mx < regs->x + width && my > regs->y && my < regs->y + (float)ANSWER_HEIGHT;
+    regs->shapes = under ? quizFont22a : quizFont22b;
+    if (!under || mouseLeft != 1) return;
+    quizState = QUIZSTATE_ANSWERED;
+    if (b->answer == correctAnswer) {
+        score += 1;
+        PlaySample(QUIZ_RIGHT_SAMPLES[nextRight & (QUIZ_COMMENTS - 1)], 0);
+        nextRight = (nextRight + 1) % QUIZ_COMMENTS;
+        happyShown = 1;
+    } else {
+        PlaySample(QUIZ_WRONG_SAMPLES[nextWrong & (QUIZ_COMMENTS - 1)], 0);
+        nextWrong = (nextWrong + 1) % QUIZ_COMMENTS;
+        sadShown = 1;
     }
+    faceFrame = 0;
+}
+
+} // namespace
+
+int TextLineTask(TaskRegs* regs) {
+    if (regs->init) return StartLine(regs);
     TextLineBlock* b = static_cast<TextLineBlock*>(regs->extra);
     if (b->delay > 0) {
         b->delay -= 1;
         return TASKSTATUS_CONTINUE;
     }
-    if (quizState == 3) {
-        b->leaveSpeed += 0.5f;
-        regs->x -= b->leaveSpeed;
-        if (regs->x < -640.0f) {
-            lineCount -= 1;
-            return TASKSTATUS_END;
-        }
+    if (quizState == QUIZSTATE_LEAVING) {
+        if (!Leave(regs, b)) return TASKSTATUS_END;
     } else if (b->phase <= 1024) {
-        regs->x = b->startX + b->distanceX * sin4096[b->phase];
-        regs->y = b->startY + b->distanceY * sin4096[b->phase];
-        b->phase += b->step;
+        SlideIn(regs, b);
     } else {
-        if (b->answer == -1) {
-            PlaySample(ClosingSpeech(score), 0);
-            b->answer = 0;
-            talkStart = PlatTicks();
-            finalTalk = 1;
-            finalReached = 1;
-        }
-        if (b->answer > 0) {
-            float mx = (float)mouseX, my = (float)mouseY;
-            float width = (float)ShapeStringWidth(quizFont22a, b->text);
-            bool under = mx > regs->x && mx < regs->x + width && my > regs->y &&
-                         my < regs->y + (float)ANSWER_HEIGHT;
-            regs->shapes = under ? quizFont22a : quizFont22b;
-            if (under && mouseLeft == 1) {
-                quizState = 2;
-                if (b->answer == correctAnswer) {
-                    static const char* const right[] = {"ratt1", "ratt2", "ratt3", "ratt4"};
-                    score += 1;
-                    PlaySample(right[nextRight & 3], 0);
-                    nextRight = (nextRight + 1) % 4;
-                    happyShown = 1;
-                } else {
-                    static const char* const wrong[] = {"fel1", "fel2", "fel3", "fel4"};
-                    PlaySample(wrong[nextWrong & 3], 0);
-                    nextWrong = (nextWrong + 1) % 4;
-                    sadShown = 1;
-                }
-                faceFrame = 0;
-            }
-        }
+        if (b->answer == -1) StartClosingSpeech(b);
+        if (b->answer > 0) OfferAnswer(regs, b);
     }
-    SetBufferMode(regs->screen, 2);
-    ShapeString(regs->screen, regs->shapes, (int)regs->x, (int)regs->y, b->text);
+    SetBufferMode(regs->screen, BUFFER_FRAME);
+    ShapeString(regs->screen, regs->shapes, TruncPosition(regs->x), TruncPosition(regs->y),
+                b->text);
     return TASKSTATUS_CONTINUE;
 }

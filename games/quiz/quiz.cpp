@@ -7,8 +7,11 @@
 // the tasks run, so the text lines pass over it. Pictures come from data/banana/gfx15 or gfx16
 // (by the display depth), sounds from data/banana/audio.
 // Depends on: app (display depth), platform (tick count), input, sound, files, screens, screen
-// files, shapes, tasks, shell, sine tables, shared variables, the main menu, questions.cpp.
+// files, shapes, tasks, shell, sine tables, shared variables, the main menu, questions.cpp, the
+// quiz's names and places (quiz_assets.h).
 #include "games/quiz/quiz.h"
+
+#include "games/quiz/quiz_assets.h"
 
 #include "app/app.h"
 #include "app/input.h"
@@ -56,21 +59,21 @@ void LoadQuiz(Env* env) {
     if (!LoadScreenInto(env->screen, "backdrop")) return;
     Screen** const targets[] = {&quizFont30, &quizFont22a, &quizFont22b, &water,   &faceHappy,
                                 &faceSad,    &faceNormal,  &marks,       &faceTalk};
-    static const char* const names[] = {"font30", "font22a", "font22b", "water", "happy",
-                                        "sad",    "normal",  "small",   "talk"};
-    constexpr int count = sizeof names / sizeof names[0];
+    constexpr int count = QUIZ_SHAPE_SCREEN_COUNT;
     static_assert(count == sizeof targets / sizeof targets[0]);
     Screen* loaded[count] = {};
-    int done = LoadNewScreens(names, count, loaded);
+    int done = LoadNewScreens(QUIZ_SHAPE_SCREENS, count, loaded);
     for (int i = 0; i < count; i++)
         *targets[i] = loaded[i];
     if (done < count) return;
     SetPathPrefix("data/banana/audio/");
-    static const char* const samples[] = {"welcome", "ratt1", "ratt2", "ratt3", "ratt4",
-                                          "fel1",    "fel2",  "fel3",  "fel4",  "fin1",
-                                          "fin2",    "fin3",  "fin4",  "fin5"};
-    for (const char* name : samples)
+    LoadSample(QUIZ_WELCOME_SAMPLE);
+    for (const char* name : QUIZ_RIGHT_SAMPLES)
         LoadSample(name);
+    for (const char* name : QUIZ_WRONG_SAMPLES)
+        LoadSample(name);
+    for (const ClosingBand& band : QUIZ_CLOSING_SPEECHES)
+        LoadSample(band.sample);
     if (AppHalted()) return;
     OpenLayer(&layerMain);
     OpenLayer(&layerHits);
@@ -96,7 +99,7 @@ void SetUpQuiz() {
     Start(ScoreMarksTask, &layerMain);
     SetPointer(FindScreen("font22a"), 31, 1, 1);
     welcomeTalk = 1;
-    PlaySample("welcome", 0);
+    PlaySample(QUIZ_WELCOME_SAMPLE, 0);
 }
 
 } // namespace
@@ -147,15 +150,15 @@ Screen* ChooseFace(float t) {
 // 50-frame animation, advancing one frame every third game frame.
 int ScoreMarksTask(TaskRegs* regs) {
     if (regs->init) {
-        regs->drawMode = 0;
+        regs->drawMode = DRAWMODE_NONE;
         regs->shapes = marks;
         regs->frame = 0;
         return regs->shapes ? TASKSTATUS_CONTINUE : TASKSTATUS_END;
     }
     int f = regs->frame;
     for (int i = 0; i < score; i++) {
-        SetBufferMode(regs->screen, 2);
-        Shape(regs->screen, regs->shapes, 32 * i, MARKS_Y, f);
+        SetBufferMode(regs->screen, BUFFER_FRAME);
+        Shape(regs->screen, regs->shapes, MARK_SIZE * i, MARKS_Y, f);
         f += 4;
         if (f >= MARK_FRAMES) f -= MARK_FRAMES;
     }
@@ -188,11 +191,11 @@ void QuizMode(Env* env) {
     // Whole seconds since the speech began; the unsigned difference survives a wrapped count.
     float t = (float)((uint32_t)(PlatTicks() - talkStart) / 1000u);
     Screen* face = ChooseFace(t);
-    SetBufferMode(env->screen, 2);
+    SetBufferMode(env->screen, BUFFER_FRAME);
     Shape(env->screen, face, FACE_X, FACE_Y, faceFrame);
     if (tick3 == 0) faceFrame += 1;
     if (welcomeTalk == 0) {
-        if (quizState == 2) quizState = 3;
+        if (quizState == QUIZSTATE_ANSWERED) quizState = QUIZSTATE_LEAVING;
         if (lineCount == 0) ShowNextQuestion();
     }
 }

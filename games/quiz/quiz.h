@@ -5,10 +5,12 @@
 // texts; QUESTION_LINES question-line and ANSWER_LINES answer-line buffers of LINE_BUFFER_SIZE
 // bytes each, which the text-line tasks point into; the RESULT_TEXT_SIZE-byte result text.
 // Texts are bytes that number glyphs in the quiz's fonts: printable ASCII and, for the Swedish
-// letters, their code page 437 values (0x84, 0x86, 0x8E, 0x8F, 0x94, 0x99).
+// letters, their code page 437 values (quiz_assets.h converts UTF-8 texts to them).
 #pragma once
 
 #include <cstdint>
+
+#include "games/quiz/quiz_assets.h"
 
 struct Env;
 struct Screen;
@@ -22,11 +24,6 @@ constexpr int LINE_BUFFER_SIZE = 64;
 constexpr int RESULT_TEXT_SIZE = 256;
 constexpr int QUESTION_ORDER_TEXT_SIZE = 64; // the trace's list of the questions to be asked
 
-// Where the character's face is drawn, and the row of right-answer marks.
-constexpr int FACE_X = 530;
-constexpr int FACE_Y = 340;
-constexpr int MARKS_Y = 402;
-
 // The game mode function, called by the game shell every frame.
 void QuizMode(Env* env);
 // The character's face for this frame, t being the whole seconds since the current speech
@@ -34,11 +31,16 @@ void QuizMode(Env* env);
 // have run (faceFrame back to 0).
 Screen* ChooseFace(float t);
 
+// Quiz states: a question (or the summary) is shown; it was answered; its lines are leaving.
+constexpr int QUIZSTATE_ASKING = 1;
+constexpr int QUIZSTATE_ANSWERED = 2;
+constexpr int QUIZSTATE_LEAVING = 3;
+
 // Quiz state (set up by the mode's set-up call; quizState and correctAnswer keep their values).
 extern int quizExitRequested; // Escape or the final click was handled; the menu follows
 extern int questionIndex;     // next question to show, 0..8; 9 after the result
 extern int lineCount;         // live text lines
-extern int quizState;         // 1 question shown, 2 answered, 3 lines leaving
+extern int quizState;         // QUIZSTATE_ASKING, QUIZSTATE_ANSWERED or QUIZSTATE_LEAVING
 extern int correctAnswer;     // number of the right answer of the question on screen
 extern int welcomeTalk;       // the welcome speech is running
 extern int finalTalk;         // the closing speech is running
@@ -58,8 +60,8 @@ struct QuestionRecord {
     int number;                        // 1.. in the order the questions were added
 };
 extern QuestionRecord questionTable[QUESTION_SLOTS];
-// The questions in the order BuildQuestions adds them: question lines in capitals that lead
-// into the answers, and the answers ending with '#' and the number of the right one.
+// The questions in the order BuildQuestions adds them, in glyph codes: question lines in capitals
+// that lead into the answers, and the answers ending with '#' and the number of the right one.
 constexpr int QUIZ_QUESTIONS = 10;
 extern const char* const quizQuestions[QUIZ_QUESTIONS][2];
 extern int questionCount;
@@ -68,7 +70,7 @@ extern int questionsPerGame; // 8
 extern char questionLines[QUESTION_LINES][LINE_BUFFER_SIZE];
 extern char answerLines[ANSWER_LINES][LINE_BUFFER_SIZE];
 extern char resultText[RESULT_TEXT_SIZE];
-extern const char allAnsweredText[]; // "ALLA FRÅGOR BESVARADE"
+extern const char* const allAnsweredText; // "ALLA FRÅGOR BESVARADE"
 
 // Copies both texts into slot questionCount (cut to the slot's size) and counts it; a full
 // table takes nothing more.

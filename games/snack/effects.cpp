@@ -3,8 +3,11 @@
 //
 // None of them has a box. Particles may wait invisible for a delay before they show; each
 // shape of a particle shows for 4 frames.
-// Depends on: input (Random), sound, screens, shapes, tasks, shared variables.
+// Depends on: input (Random), sound, screens, shapes, tasks, shared variables, the shape numbers
+// of "basic" (snack_assets.h).
 #include "games/snack/snack.h"
+
+#include "games/snack/snack_assets.h"
 
 #include "app/input.h"
 #include "app/sound.h"
@@ -28,7 +31,9 @@ struct FadeBlock {
 static_assert(sizeof(ParticleBlock) == 8 && sizeof(FadeBlock) == 8);
 
 // Start and end shape of each particle kind, by parmKind 1..3.
-const int particleShapes[3][2] = {{0, 9}, {20, 34}, {89, 103}};
+const int particleShapes[3][2] = {{SHAPE_FLASH, SHAPE_FLASH + FLASH_FRAMES},
+                                  {SHAPE_SPARK, SHAPE_SPARK + SPARK_FRAMES},
+                                  {SHAPE_DEBRIS, SHAPE_DEBRIS + DEBRIS_FRAMES}};
 
 // count particles of kind from the task, one every 7 directions and 5 frames.
 void SpawnParticles(TaskRegs* task, int count, int kind, float bvx, float bvy) {
@@ -49,9 +54,9 @@ void SpawnParticles(TaskRegs* task, int count, int kind, float bvx, float bvy) {
 
 // The fades keep their volume step in dx.
 int FadeInit(TaskRegs* regs, float volume) {
-    FadeBlock* f = static_cast<FadeBlock*>(AllocExtra(regs, sizeof(FadeBlock)));
+    FadeBlock* f = AllocTaskBlock<FadeBlock>(regs);
     if (!f) return TASKSTATUS_END;
-    regs->drawMode = 0;
+    regs->drawMode = DRAWMODE_NONE;
     f->volume = volume;
     f->voice = parmVoice;
     regs->dx = parmVX;
@@ -77,10 +82,10 @@ int ParticleTask(TaskRegs* regs) {
     ParticleBlock* p;
     if (regs->init) {
         if (parmKind < 1 || parmKind > 3) return TASKSTATUS_END;
-        p = static_cast<ParticleBlock*>(AllocExtra(regs, sizeof(ParticleBlock)));
+        p = AllocTaskBlock<ParticleBlock>(regs);
         regs->shapes = FindScreen("basic");
         if (!p || !regs->shapes) return TASKSTATUS_END;
-        regs->drawMode = 0;
+        regs->drawMode = DRAWMODE_NONE;
         regs->x = parmX;
         regs->y = parmY;
         regs->dx = parmVX;
@@ -88,8 +93,7 @@ int ParticleTask(TaskRegs* regs) {
         regs->wrap = 1;
         regs->frame = particleShapes[parmKind - 1][0];
         p->endShape = particleShapes[parmKind - 1][1];
-        regs->hotX = ShapeWidth(regs->shapes, regs->frame) / 2;
-        regs->hotY = ShapeHeight(regs->shapes, regs->frame) / 2;
+        CentreHotSpot(regs, regs->frame);
         p->delay = parmDelay;
         return TASKSTATUS_CONTINUE;
     }
@@ -98,7 +102,7 @@ int ParticleTask(TaskRegs* regs) {
         p->delay -= 1;
         return TASKSTATUS_CONTINUE;
     }
-    regs->drawMode = 1;
+    regs->drawMode = DRAWMODE_DRAW_AND_BOX;
     regs->x += regs->dx;
     regs->y += regs->dy;
     WrapPosition(regs);
@@ -113,27 +117,27 @@ int ParticleTask(TaskRegs* regs) {
 int RingTask(TaskRegs* regs) {
     int* c;
     if (regs->init) {
-        c = static_cast<int*>(AllocExtra(regs, sizeof(int)));
+        c = AllocTaskBlock<int>(regs);
         regs->shapes = FindScreen("basic");
         if (!c || !regs->shapes) return TASKSTATUS_END;
-        regs->drawMode = 0;
+        regs->drawMode = DRAWMODE_NONE;
         regs->x = parmX;
         regs->y = parmY;
-        regs->frame = 75;
+        regs->frame = SHAPE_RING_STAR;
         return TASKSTATUS_CONTINUE;
     }
     c = static_cast<int*>(regs->extra);
     if (*c >= 50) {
-        if (*c == 50) regs->frame = 83;
+        if (*c == 50) regs->frame = SHAPE_RING_FADE;
         if (tick3 == 0) regs->frame += 1;
-        if (regs->frame >= 88) return TASKSTATUS_END;
+        if (regs->frame >= SHAPE_RING_FADE + RING_FADE_FRAMES) return TASKSTATUS_END;
     } else {
-        regs->frame = 75 + (*c & 7);
+        regs->frame = SHAPE_RING_STAR + (*c & (RING_STAR_FRAMES - 1));
     }
-    SetBufferMode(regs->screen, 2);
+    SetBufferMode(regs->screen, BUFFER_FRAME);
     for (int j = 0; j < 32; j += 4)
-        Shape(regs->screen, regs->shapes, (int)(*c * cos32[j] + regs->x),
-              (int)(*c * sin32[j] + regs->y), regs->frame);
+        Shape(regs->screen, regs->shapes, TruncPosition(*c * cos32[j] + regs->x),
+              TruncPosition(*c * sin32[j] + regs->y), regs->frame);
     *c += 1;
     return TASKSTATUS_CONTINUE;
 }

@@ -44,11 +44,6 @@ struct UfoBlock {
 const int dropOffsets[8][2] = {{90, -30},  {80, 21},   {16, 40},  {-48, 30},
                                {-85, -10}, {-71, -59}, {-8, -83}, {53, -67}};
 
-void CentreHotSpot(TaskRegs* regs) {
-    regs->hotX = ShapeWidth(regs->shapes, regs->frame) / 2;
-    regs->hotY = ShapeHeight(regs->shapes, regs->frame) / 2;
-}
-
 // A hit flash where the hitting task is.
 void StartHitFlash(TaskRegs* hitter) {
     parmX = hitter->x;
@@ -81,10 +76,10 @@ int ChipTask(TaskRegs* regs) {
     if (regs->init) {
         if (parmSize < 1 || parmSize > 3) return TASKSTATUS_END;
         const ChipSize& c = chipSizes[parmSize - 1];
-        size = static_cast<int*>(AllocExtra(regs, sizeof(int)));
+        size = AllocTaskBlock<int>(regs);
         regs->shapes = FindScreen(c.screen);
         if (!size || !regs->shapes) return TASKSTATUS_END;
-        regs->drawMode = 1;
+        regs->drawMode = DRAWMODE_DRAW_AND_BOX;
         regs->boxX = regs->boxY = c.boxOffset;
         regs->boxW = regs->boxH = c.boxSize;
         regs->data1 = c.hitPoints;
@@ -95,7 +90,7 @@ int ChipTask(TaskRegs* regs) {
         regs->x = parmX;
         regs->y = parmY;
         *size = parmSize;
-        CentreHotSpot(regs);
+        CentreHotSpot(regs, regs->frame);
         enemyCount += 1;
         return TASKSTATUS_CONTINUE;
     }
@@ -148,15 +143,15 @@ int ChipTask(TaskRegs* regs) {
 int UfoTask(TaskRegs* regs) {
     UfoBlock* ufo;
     if (regs->init) {
-        ufo = static_cast<UfoBlock*>(AllocExtra(regs, sizeof(UfoBlock)));
+        ufo = AllocTaskBlock<UfoBlock>(regs);
         regs->shapes = FindScreen("ufo");
         if (!ufo || !regs->shapes) return TASKSTATUS_END;
-        regs->drawMode = 1;
+        regs->drawMode = DRAWMODE_DRAW_AND_BOX;
         regs->x = 1000.0f;
         regs->y = -80.0f;
         regs->dx = -8.0f;
         regs->dy = 3.0f;
-        CentreHotSpot(regs);
+        CentreHotSpot(regs, regs->frame);
         ufo->voice = PlaySample("beat", 1);
         parmVoice = ufo->voice;
         parmVX = 0.5f;
@@ -204,14 +199,14 @@ int CheeseTask(TaskRegs* regs) {
     if (regs->init) {
         regs->shapes = FindScreen("cheez");
         if (!regs->shapes) return TASKSTATUS_END;
-        regs->drawMode = 1;
+        regs->drawMode = DRAWMODE_DRAW_AND_BOX;
         regs->x = parmX;
         regs->y = parmY;
         regs->dx = parmVX;
         regs->dy = parmVY;
         regs->wrap = 1;
         regs->data1 = 20;
-        CentreHotSpot(regs);
+        CentreHotSpot(regs, regs->frame);
         enemyCount += 1;
         SpawnSparks(regs, 0.5f * regs->dx, 0.5f * regs->dy);
         return TASKSTATUS_CONTINUE;

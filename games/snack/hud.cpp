@@ -2,12 +2,12 @@
 // the rows of life and bomb icons, the signs that slide into place and the end-of-wave
 // statistics that schedule them.
 //
-// Every digit, icon and sign is a shape of the screen "basic": digits 10..19 (character code
-// minus 38), bomb icon 66, life icon 67, gauge 68..73, emblem 142..149, percent mark 140, the
-// signs 136..139, 141 and 150. A sign may show a number beside it, read anew every frame
-// through its address.
-// Depends on: screens, shapes, tasks, shared variables.
+// Every digit, icon and sign is a shape of the screen "basic" (snack_assets.h names them). A
+// sign may show a number beside it, read anew every frame through its address.
+// Depends on: screens, shapes, tasks, shared variables, the snack game's asset names.
 #include "games/snack/snack.h"
+
+#include "games/snack/snack_assets.h"
 
 #include <cstdio>
 
@@ -38,6 +38,12 @@ void StartSign(int frame, int x0, int y0, int x1, int y1, int* value, int percen
     Start(SignTask, &layerTop);
 }
 
+// Statistics sign i sliding in from the left to its resting place.
+void StartStatSign(int i, int* value, int percent) {
+    const SignRest& rest = STAT_SIGN_REST[i];
+    StartSign(rest.shape, -250, rest.y, rest.x, rest.y, value, percent);
+}
+
 int Percent(int part, int whole) {
     return whole > 0 ? (int)((long long)part * 100 / whole) : 0;
 }
@@ -49,13 +55,13 @@ void DrawNumber(TaskRegs* task, int x, int y, int value, int alignRight) {
     int n = std::snprintf(text, sizeof text, "%d", value);
     if (alignRight) {
         for (int i = n - 1; i >= 0; i--) {
-            int shape = text[i] - 38;
+            int shape = SHAPE_DIGIT_0 + (text[i] - '0');
             x -= ShapeWidth(task->shapes, shape);
             Shape(task->screen, task->shapes, x, y, shape);
         }
     } else {
         for (int i = 0; i < n; i++) {
-            int shape = text[i] - 38;
+            int shape = SHAPE_DIGIT_0 + (text[i] - '0');
             Shape(task->screen, task->shapes, x, y, shape);
             x += ShapeWidth(task->shapes, shape);
         }
@@ -67,25 +73,25 @@ void DrawNumber(TaskRegs* task, int x, int y, int value, int alignRight) {
 int HudTask(TaskRegs* regs) {
     int* emblem;
     if (regs->init) {
-        emblem = static_cast<int*>(AllocExtra(regs, sizeof(int)));
+        emblem = AllocTaskBlock<int>(regs);
         regs->shapes = FindScreen("basic");
         if (!emblem || !regs->shapes) return TASKSTATUS_END;
-        regs->drawMode = 0;
+        regs->drawMode = DRAWMODE_NONE;
         return TASKSTATUS_CONTINUE;
     }
     emblem = static_cast<int*>(regs->extra);
     DrawNumber(regs, 632, 4, score, 1);
-    SetBufferMode(regs->screen, 2);
-    Shape(regs->screen, regs->shapes, 8, 0, 142 + *emblem);
-    Shape(regs->screen, regs->shapes, 34, 8, 68 + energy);
+    SetBufferMode(regs->screen, BUFFER_FRAME);
+    Shape(regs->screen, regs->shapes, 8, 0, SHAPE_EMBLEM + *emblem);
+    Shape(regs->screen, regs->shapes, 34, 8, SHAPE_ENERGY_GAUGE + energy);
     if (tick3 == 0) {
         *emblem += 1;
-        if (*emblem > 7) *emblem = 0;
+        if (*emblem >= EMBLEM_FRAMES) *emblem = 0;
     }
     for (int i = 0; i < lives; i++)
-        Shape(regs->screen, regs->shapes, 12 + 30 * i, 25, 67);
+        Shape(regs->screen, regs->shapes, 12 + 30 * i, 25, SHAPE_LIFE_ICON);
     for (int i = 0; i < bombs; i++)
-        Shape(regs->screen, regs->shapes, 12 + 30 * i, 450, 66);
+        Shape(regs->screen, regs->shapes, 12 + 30 * i, 450, SHAPE_BOMB_ICON);
     return TASKSTATUS_CONTINUE;
 }
 
@@ -94,17 +100,16 @@ int HudTask(TaskRegs* regs) {
 int SignTask(TaskRegs* regs) {
     SignBlock* s;
     if (regs->init) {
-        s = static_cast<SignBlock*>(AllocExtra(regs, sizeof(SignBlock)));
+        s = AllocTaskBlock<SignBlock>(regs);
         regs->shapes = FindScreen("basic");
         if (!s || !regs->shapes) return TASKSTATUS_END;
-        regs->drawMode = 1;
+        regs->drawMode = DRAWMODE_DRAW_AND_BOX;
         s->startX = (int)parmX;
         s->startY = (int)parmY;
         s->distanceX = (int)(parmX2 - parmX);
         s->distanceY = (int)(parmY2 - parmY);
         regs->frame = parmFrame;
-        regs->hotX = ShapeWidth(regs->shapes, regs->frame) / 2;
-        regs->hotY = ShapeHeight(regs->shapes, regs->frame) / 2;
+        CentreHotSpot(regs, regs->frame);
         s->value = parmValue;
         s->percent = parmPercent;
         return TASKSTATUS_CONTINUE;
@@ -117,12 +122,12 @@ int SignTask(TaskRegs* regs) {
     }
     if (s->value) {
         int v = *s->value;
-        int y = (int)(regs->y - (float)regs->hotY + 3);
-        DrawNumber(regs, (int)(regs->x + (float)regs->hotX + 80), y, v, 0);
+        int y = TruncPosition(regs->y - (float)regs->hotY + 3);
+        DrawNumber(regs, TruncPosition(regs->x + (float)regs->hotX + 80), y, v, 0);
         if (s->percent) {
             int n = v >= 100 ? 3 : v >= 10 ? 2 : 1;
-            Shape(regs->screen, regs->shapes, (int)(regs->x + (float)regs->hotX + 80 + 13 * n + 2),
-                  y, 140);
+            Shape(regs->screen, regs->shapes,
+                  TruncPosition(regs->x + (float)regs->hotX + 80 + 13 * n + 2), y, SHAPE_PERCENT);
         }
     }
     return TASKSTATUS_CONTINUE;
@@ -133,9 +138,9 @@ int SignTask(TaskRegs* regs) {
 int StatsTask(TaskRegs* regs) {
     int* c;
     if (regs->init) {
-        c = static_cast<int*>(AllocExtra(regs, sizeof(int)));
+        c = AllocTaskBlock<int>(regs);
         if (!c) return TASKSTATUS_END;
-        regs->drawMode = 0;
+        regs->drawMode = DRAWMODE_NONE;
         return TASKSTATUS_CONTINUE;
     }
     c = static_cast<int*>(regs->extra);
@@ -143,17 +148,18 @@ int StatsTask(TaskRegs* regs) {
     pickupPercent = Percent(pickupsTaken, pickupsDropped);
     switch (*c) {
     case 0:
-        StartSign(136, 320, -50, 320, 180, nullptr, 0);
-        StartSign(141, 320, 490, 320, 200, nullptr, 0);
+        StartSign(SHAPE_TITLE_TOP, TITLE_X, -50, TITLE_X, TITLE_TOP_Y, nullptr, 0);
+        StartSign(SHAPE_TITLE_BOTTOM, TITLE_X, 490, TITLE_X, TITLE_TOP_Y + TITLE_HALF_HEIGHT,
+                  nullptr, 0);
         break;
     case 80:
-        StartSign(137, -250, 240, 252, 240, &shotsFired, 0);
+        StartStatSign(0, &shotsFired, 0);
         break;
     case 100:
-        StartSign(138, -250, 270, 261, 270, &hitPercent, 1);
+        StartStatSign(1, &hitPercent, 1);
         break;
     case 120:
-        StartSign(139, -250, 300, 227, 300, &pickupPercent, 1);
+        StartStatSign(2, &pickupPercent, 1);
         break;
     }
     *c += 1;

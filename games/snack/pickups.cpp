@@ -13,7 +13,10 @@
 #include "runtime/shared.h"
 #include "runtime/tasks.h"
 
-const int pickupScriptKinds[] = {3, 1, 1, 1, 2, 1, 1, 1, 3, 1, 1, 1, 4, 2, 0};
+const int pickupScriptKinds[] = {
+    PICKUP_FIRE, PICKUP_COIN, PICKUP_COIN,   PICKUP_COIN,  PICKUP_HEART,
+    PICKUP_COIN, PICKUP_COIN, PICKUP_COIN,   PICKUP_FIRE,  PICKUP_COIN,
+    PICKUP_COIN, PICKUP_COIN, PICKUP_PLASMA, PICKUP_HEART, 0};
 
 namespace {
 
@@ -53,10 +56,10 @@ int PickupTask(TaskRegs* regs) {
     PickupBlock* p;
     if (regs->init) {
         const char* name = PickupScreen(parmKind);
-        p = static_cast<PickupBlock*>(AllocExtra(regs, sizeof(PickupBlock)));
+        p = AllocTaskBlock<PickupBlock>(regs);
         regs->shapes = name ? FindScreen(name) : nullptr;
         if (!p || !regs->shapes) return TASKSTATUS_END;
-        regs->drawMode = 1;
+        regs->drawMode = DRAWMODE_DRAW_AND_BOX;
         p->baseX = parmX;
         p->baseY = parmY;
         regs->x = parmX;
@@ -68,8 +71,7 @@ int PickupTask(TaskRegs* regs) {
         regs->boxY = 5;
         regs->boxW = 30;
         regs->boxH = 30;
-        regs->hotX = ShapeWidth(regs->shapes, 0) / 2;
-        regs->hotY = ShapeHeight(regs->shapes, 0) / 2;
+        CentreHotSpot(regs, 0);
         pickupsDropped += 1;
         return TASKSTATUS_CONTINUE;
     }

@@ -7,8 +7,11 @@
 // shipDirY, shipVX, shipVY) every frame for the other objects. Shots and bomb pieces are boxes
 // of key 1; the ship's box is key 0 and it tests keys 2 (enemies) and 3 (pickups).
 // Depends on: app (display size), input, sound, screens, shapes, tasks, boxes, shared
-// variables, the rest of the snack game (pickups, particles, signs).
+// variables, the rest of the snack game (pickups, particles, signs), the shape numbers of
+// "basic" (snack_assets.h).
 #include "games/snack/snack.h"
+
+#include "games/snack/snack_assets.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -47,17 +50,11 @@ int HeadingIndex(int d) {
     return (d + 17) & 31;
 }
 
-// Sets the hot spot to the middle of shape n of the task's shapes.
-void CentreHotSpot(TaskRegs* regs, int n) {
-    regs->hotX = ShapeWidth(regs->shapes, n) / 2;
-    regs->hotY = ShapeHeight(regs->shapes, n) / 2;
-}
-
 // The ship at the centre, still, with a fresh (silent) thrust voice; false without its shapes.
 bool SetUpShip(TaskRegs* regs, ShipBlock* ship) {
     regs->shapes = FindScreen("ship");
     if (!regs->shapes) return false;
-    regs->drawMode = 1;
+    regs->drawMode = DRAWMODE_DRAW_AND_BOX;
     ship->voice = PlaySample("thrust", 1);
     SetSampleVolume(ship->voice, 0);
     regs->x = (float)(displayWidth / 2);
@@ -95,10 +92,10 @@ bool PlaceAtMuzzle(TaskRegs* regs) {
 // (boxOffset, boxOffset) that is used up on a hit. Returns the private block, or null when the
 // task cannot run; *odd tells which muzzle the shot left.
 void* StartShot(TaskRegs* regs, int extraSize, float speed, int boxOffset, int boxSize, bool* odd) {
-    void* block = AllocExtra(regs, extraSize);
+    void* block = AllocTaskBlock(regs, extraSize);
     regs->shapes = FindScreen("basic");
     if (!block || !regs->shapes) return nullptr;
-    regs->drawMode = 1;
+    regs->drawMode = DRAWMODE_DRAW_AND_BOX;
     shotsFired += 1;
     *odd = PlaceAtMuzzle(regs);
     regs->dx = speed * shipDirX + shipVX;
@@ -156,7 +153,7 @@ int Collide(TaskRegs* regs, ShipBlock* ship, TaskRegs* other) {
     parmY = -50.0f;
     parmX2 = 320.0f;
     parmY2 = 240.0f;
-    parmFrame = 150;
+    parmFrame = SHAPE_GAME_OVER;
     parmValue = nullptr;
     parmPercent = 0;
     Start(SignTask, &layerTop);
@@ -195,52 +192,55 @@ void Collect(TaskRegs* other) {
     pickupsTaken += 1;
 }
 
-} // namespace
-
-// The player's ship. respawnTimer: above 200 absent, 1..200 blinking and safe, 0 normal.
-int ShipTask(TaskRegs* regs) {
-    ShipBlock* ship;
-    if (regs->init) {
-        ship = static_cast<ShipBlock*>(AllocExtra(regs, sizeof(ShipBlock)));
-        if (!ship || !SetUpShip(regs, ship)) return TASKSTATUS_END;
-        return TASKSTATUS_CONTINUE;
-    }
-    ship = static_cast<ShipBlock*>(regs->extra);
-    if (respawnTimer == 201 && !SetUpShip(regs, ship)) return TASKSTATUS_END;
-
+// Counts down respawnTimer: while it is above 200 the ship is absent (false); at 200 it comes
+// back with a bomb more and full energy, and blinks until the timer runs out.
+bool Respawn(TaskRegs* regs) {
     if (respawnTimer > 0) respawnTimer -= 1;
     if (respawnTimer > 200) {
-        regs->drawMode = 0;
-        return TASKSTATUS_CONTINUE;
+        regs->drawMode = DRAWMODE_NONE;
+        return false;
     }
     if (respawnTimer == 200) {
         if (bombs < 3) bombs += 1;
         energy = 5;
     }
-    if (respawnTimer > 0) regs->drawMode = (respawnTimer % 4 <= 1) ? 1 : 0;
+    if (respawnTimer > 0)
+        regs->drawMode = (respawnTimer % 4 <= 1) ? DRAWMODE_DRAW_AND_BOX : DRAWMODE_NONE;
+    return true;
+}
 
+// Turns the ship on the arrow keys, one direction every fourth frame; returns the heading
+// index into sin32/cos32.
+int Steer(TaskRegs* regs) {
     if (tick4 == 0) {
         if (KeyDown(VK_LEFT)) regs->frame += 1;
         if (KeyDown(VK_RIGHT)) regs->frame -= 1;
     }
     regs->frame &= 31;
-    int h = HeadingIndex(regs->frame);
+    return HeadingIndex(regs->frame);
+}
 
-    if (KeyDown(VK_UP)) {
-        regs->dx += sin32[h] * 0.1f;
-        regs->dy += cos32[h] * 0.1f;
-        SetSampleVolume(ship->voice, 100);
-        if (exhaustOn) Start(ExhaustTask, &layerShots);
-        if (exhaustCount == 0) {
-            exhaustOn = !exhaustOn;
-            exhaustCount = (int)(Random() & 7);
-        } else {
-            exhaustCount -= 1;
-        }
-    } else {
+// The up arrow pushes the ship along heading h, with the thrust voice and flickering exhaust
+// flames; without it the thrust voice is silent.
+void Thrust(TaskRegs* regs, ShipBlock* ship, int h) {
+    if (!KeyDown(VK_UP)) {
         SetSampleVolume(ship->voice, 0);
+        return;
     }
+    regs->dx += sin32[h] * 0.1f;
+    regs->dy += cos32[h] * 0.1f;
+    SetSampleVolume(ship->voice, 100);
+    if (exhaustOn) Start(ExhaustTask, &layerShots);
+    if (exhaustCount == 0) {
+        exhaustOn = !exhaustOn;
+        exhaustCount = (int)(Random() & 7);
+    } else {
+        exhaustCount -= 1;
+    }
+}
 
+// Drag, the move and the screen wrap; then the ship state the other objects read.
+void Drift(TaskRegs* regs, int h) {
     regs->dx = (float)((double)regs->dx * 0.98);
     regs->dy = (float)((double)regs->dy * 0.98);
     regs->x += regs->dx;
@@ -254,7 +254,11 @@ int ShipTask(TaskRegs* regs) {
     shipDirY = cos32[h];
     shipVX = regs->dx;
     shipVY = regs->dy;
+}
 
+// Shift fires the chosen weapon once the cooldown has run out (with auto-fire off, once per
+// press); a fresh cooldown shows the muzzle flash.
+void Fire(TaskRegs* regs, ShipBlock* ship) {
     if (KeyDown(VK_SHIFT) && waveDone == 0) {
         if (ship->ready == 1 && ship->cooldown == 0) {
             PlaySample("zap2", 0);
@@ -275,13 +279,37 @@ int ShipTask(TaskRegs* regs) {
         ship->cooldown -= 1;
         if (ship->cooldown > 4) regs->frame += 32; // muzzle flash in the next drawing
     }
+}
 
+// Space drops a bomb when none is out and one is left.
+void DropBomb() {
     if (KeyDown(VK_SPACE) && bombActive == 0 && bombs > 0 && waveDone == 0) {
         PlaySample("zap", 0);
         Start(BombTask, &layerShots);
         bombActive = 1;
         bombs -= 1;
     }
+}
+
+} // namespace
+
+// The player's ship. respawnTimer: above 200 absent, 1..200 blinking and safe, 0 normal.
+int ShipTask(TaskRegs* regs) {
+    ShipBlock* ship;
+    if (regs->init) {
+        ship = AllocTaskBlock<ShipBlock>(regs);
+        if (!ship || !SetUpShip(regs, ship)) return TASKSTATUS_END;
+        return TASKSTATUS_CONTINUE;
+    }
+    ship = static_cast<ShipBlock*>(regs->extra);
+    if (respawnTimer == 201 && !SetUpShip(regs, ship)) return TASKSTATUS_END;
+    if (!Respawn(regs)) return TASKSTATUS_CONTINUE;
+
+    const int h = Steer(regs);
+    Thrust(regs, ship, h);
+    Drift(regs, h);
+    Fire(regs, ship);
+    DropBomb();
 
     TaskRegs* other = TestBox(regs, SNACK_KEY_ENEMIES);
     if (other && respawnTimer == 0) {
@@ -305,8 +333,8 @@ int FireShotTask(TaskRegs* regs) {
         if (!shot) return TASKSTATUS_END;
         shot->amplitude = odd ? -0.3f : 0.3f;
         regs->data1 = fireLevel + 2;
-        regs->frame = 41;
-        CentreHotSpot(regs, 41);
+        regs->frame = SHAPE_FIRE_SHOT_SMALLEST;
+        CentreHotSpot(regs, SHAPE_FIRE_SHOT_SMALLEST);
         return TASKSTATUS_CONTINUE;
     }
     shot = static_cast<FireShotBlock*>(regs->extra);
@@ -317,10 +345,10 @@ int FireShotTask(TaskRegs* regs) {
     if (tick2 == 0) shot->phase += 1;
     shot->phase &= 31;
     shot->age += 1;
-    if (shot->age < 20 && regs->frame > 41 - 2 * fireLevel) regs->frame -= 1;
+    if (shot->age < 20 && regs->frame > SHAPE_FIRE_SHOT_SMALLEST - 2 * fireLevel) regs->frame -= 1;
     if (shot->age > 20 + 20 * fireLevel) {
         if (tick3 == 0) regs->frame += 1;
-        if (regs->frame >= 42) return TASKSTATUS_END;
+        if (regs->frame > SHAPE_FIRE_SHOT_SMALLEST) return TASKSTATUS_END;
     }
     return TASKSTATUS_CONTINUE;
 }
@@ -333,7 +361,7 @@ int PlasmaShotTask(TaskRegs* regs) {
         age = static_cast<int*>(StartShot(regs, sizeof(int), 7, 2, 19, &odd));
         if (!age) return TASKSTATUS_END;
         regs->data1 = 10;
-        regs->frame = shipDir + 104;
+        regs->frame = SHAPE_PLASMA_BOLT + shipDir;
         CentreHotSpot(regs, regs->frame);
         return TASKSTATUS_CONTINUE;
     }
@@ -350,7 +378,7 @@ int ExhaustTask(TaskRegs* regs) {
     if (regs->init) {
         regs->shapes = FindScreen("basic");
         if (!regs->shapes) return TASKSTATUS_END;
-        regs->drawMode = 1;
+        regs->drawMode = DRAWMODE_DRAW_AND_BOX;
         float hx = shipDirX, hy = shipDirY;
         if (tick2 == 0) {
             regs->x = shipX - 22 * hx + 10 * hy;
@@ -362,8 +390,8 @@ int ExhaustTask(TaskRegs* regs) {
         regs->dx = -2 * hx;
         regs->dy = -2 * hy;
         regs->wrap = 1;
-        regs->frame = 43;
-        CentreHotSpot(regs, 43);
+        regs->frame = SHAPE_EXHAUST;
+        CentreHotSpot(regs, SHAPE_EXHAUST);
         regs->frame += (int)(Random() & 6);
         return TASKSTATUS_CONTINUE;
     }
@@ -371,7 +399,7 @@ int ExhaustTask(TaskRegs* regs) {
     regs->y += regs->dy;
     WrapPosition(regs);
     regs->frame += 1;
-    return regs->frame >= 58 ? TASKSTATUS_END : TASKSTATUS_CONTINUE;
+    return regs->frame >= SHAPE_EXHAUST + EXHAUST_FRAMES ? TASKSTATUS_END : TASKSTATUS_CONTINUE;
 }
 
 // The bomb: two arms of eight pieces spiralling around the ship, the radius swelling to 60
@@ -379,10 +407,10 @@ int ExhaustTask(TaskRegs* regs) {
 int BombTask(TaskRegs* regs) {
     int* t;
     if (regs->init) {
-        t = static_cast<int*>(AllocExtra(regs, sizeof(int)));
+        t = AllocTaskBlock<int>(regs);
         regs->shapes = FindScreen("basic");
         if (!t || !regs->shapes) return TASKSTATUS_END;
-        regs->drawMode = 0;
+        regs->drawMode = DRAWMODE_NONE;
         regs->wrap = 1;
         regs->boxKey = SNACK_KEY_SHOTS;
         regs->boxX = 0;
@@ -390,24 +418,24 @@ int BombTask(TaskRegs* regs) {
         regs->boxW = 12;
         regs->boxH = 12;
         regs->data1 = 2;
-        regs->frame = 58;
-        CentreHotSpot(regs, 58);
+        regs->frame = SHAPE_BOMB_PIECE;
+        CentreHotSpot(regs, SHAPE_BOMB_PIECE);
         regs->data2 = 1;
         *t = -48;
         return TASKSTATUS_CONTINUE;
     }
     t = static_cast<int*>(regs->extra);
     float r = sin512[-*t];
-    SetBufferMode(regs->screen, 2);
+    SetBufferMode(regs->screen, BUFFER_FRAME);
     for (int k = 0; k <= 16; k += 16) {
         for (int i = 0; i < 8; i++) {
-            int piece = (int)((float)(i + 58) - 8 * r + 8);
-            if (piece > 65) continue;
+            int piece = TruncPosition((float)(i + SHAPE_BOMB_PIECE) - 8 * r + 8);
+            if (piece >= SHAPE_BOMB_PIECE + BOMB_PIECE_FRAMES) continue;
             int a = (*t + i + k) & 31;
             regs->x = cos32[a] * 60 * r + shipX;
             regs->y = sin32[a] * 60 * r + shipY;
-            Shape(regs->screen, regs->shapes, (int)(regs->x - (float)regs->hotX),
-                  (int)(regs->y - (float)regs->hotY), piece);
+            Shape(regs->screen, regs->shapes, TruncPosition(regs->x - (float)regs->hotX),
+                  TruncPosition(regs->y - (float)regs->hotY), piece);
             AddBox(regs);
         }
     }

@@ -6,8 +6,11 @@
 // chips, cheese puffs, particles, rings, fades), layerHits (hit flashes), layerTop (score,
 // signs, statistics).
 // Depends on: app (display size and depth), input, sound, files, screen files, screens, tasks,
-// shell, sine tables, shared variables, the main menu.
+// shell, sine tables, shared variables, the main menu, the sheet and sample names
+// (snack_assets.h).
 #include "games/snack/snack.h"
+
+#include "games/snack/snack_assets.h"
 
 #include "app/app.h"
 #include "app/input.h"
@@ -30,20 +33,13 @@ int hitPercent, pickupPercent;
 
 namespace {
 
-const char* const shapeScreens[] = {"basic", "gchipb",  "gchipc", "gchipd", "ship", "ufo",
-                                    "bfire", "bplasma", "heart",  "coin",   "cheez"};
-
-const char* const samples[] = {"alarm", "beat",    "chip",    "explo",    "thrust",   "zap",
-                               "zap2",  "crunch1", "crunch2", "crunch3",  "backloop", "krock",
-                               "bonus", "coin",    "spkklar", "spkkraft", "spkslut",  "spkvapen"};
-
 void LoadSnackGame(Env* env) {
     SetScreenFilePrefix("data/snacks/");
     if (!LoadScreenInto(env->screen, "backdrop")) return;
-    constexpr int count = sizeof shapeScreens / sizeof shapeScreens[0];
-    if (LoadNewScreens(shapeScreens, count) < count) return;
+    constexpr int count = SNACK_SHAPE_SCREEN_COUNT;
+    if (LoadNewScreens(SNACK_SHAPE_SCREENS, count) < count) return;
     SetPathPrefix("data/snacks/audio/");
-    for (const char* name : samples) {
+    for (const char* name : SNACK_SAMPLES) {
         LoadSample(name);
         if (AppHalted()) return;
     }
@@ -121,8 +117,8 @@ void SnackGameMode(Env* env) {
 // the saucer has been sent, every cheese puff is gone and 1600 frames have passed.
 int WaveTask(TaskRegs* regs) {
     if (regs->init) {
-        regs->drawMode = 0;
-        return AllocExtra(regs, sizeof(int)) ? TASKSTATUS_CONTINUE : TASKSTATUS_END;
+        regs->drawMode = DRAWMODE_NONE;
+        return AllocTaskBlock<int>(regs) ? TASKSTATUS_CONTINUE : TASKSTATUS_END;
     }
     int* t = static_cast<int*>(regs->extra);
     if (*t == 0) StartBigChip(-100.0f, -100.0f, 1.0f, 1.0f);
@@ -142,12 +138,6 @@ int WaveTask(TaskRegs* regs) {
     }
     *t += 1;
     return TASKSTATUS_CONTINUE;
-}
-
-void* AllocExtra(TaskRegs* regs, int size) {
-    regs->extra = AllocTaskRegs(size);
-    regs->extraSize = regs->extra ? size : 0;
-    return regs->extra;
 }
 
 void WrapPosition(TaskRegs* regs) {

@@ -6,8 +6,11 @@
 // tasks. Everything counts in frames; positions and speeds are floats.
 // Files: snack.cpp (mode, wave), ship.cpp (ship and weapons), enemies.cpp (chips, saucer,
 // cheese puffs), pickups.cpp (pickups and the pickup script), effects.cpp (particles, rings,
-// volume fades), hud.cpp (score display, signs, statistics).
+// volume fades), hud.cpp (score display, signs, statistics); snack_assets.h (names, shape
+// numbers and places shared with the generator and the tests).
 #pragma once
+
+#include "games/snack/snack_assets.h"
 
 struct Env;
 struct TaskRegs;
@@ -21,11 +24,7 @@ constexpr int SNACK_KEY_SHOTS = 1;
 constexpr int SNACK_KEY_ENEMIES = 2;
 constexpr int SNACK_KEY_PICKUPS = 3;
 
-// Pickup kinds (data1 of a pickup, parmKind when starting one).
-constexpr int PICKUP_COIN = 1;
-constexpr int PICKUP_HEART = 2;
-constexpr int PICKUP_FIRE = 3;
-constexpr int PICKUP_PLASMA = 4;
+// Pickup kinds: snack_assets.h.
 
 // Particle kinds.
 constexpr int PARTICLE_FLASH = 1;
@@ -51,9 +50,7 @@ extern int shipDir;
 // The next pickup kind from the script; a coin once the script is used up.
 int NextPickupKind();
 
-// Helpers of the tasks: the task's private block of size bytes, recorded in extra and
-// extraSize (null when the task buffer is full); the screen wrap of a moved position.
-void* AllocExtra(TaskRegs* regs, int size);
+// The screen wrap of a moved position.
 void WrapPosition(TaskRegs* regs);
 
 // Tasks. Wave controller and ship: snack.cpp, ship.cpp.

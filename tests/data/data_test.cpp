@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -33,6 +34,9 @@
 #include "core/banks.h"
 #include "datagen/speech_texts.h"
 #include "core/files.h"
+#include "games/menu/menu_assets.h"
+#include "games/quiz/quiz_assets.h"
+#include "games/snack/snack_assets.h"
 #include "gfx/restore.h"
 #include "gfx/screenfile.h"
 #include "gfx/screens.h"
@@ -64,12 +68,18 @@ struct SheetCase {
     std::vector<ShapeRun> runs;
 };
 
-const char* kMenuScreens[] = {"backdrop", "bdshapes", "buttons", "bdmain",
-                              "bdabout",  "bananas",  "snacks"};
-const char* kSnackScreens[] = {"backdrop", "basic", "gchipb",  "gchipc", "gchipd", "ship",
-                               "ufo",      "bfire", "bplasma", "heart",  "coin",   "cheez"};
-const char* kQuizScreens[] = {"backdrop", "font30", "font22a", "font22b", "water",
-                              "happy",    "sad",    "normal",  "small",   "talk"};
+// Every screen file of a mode: its backdrop, then the sheets the game loads.
+std::vector<const char*> ModeScreens(const char* const* sheets, int count) {
+    std::vector<const char*> names = {"backdrop"};
+    names.insert(names.end(), sheets, sheets + count);
+    return names;
+}
+const std::vector<const char*> kMenuScreens =
+    ModeScreens(MENU_SHAPE_SCREENS, MENU_SHAPE_SCREEN_COUNT);
+const std::vector<const char*> kSnackScreens =
+    ModeScreens(SNACK_SHAPE_SCREENS, SNACK_SHAPE_SCREEN_COUNT);
+const std::vector<const char*> kQuizScreens =
+    ModeScreens(QUIZ_SHAPE_SCREENS, QUIZ_SHAPE_SCREEN_COUNT);
 
 // The pictures the games open as full-screen backdrops or wipe targets.
 const char* kFullScreens[][2] = {{"meny", "backdrop"},  {"meny", "bdmain"}, {"meny", "bdabout"},
@@ -78,10 +88,18 @@ const char* kFullScreens[][2] = {{"meny", "backdrop"},  {"meny", "bdmain"}, {"me
 
 const SheetCase kSheets[] = {
     {"meny", "bdshapes", {{0, 1, 0, 0}, {2, 10, 0, 0}}},
-    {"meny", "buttons", {{0, 5, 82, 84}, {6, 7, 70, 70}, {8, 13, 0, 0}}},
+    {"meny",
+     "buttons",
+     {{SHAPE_BUTTON, SHAPE_BUTTON_LIT + 2, MENU_BUTTON_WIDTH, MENU_BUTTON_HEIGHT},
+      {SHAPE_EXIT, SHAPE_EXIT_LIT, MENU_EXIT_SIZE, MENU_EXIT_SIZE},
+      {8, SHAPE_POINTER, 0, 0}}},
     {"snacks",
      "basic",
-     {{0, 150, 0, 0}, {10, 19, 13, 0}, {35, 41, 12, 12}, {58, 65, 12, 12}, {104, 135, 23, 23}}},
+     {{0, BASIC_SHAPES - 1, 0, 0},
+      {SHAPE_DIGIT_0, SHAPE_DIGIT_0 + 9, 13, 0},
+      {SHAPE_FIRE_SHOT_BIGGEST, SHAPE_FIRE_SHOT_SMALLEST, 12, 12},
+      {SHAPE_BOMB_PIECE, SHAPE_BOMB_PIECE + BOMB_PIECE_FRAMES - 1, 12, 12},
+      {SHAPE_PLASMA_BOLT, SHAPE_PLASMA_BOLT + 31, 23, 23}}},
     {"snacks", "gchipb", {{0, 31, 120, 120}}},
     {"snacks", "gchipc", {{0, 31, 120, 120}}},
     {"snacks", "gchipd", {{0, 31, 120, 120}}},
@@ -100,19 +118,22 @@ const SheetCase kSheets[] = {
     {"banana", "water", {{0, 0, 0, 0}}},
 };
 
-const char* kSounds[][2] = {
-    {"meny", "klick1"},     {"meny", "klick2"},     {"snacks", "alarm"},   {"snacks", "beat"},
-    {"snacks", "chip"},     {"snacks", "explo"},    {"snacks", "thrust"},  {"snacks", "zap"},
-    {"snacks", "zap2"},     {"snacks", "crunch1"},  {"snacks", "crunch2"}, {"snacks", "crunch3"},
-    {"snacks", "backloop"}, {"snacks", "krock"},    {"snacks", "bonus"},   {"snacks", "coin"},
-    {"snacks", "spkklar"},  {"snacks", "spkkraft"}, {"snacks", "spkslut"}, {"snacks", "spkvapen"},
-    {"banana", "welcome"},  {"banana", "ratt1"},    {"banana", "ratt2"},   {"banana", "ratt3"},
-    {"banana", "ratt4"},    {"banana", "fel1"},     {"banana", "fel2"},    {"banana", "fel3"},
-    {"banana", "fel4"},     {"banana", "fin1"},     {"banana", "fin2"},    {"banana", "fin3"},
-    {"banana", "fin4"},     {"banana", "fin5"}};
-
-// The quiz's font code for the Swedish letters (code page 437).
-const int kSwedish[] = {0x84, 0x86, 0x8E, 0x8F, 0x94, 0x99};
+// Every sample the games load: mode folder and name.
+std::vector<std::array<const char*, 2>> AllSounds() {
+    std::vector<std::array<const char*, 2>> sounds = {{"meny", MENU_CLICK_SAMPLE},
+                                                      {"meny", MENU_HOVER_SAMPLE}};
+    for (const char* name : SNACK_SAMPLES)
+        sounds.push_back({"snacks", name});
+    sounds.push_back({"banana", QUIZ_WELCOME_SAMPLE});
+    for (const char* name : QUIZ_RIGHT_SAMPLES)
+        sounds.push_back({"banana", name});
+    for (const char* name : QUIZ_WRONG_SAMPLES)
+        sounds.push_back({"banana", name});
+    for (const ClosingBand& band : QUIZ_CLOSING_SPEECHES)
+        sounds.push_back({"banana", band.sample});
+    return sounds;
+}
+const std::vector<std::array<const char*, 2>> kSounds = AllSounds();
 
 class GeneratedData : public ::testing::Test {
   protected:
@@ -123,7 +144,7 @@ class GeneratedData : public ::testing::Test {
     Screen* Load(const std::string& mode, int depth, const char* name) {
         std::string prefix = "data/" + mode + "/gfx" + std::to_string(depth) + "/";
         SetPathPrefix(prefix.c_str());
-        Screen* s = LoadNewScreen(name, SCREEN_SINGLE, 2);
+        Screen* s = LoadNewScreen(name, SCREEN_SINGLE, PREPARE_DISPLAY);
         EXPECT_NE(s, nullptr) << prefix << name << ": " << errorMessage;
         EXPECT_FALSE(AppHalted()) << prefix << name << ": " << errorMessage;
         return s;
@@ -148,9 +169,9 @@ TEST_F(GeneratedData, EveryScreenFileLoadsAtBothDepths) {
         const char* const* files;
         size_t count;
     };
-    const Mode modes[] = {{"meny", kMenuScreens, std::size(kMenuScreens)},
-                          {"snacks", kSnackScreens, std::size(kSnackScreens)},
-                          {"banana", kQuizScreens, std::size(kQuizScreens)}};
+    const Mode modes[] = {{"meny", kMenuScreens.data(), kMenuScreens.size()},
+                          {"snacks", kSnackScreens.data(), kSnackScreens.size()},
+                          {"banana", kQuizScreens.data(), kQuizScreens.size()}};
     for (const Mode& m : modes)
         for (int depth : {16, 15})
             for (size_t i = 0; i < m.count; i++) {
@@ -327,7 +348,8 @@ TEST_F(GeneratedData, FontsHoldTheQuizCharactersWithEqualAdvances) {
         std::vector<int> glyphs;
         for (int c = 32; c <= 126; c++)
             glyphs.push_back(c);
-        glyphs.insert(glyphs.end(), std::begin(kSwedish), std::end(kSwedish));
+        for (const SwedishGlyph& g : QUIZ_SWEDISH_GLYPHS)
+            glyphs.push_back(g.code);
         for (int c : glyphs) {
             const ShapeRecord& r = s->shapeTable[c];
             EXPECT_GT(r.frameWidth, 0) << "code " << c;
@@ -619,8 +641,13 @@ TEST(DataGenerator, MakesTheSameBytesOnEveryRun) {
     std::filesystem::remove_all(dir);
 }
 
+// A bad command line ends with the usage exit code 2, not any failure (a crash gives -1).
 TEST(DataGenerator, RefusesAMissingOutputFolderArgument) {
-    EXPECT_NE(RunProgram({std::string(VORN_BUILD_DIR) + "/vorn-datagen"}), 0);
+    const std::string program = std::string(VORN_BUILD_DIR) + "/vorn-datagen";
+    const std::vector<std::string> lines[] = {
+        {program}, {program, "--out"}, {program, "--preview", "p"}, {program, "--bogus"}};
+    for (const auto& line : lines)
+        EXPECT_EQ(RunProgram(line), 2) << line.size() << " words, last " << line.back();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "games/menu/menu_assets.h"
 #include "gfx/shapes.h"
 #include "image/pixels.h"
 
@@ -199,7 +200,7 @@ bool LoadPages(const std::string& dir, int depth, Picture* buttons, Picture* abo
 
 // Where the pointer (shape 13 of "buttons", hot spot (1, 1)) is drawn with the mouse at (x, y).
 Rect PointerRect(const Picture& buttons, int x, int y) {
-    return ShapeRect(buttons, 13, x - 1, y - 1);
+    return ShapeRect(buttons, SHAPE_POINTER, x - 1, y - 1);
 }
 
 // ---- The layout ----
@@ -220,11 +221,22 @@ struct Button {
 // (421.37, 386.31); its hot area is 42 pixels either side, open. The exit button starts at tick
 // 78 and glides through 65 positions: its first test is at 78 + 64; its area is (8..78) x
 // (400..470), open.
-const Button kAbout = {"about", kAboutButton.x, kAboutButton.y, 183, 266, 73, 156, 169, 0, 183, 72};
-const Button kQuiz = {"quiz", kQuizButton.x, kQuizButton.y, 309, 392, 185, 268, 177, 1, 309, 184};
-const Button kSnack = {"snack", kSnackButton.x, kSnackButton.y, 380, 463, 345, 428, 185, 2, 380,
-                       344};
-const Button kExit = {"exit", kExitButton.x, kExitButton.y, 9, 77, 401, 469, 142, 6, 8, 400};
+const Button kAbout = {
+    "about",      kAboutButton.x,        kAboutButton.y,       183, 266, 73, 156, 169,
+    SHAPE_BUTTON, MENU_BUTTON_REST[0].x, MENU_BUTTON_REST[0].y};
+const Button kQuiz = {
+    "quiz",           kQuizButton.x,         kQuizButton.y,        309, 392, 185, 268, 177,
+    SHAPE_BUTTON + 1, MENU_BUTTON_REST[1].x, MENU_BUTTON_REST[1].y};
+const Button kSnack = {
+    "snack",          kSnackButton.x,        kSnackButton.y,       380, 463, 345, 428, 185,
+    SHAPE_BUTTON + 2, MENU_BUTTON_REST[2].x, MENU_BUTTON_REST[2].y};
+const Button kExit = {"exit",     kExitButton.x,    kExitButton.y,   9, 77, 401, 469, 142,
+                      SHAPE_EXIT, MENU_EXIT_REST.x, MENU_EXIT_REST.y};
+// The resting places the hot areas above were worked out for.
+static_assert(MENU_BUTTON_REST[0].x == 183 && MENU_BUTTON_REST[0].y == 72 &&
+              MENU_BUTTON_REST[1].x == 309 && MENU_BUTTON_REST[1].y == 184 &&
+              MENU_BUTTON_REST[2].x == 380 && MENU_BUTTON_REST[2].y == 344 &&
+              MENU_EXIT_REST.x == 8 && MENU_EXIT_REST.y == 400);
 
 // ---- Tests ----
 
@@ -283,9 +295,12 @@ TEST(MenuEndToEnd, ClicksBeforeMenuTime200OnlyHighlight) {
         RgbImage page;
         ASSERT_TRUE(ReadPage(run, 190, &page));
         std::vector<Rect> pointer = {PointerRect(buttons, kAbout.cx, kAbout.cy)};
-        EXPECT_EQ(ShapeDifferences(page, buttons, 3, kAbout.drawX, kAbout.drawY, pointer), 0)
+        EXPECT_EQ(
+            ShapeDifferences(page, buttons, SHAPE_BUTTON_LIT, kAbout.drawX, kAbout.drawY, pointer),
+            0)
             << shown;
-        EXPECT_GT(ShapeDifferences(page, buttons, 0, kAbout.drawX, kAbout.drawY, pointer), 0)
+        EXPECT_GT(
+            ShapeDifferences(page, buttons, SHAPE_BUTTON, kAbout.drawX, kAbout.drawY, pointer), 0)
             << shown;
     }
 }
@@ -332,8 +347,10 @@ TEST(MenuEndToEnd, AboutPageHidesTheButtonsAndTheExitButtonLeadsBack) {
     RgbImage page;
     ASSERT_TRUE(ReadPage(run, 375, &page));
     std::vector<Rect> pointer = {PointerRect(buttons, kSnack.cx, kSnack.cy)};
-    EXPECT_EQ(ShapeDifferences(page, buttons, 5, kSnack.drawX, kSnack.drawY, pointer), 0);
-    EXPECT_EQ(ShapeDifferences(page, buttons, 6, kExit.drawX, kExit.drawY, pointer), 0);
+    EXPECT_EQ(
+        ShapeDifferences(page, buttons, SHAPE_BUTTON_LIT + 2, kSnack.drawX, kSnack.drawY, pointer),
+        0);
+    EXPECT_EQ(ShapeDifferences(page, buttons, SHAPE_EXIT, kExit.drawX, kExit.drawY, pointer), 0);
 }
 
 // The exit button lies in the same place on both pages. A click held on it through the wipe back
@@ -469,14 +486,16 @@ TEST(MenuEndToEnd, FinishedTitlePageIsTheCompletePicture) {
         RgbImage page;
         ASSERT_TRUE(ReadPage(run, 300, &page)) << c.dir;
         std::vector<Rect> masks = {PointerRect(buttons, mouseX, mouseY),
-                                   ShapeRect(buttons, 7, kExit.drawX, kExit.drawY),
-                                   ShapeRect(buttons, 6, kExit.drawX, kExit.drawY)};
+                                   ShapeRect(buttons, SHAPE_EXIT_LIT, kExit.drawX, kExit.drawY),
+                                   ShapeRect(buttons, SHAPE_EXIT, kExit.drawX, kExit.drawY)};
         std::string where;
         EXPECT_EQ(CountDifferences(page, main.image, masks, &where), 0) << c.dir << "\n" << where;
-        EXPECT_EQ(ShapeDifferences(page, buttons, 6, kExit.drawX, kExit.drawY, {masks[0]}), 0)
+        EXPECT_EQ(ShapeDifferences(page, buttons, SHAPE_EXIT, kExit.drawX, kExit.drawY, {masks[0]}),
+                  0)
             << c.dir;
         // The pointer is drawn on top with its hot spot at the mouse.
-        EXPECT_EQ(ShapeDifferences(page, buttons, 13, mouseX - 1, mouseY - 1, {}), 0) << c.dir;
+        EXPECT_EQ(ShapeDifferences(page, buttons, SHAPE_POINTER, mouseX - 1, mouseY - 1, {}), 0)
+            << c.dir;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "games/quiz/quiz_assets.h"
 
 namespace {
 
@@ -91,12 +92,7 @@ TEST_P(QuizVisit, FromTheMenuThroughEightQuestionsAndBack) {
     std::vector<TraceEvent> fin = Samples(events, "fin");
     ASSERT_EQ(fin.size(), 1u);
     const int score = (int)right.size();
-    const char* speech = score == 8   ? "fin5"
-                         : score == 7 ? "fin4"
-                         : score >= 5 ? "fin3"
-                         : score >= 2 ? "fin2"
-                                      : "fin1";
-    EXPECT_EQ(fin[0].text, speech);
+    EXPECT_EQ(fin[0].text, ClosingSpeechFor(score));
     const int wipe = TickOf(events, "transition start", fin[0].tick);
     EXPECT_EQ(wipe, fin[0].tick + 2);
     EXPECT_EQ(TickOf(events, "mode MenuMode load", fin[0].tick), wipe + 47);

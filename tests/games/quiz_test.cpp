@@ -25,6 +25,7 @@
 #include "core/banks.h"
 #include "games/menu/menu.h"
 #include "games/quiz/quiz.h"
+#include "games/quiz/quiz_assets.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
 #include "runtime/envs.h"
@@ -142,7 +143,7 @@ class QuizTest : public ::testing::Test {
     }
     // Waits for the question on screen to arrive whole.
     bool WaitForQuestion() {
-        return RunUntil([] { return quizState == 1 && AllArrived(); });
+        return RunUntil([] { return quizState == QUIZSTATE_ASKING && AllArrived(); });
     }
     // Places the pointer inside answer `number` (one pixel in from its top-left corner) and
     // taps the left button; two frames later the tasks have seen it.
@@ -200,7 +201,7 @@ TEST_F(QuizTest, WelcomeLastsTwelveWholeSecondsAndEndsWhenTheTalkLoopStartsOver)
     // The first question starts in the frame the welcome ends.
     EXPECT_GT(lineCount, 0);
     EXPECT_EQ(questionIndex, 1);
-    EXPECT_EQ(quizState, 1);
+    EXPECT_EQ(quizState, QUIZSTATE_ASKING);
 }
 
 TEST_F(QuizTest, TheSpeechClockCountsAcrossTheWrapOfTheTickCount) {
@@ -317,7 +318,7 @@ TEST_F(QuizTest, LinesSlideInWithTheirDelaysAndOnlyArrivedAnswersReact) {
     for (int n = 1; n < 5; n++)
         EXPECT_EQ(arrival[n] - arrival[n - 1], 2) << "line " << n;
     Ticks(5);
-    EXPECT_EQ(quizState, 1);
+    EXPECT_EQ(quizState, QUIZSTATE_ASKING);
     EXPECT_EQ(score, 0);
     EXPECT_EQ(happyShown + sadShown, 0);
     EXPECT_TRUE(Samples("ratt").empty() && Samples("fel").empty());
@@ -326,10 +327,11 @@ TEST_F(QuizTest, LinesSlideInWithTheirDelaysAndOnlyArrivedAnswersReact) {
     HeadlessKeyEvent(VK_LBUTTON, true);
     HeadlessKeyEvent(VK_LBUTTON, false);
     Ticks(2);
-    EXPECT_EQ(quizState, 2);
+    EXPECT_EQ(quizState, QUIZSTATE_ANSWERED);
     EXPECT_EQ(sadShown, 1);
     Tick();
-    EXPECT_EQ(quizState, 3) << "the answered question's lines leave in the next frame";
+    EXPECT_EQ(quizState, QUIZSTATE_LEAVING)
+        << "the answered question's lines leave in the next frame";
 }
 
 TEST_F(QuizTest, AnAnswerIsUnderThePointerStrictlyInsideItsLine) {
@@ -360,7 +362,7 @@ TEST_F(QuizTest, AnAnswerIsUnderThePointerStrictlyInsideItsLine) {
     Ticks(10);
     HeadlessKeyEvent(VK_LBUTTON, false);
     Ticks(2);
-    EXPECT_EQ(quizState, 1);
+    EXPECT_EQ(quizState, QUIZSTATE_ASKING);
     EXPECT_EQ(happyShown + sadShown, 0);
     ClickAnswer(2);
     EXPECT_EQ(score, 1);
@@ -554,6 +556,98 @@ int Parts(const char* text, char stop = 0) {
     for (const char* p = text; *p && *p != stop; p++)
         n += *p == '|';
     return n;
+}
+
+// The questions in the fonts' glyph codes, byte by byte: the UTF-8 texts must convert to
+// exactly these.
+const char* const kQuestionBytes[QUIZ_QUESTIONS][2] = {
+    {"BANANPLANTANS SL\x8E"
+     "KTE|HAR ETT LATINSKT NAMN.|DET HETER...",
+     "Malus|Musa|Citrus#2"},
+    {"ORDET BANANREPUBLIK|HITTADES P\x8F"
+     " AV EN|F\x99"
+     "RFATTARE FR\x8F"
+     "N...",
+     "USA|Sverige|Japan#1"},
+    {"EN BANANKONTAKT HAR|FJ\x8E"
+     "DRANDE BLECK|RUNT STIFTET OCH|ANV\x8E"
+     "NDS F\x99"
+     "R ATT KOPPLA IHOP...",
+     "Elektriska sladdar|Vattenslangar|Cykelkedjor#1"},
+    {"\x8F"
+     "R 2012 SATTES ETT REKORD|I ATT \x8E"
+     "TA FLEST BANANER|P\x8F"
+     " EN MINUT. DET VAR...",
+     "3 bananer|8 bananer|25 bananer#2"},
+    {"TURAKOR \x8E"
+     "R F\x8F"
+     "GLAR VARS|LATINSKA NAMN BETYDER|BANAN\x8E"
+     "TARE. DE LEVER VILT I...",
+     "Sydamerika|Afrika|Australien#2"},
+    {"BANANER \x8E"
+     "R MOGNA|N\x8E"
+     "R SKALET \x8E"
+     "R...",
+     "Gr\x94"
+     "nt|Gult|Brunt#2"},
+    {"BANANER SKEPPAS \x99"
+     "VER|HAVET I KYLDA LASTRUM.|N\x8E"
+     "R DE LASTAS \x8E"
+     "R DE...",
+     "Bruna|Gr\x94"
+     "na|Frysta#2"},
+    {"BANANSKAL KAN ANV\x8E"
+     "NDAS SOM...",
+     "F\x94"
+     "nsterglas|G\x94"
+     "dsel|Tegelstenar#2"},
+    {"BANANER V\x8E"
+     "XER D\x8E"
+     "R DET \x8E"
+     "R VARMT.|INDIEN ODLAR MEST I V\x8E"
+     "RLDEN|OCH ECUADOR EXPORTERAR MEST.|I SVERIGE \x8E"
+     "R DET F\x99"
+     "R KALLT,|MEN H\x8E"
+     "R KAN DE V\x8E"
+     "XA...",
+     "I skogen|P\x86"
+     " fj\x84"
+     "llet|I ett v\x84"
+     "xthus#3"},
+    {"BANANFLUGAN ANV\x8E"
+     "NDS|MYCKET I FORSKNING.|DEN HAR VISAT OSS...",
+     "Hur gener \x84"
+     "rvs|Hur vulkaner bildas|Hur planeter r\x94"
+     "r sig#1"},
+};
+
+TEST(QuizTexts, TheUtf8TextsConvertToTheFontsGlyphBytes) {
+    for (int i = 0; i < QUIZ_QUESTIONS; i++)
+        for (int part = 0; part < 2; part++)
+            EXPECT_STREQ(quizQuestions[i][part], kQuestionBytes[i][part]) << i + 1 << "/" << part;
+    EXPECT_STREQ(allAnsweredText, "ALLA FR\x8F"
+                                  "GOR BESVARADE");
+}
+
+TEST(QuizTexts, ConversionRefusesWhatTheFontsCannotShow) {
+    const struct {
+        const char* utf8;
+        bool ok;
+        const char* bytes;
+    } cases[] = {
+        {"åäöÅÄÖ~", true, "\x86\x84\x94\x8F\x8E\x99~"},
+        {"", true, ""},
+        {"café", false, "caf"},         // a letter without a glyph
+        {"tab\there", false, "tab"},    // a control character
+        {"\xC3", false, ""},            // a sequence cut short
+        {"abcdefgh", false, "abcdefg"}, // one byte more than fits with its NUL
+        {"abcdefg", true, "abcdefg"},
+    };
+    for (const auto& c : cases) {
+        GlyphString<8> text = ToGlyphs<8>(c.utf8);
+        EXPECT_EQ(text.ok, c.ok) << c.utf8;
+        EXPECT_STREQ(text.bytes, c.bytes) << c.utf8;
+    }
 }
 
 bool KnownGlyph(unsigned char c) {

@@ -95,7 +95,7 @@ class SnackTest : public ::testing::Test {
 // 2), placed by the test. data1 is its damage, data2 non-zero keeps it from being used up.
 inline int BoxOnlyTask(TaskRegs* regs) {
     if (regs->init) {
-        regs->drawMode = 2;
+        regs->drawMode = DRAWMODE_BOX_ONLY;
         regs->boxKey = SNACK_KEY_SHOTS;
         regs->x = parmX;
         regs->y = parmY;

@@ -37,7 +37,7 @@ class SnackHudTest : public SnackTest {
     Screen* canvas = nullptr;
     Screen* basic = nullptr;
     void OpenCanvas() {
-        canvas = OpenScreen("canvas", SCREEN_SINGLE, 640, 480, displayDepth, 2);
+        canvas = OpenScreen("canvas", SCREEN_SINGLE, 640, 480, displayDepth, PREPARE_DISPLAY);
         basic = FindScreen("basic");
         ASSERT_NE(canvas, nullptr);
         ASSERT_NE(basic, nullptr);

@@ -14,7 +14,7 @@ class BlitterTest : public ScreenServices {
   protected:
     // A 16-bit single screen whose pixel (x, y) is Source(x, y); bound to a surface on request.
     Screen* OpenSource(const char* name, int w, int h, bool bound) {
-        Screen* s = OpenScreen(name, SCREEN_SINGLE, w, h, 16, 2);
+        Screen* s = OpenScreen(name, SCREEN_SINGLE, w, h, 16, PREPARE_DISPLAY);
         EXPECT_NE(s, nullptr);
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++)
@@ -76,7 +76,7 @@ TEST_F(BlitterTest, CopiesAreClippedInOrderAndRestoreWhatTheyDrew) {
             const int backdrop = systemScreen->pageSurfaces[PAGE_BACKDROP];
             FillSurface(backdrop, BACKDROP);
             FillSurface(SURFACE_BACK, PAGE);
-            SetBufferMode(systemScreen, 1);
+            SetBufferMode(systemScreen, BUFFER_BACKDROP);
             systemScreen->clipX1 = c.clipX1;
             systemScreen->clipY1 = c.clipY1;
             systemScreen->clipX2 = c.clipX2;
@@ -103,7 +103,7 @@ TEST_F(BlitterTest, SingleScreensAreCutToTheirOwnSize) {
     for (bool destBound : {false, true}) {
         SCOPED_TRACE(destBound ? "surface" : "memory");
         Screen* src = OpenSource("src", 10, 10, destBound);
-        Screen* dest = OpenScreen("dest", SCREEN_SINGLE, 8, 6, 16, 2);
+        Screen* dest = OpenScreen("dest", SCREEN_SINGLE, 8, 6, 16, PREPARE_DISPLAY);
         ASSERT_NE(dest, nullptr);
         if (destBound) BindScreenSurfaces(dest);
         ASSERT_EQ(dest->clipX2, displayWidth - 1);
@@ -139,7 +139,7 @@ TEST_F(BlitterTest, KeyedCopyLeavesOutTheSourceKey) {
         SCOPED_TRACE(std::to_string(c.srcBound) + std::to_string(c.destBound));
         // Source: black top-left corner and a black diagonal; the key comes from PrepareScreen
         // (the corner pixel) when bound and is set by hand when kept in memory.
-        Screen* src = OpenScreen("src", SCREEN_SINGLE, 6, 6, 16, 2);
+        Screen* src = OpenScreen("src", SCREEN_SINGLE, 6, 6, 16, PREPARE_DISPLAY);
         for (int y = 0; y < 6; y++)
             for (int x = 0; x < 6; x++)
                 SetBufferPixel(src, x, y, x == y ? 0 : Source(x, y));
@@ -148,7 +148,7 @@ TEST_F(BlitterTest, KeyedCopyLeavesOutTheSourceKey) {
         else
             SetColourKey(src, GetPixel(src, 0, 0));
         EXPECT_EQ(src->colourKey, 0u);
-        Screen* dest = OpenScreen("dest", SCREEN_SINGLE, 6, 6, 16, 2);
+        Screen* dest = OpenScreen("dest", SCREEN_SINGLE, 6, 6, 16, PREPARE_DISPLAY);
         for (int y = 0; y < 6; y++)
             for (int x = 0; x < 6; x++)
                 SetBufferPixel(dest, x, y, 0x5555);
@@ -225,12 +225,12 @@ TEST_F(BlitterTest, FillRectOnTheDisplayFollowsTheBufferMode) {
     const int backdrop = systemScreen->pageSurfaces[PAGE_BACKDROP];
     FillSurface(backdrop, BACKDROP);
     FillSurface(SURFACE_BACK, PAGE);
-    SetBufferMode(systemScreen, 2);
+    SetBufferMode(systemScreen, BUFFER_FRAME);
     FillRect(systemScreen, 630, 470, 20, 20, 0x0F0F);
     EXPECT_EQ(BackPixel(639, 479), 0x0F0F);
     EXPECT_EQ(BackPixel(629, 479), PAGE);
     EXPECT_EQ(BackdropPixel(639, 479), BACKDROP) << "mode 2 leaves the backdrop alone";
-    SetBufferMode(systemScreen, 1);
+    SetBufferMode(systemScreen, BUFFER_BACKDROP);
     FillRect(systemScreen, 0, 0, 3, 3, 0x0A0A);
     EXPECT_EQ(BackdropPixel(2, 2), 0x0A0A);
     EXPECT_EQ(BackPixel(2, 2), 0x0A0A) << "mode 1 reaches the back page at once";

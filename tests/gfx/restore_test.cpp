@@ -19,7 +19,7 @@ class RestoreTest : public ScreenServices {
         ASSERT_NE(zone, nullptr);
         // The whole zone's backdrop, restored onto both pages over two frames.
         Frame([&] {
-            SetBufferMode(zone, 1);
+            SetBufferMode(zone, BUFFER_BACKDROP);
             FillRect(zone, 0, 0, displayWidth, displayHeight, BACKDROP);
         });
         Frame();
@@ -49,7 +49,7 @@ class RestoreTest : public ScreenServices {
 // A shape drawn in mode 2 in one frame is on view after that frame, untouched on its page
 // through the next frame and gone from its page when that page is drawn again.
 TEST_F(RestoreTest, FrameDrawingIsErasedFromItsPageTwoFramesLater) {
-    Frame([&] { DrawSprite(2); });
+    Frame([&] { DrawSprite(BUFFER_FRAME); });
     EXPECT_EQ(VisiblePixel(105, 105), SPRITE);
     EXPECT_EQ(BackdropPixel(105, 105), BACKDROP);
 
@@ -69,7 +69,7 @@ TEST_F(RestoreTest, FrameDrawingIsErasedFromItsPageTwoFramesLater) {
 TEST_F(RestoreTest, ARepeatedShapeLeavesNothingBehindWhenItStops) {
     // Long enough that lists never emptied would overflow.
     for (int i = 0; i < 2100; i++) {
-        Frame([&] { DrawSprite(2); });
+        Frame([&] { DrawSprite(BUFFER_FRAME); });
         ASSERT_EQ(VisiblePixel(100, 100), SPRITE);
     }
     ASSERT_FALSE(AppHalted()) << errorMessage;
@@ -84,7 +84,7 @@ TEST_F(RestoreTest, ARepeatedShapeLeavesNothingBehindWhenItStops) {
 // Drawn in mode 1: on the back page at once, on the other page after the next refresh.
 TEST_F(RestoreTest, BackdropDrawingReachesBothPages) {
     Frame([&] {
-        DrawSprite(1);
+        DrawSprite(BUFFER_BACKDROP);
         EXPECT_EQ(BackPixel(105, 105), SPRITE);
         EXPECT_EQ(BackdropPixel(105, 105), SPRITE);
     });
@@ -100,7 +100,7 @@ TEST_F(RestoreTest, BackdropDrawingReachesBothPages) {
 
 // Drawn in mode 3: on its page for good, never on the other.
 TEST_F(RestoreTest, NoRestoreDrawingStaysOnItsPageOnly) {
-    Frame([&] { DrawSprite(3); });
+    Frame([&] { DrawSprite(BUFFER_FRAME_ONLY); });
     for (int i = 0; i < 3; i++) {
         Frame();
         EXPECT_EQ(VisiblePixel(105, 105), BACKDROP);
@@ -116,7 +116,7 @@ TEST_F(RestoreTest, WholeZoneRestoreCopiesTheBackdropNowAndToTheOtherPageNextFra
     for (int i = 0; i < displayWidth * displayHeight; i++)
         p[i] = uint16_t(i * 7);
     UnlockSurface(backdrop);
-    SetBufferMode(zone, 1);
+    SetBufferMode(zone, BUFFER_BACKDROP);
     RefreshRestore();
     ASSERT_EQ(Restore(zone, 0, 0, displayWidth, displayHeight), 1);
     EXPECT_EQ(BackPixel(639, 479), uint16_t((479 * 640 + 639) * 7));
@@ -129,7 +129,7 @@ TEST_F(RestoreTest, WholeZoneRestoreCopiesTheBackdropNowAndToTheOtherPageNextFra
 // Per list and frame 1022 rectangles are recorded; the 1023rd is refused and reported. The
 // next frame takes a full list again.
 TEST_F(RestoreTest, ListsTake1022RectanglesAFrame) {
-    for (int mode : {1, 2}) {
+    for (int mode : {BUFFER_BACKDROP, BUFFER_FRAME}) {
         SCOPED_TRACE(mode);
         SetBufferMode(zone, mode);
         for (int frame = 0; frame < 2; frame++) {
@@ -144,7 +144,7 @@ TEST_F(RestoreTest, ListsTake1022RectanglesAFrame) {
         }
     }
     // Drawing on a single screen records nothing however much is drawn.
-    Screen* single = OpenScreen("single", SCREEN_SINGLE, 4, 4, 16, 2);
+    Screen* single = OpenScreen("single", SCREEN_SINGLE, 4, 4, 16, PREPARE_DISPLAY);
     ASSERT_NE(single, nullptr);
     RefreshRestore();
     for (int i = 0; i < 3000; i++)
@@ -158,7 +158,7 @@ TEST_F(RestoreTest, RecordsOfClosedScreensAreSkipped) {
     for (bool reopen : {true, false}) {
         SCOPED_TRACE(reopen ? "reopened" : "closed");
         Screen* record = zone;
-        Frame([&] { DrawSprite(2); });
+        Frame([&] { DrawSprite(BUFFER_FRAME); });
         CloseScreen(zone);
         zone = reopen ? OpenRenderZone("Xub V1.0", 0, 0, displayWidth, displayHeight) : nullptr;
         if (reopen) {
@@ -173,7 +173,7 @@ TEST_F(RestoreTest, RecordsOfClosedScreensAreSkipped) {
 }
 
 TEST_F(RestoreTest, ClearedListsReplayNothing) {
-    Frame([&] { DrawSprite(2); });
+    Frame([&] { DrawSprite(BUFFER_FRAME); });
     ClearRestore();
     Frame();
     RefreshRestore();

@@ -55,7 +55,7 @@ TEST_F(ScreenFiles, LoadNewScreenGivesANamedScreenOfTheFilesSizeAndDepth) {
     Write("basic", spec);
     const int banks = LiveBanks(), fds = OpenDescriptors();
 
-    Screen* s = LoadNewScreen("basic", SCREEN_SINGLE, 2);
+    Screen* s = LoadNewScreen("basic", SCREEN_SINGLE, PREPARE_DISPLAY);
     ASSERT_NE(s, nullptr) << errorMessage;
     EXPECT_FALSE(AppHalted()) << errorMessage;
     EXPECT_EQ(FindScreen("basic"), s);
@@ -94,7 +94,7 @@ TEST_F(ScreenFilesOn15, LoadScreenIntoTheZoneConvertsIntoTheBackdrop) {
         spec.depth = 16;
         spec.pixels = Pattern(640, height);
         Write("backdrop", spec);
-        SetBufferMode(zone, 2);
+        SetBufferMode(zone, BUFFER_FRAME);
 
         EXPECT_EQ(LoadScreenInto(zone, "backdrop"), zone);
         ASSERT_FALSE(AppHalted()) << errorMessage;
@@ -116,7 +116,7 @@ TEST_F(ScreenFilesOn15, LoadScreenIntoTheZoneConvertsIntoTheBackdrop) {
 }
 
 TEST_F(ScreenFiles, LoadScreenIntoASingleScreenConvertsToItsDepth) {
-    Screen* s = OpenScreen("page", SCREEN_SINGLE, 4, 3, 16, 2);
+    Screen* s = OpenScreen("page", SCREEN_SINGLE, 4, 3, 16, PREPARE_DISPLAY);
     s->shapeTable = static_cast<ShapeRecord*>(AllocBank("shapes", 32));
     s->shapeCount = 1;
     void* oldShapes = s->shapeTable;
@@ -167,14 +167,14 @@ TEST_F(ScreenFiles, OptionalKeysAndChunks) {
         spec.pixels = Pattern(4, 2);
         c.change(spec);
         Write("pic", spec);
-        Screen* s = LoadNewScreen("pic", SCREEN_SINGLE, 2);
+        Screen* s = LoadNewScreen("pic", SCREEN_SINGLE, PREPARE_DISPLAY);
         ASSERT_NE(s, nullptr) << errorMessage;
         EXPECT_EQ(s->shapeCount, c.shapeCount);
         for (int i = 0; i < 8; i++)
             EXPECT_EQ(BufferPixel(s, i % 4, i / 4), spec.pixels[size_t(i)]);
         // Shape 0 is drawn only when the table has it.
         Screen* zone = OpenRenderZone("Xub V1.0", 0, 0, displayWidth, displayHeight);
-        SetBufferMode(zone, 3);
+        SetBufferMode(zone, BUFFER_FRAME_ONLY);
         FillRect(zone, 0, 0, 8, 8, 0);
         Shape(zone, s, 2, 2, 0);
         EXPECT_EQ(BackPixel(2, 2), c.shapeCount ? spec.pixels[0] : 0);
@@ -202,7 +202,7 @@ TEST_F(ScreenFiles, DepthEightPicturesNeedTheirPalette) {
     EXPECT_EQ(BackdropPixel(0, 0), 0xFFFF);
     EXPECT_EQ(BackdropPixel(1, 0), 0x0821);
 
-    Screen* s = LoadNewScreen("pal", SCREEN_SINGLE, 2);
+    Screen* s = LoadNewScreen("pal", SCREEN_SINGLE, PREPARE_DISPLAY);
     ASSERT_NE(s, nullptr) << errorMessage;
     EXPECT_EQ(s->depth, 8);
     EXPECT_EQ(static_cast<const uint8_t*>(s->bufferA)[1], 2);
@@ -211,7 +211,7 @@ TEST_F(ScreenFiles, DepthEightPicturesNeedTheirPalette) {
 // Every damaged file is refused with a message that names it; nothing is left behind and an
 // existing screen keeps its pixels.
 TEST_F(ScreenFiles, DamagedFilesAreRefusedWithTheirName) {
-    Screen* existing = OpenScreen("page", SCREEN_SINGLE, 5, 2, 16, 2);
+    Screen* existing = OpenScreen("page", SCREEN_SINGLE, 5, 2, 16, PREPARE_DISPLAY);
     SetBufferPixel(existing, 0, 0, 0x1234);
     Screen* zone = OpenRenderZone("Xub V1.0", 0, 0, displayWidth, displayHeight);
     struct Case {
@@ -303,7 +303,8 @@ TEST_F(ScreenFiles, DamagedFilesAreRefusedWithTheirName) {
         WriteBytes(Path("broken"), bytes);
         const int banks = LiveBanks(), screens = OpenScreens(), fds = OpenDescriptors();
 
-        Screen* s = c.into ? LoadScreenInto(c.into, "broken") : LoadNewScreen("broken", 2, 2);
+        Screen* s = c.into ? LoadScreenInto(c.into, "broken")
+                           : LoadNewScreen("broken", SCREEN_SINGLE, PREPARE_DISPLAY);
         EXPECT_EQ(s, nullptr);
         EXPECT_TRUE(AppHalted());
         EXPECT_EQ(std::string(errorMessage).rfind(c.message, 0), 0u) << errorMessage;
@@ -323,23 +324,23 @@ TEST_F(ScreenFiles, RefusedBeforeAnyScreenIsMade) {
     spec.marker = false;
     Write("notscreen", spec);
     const int banks = LiveBanks(), fds = OpenDescriptors();
-    EXPECT_EQ(LoadNewScreen("notscreen", 2, 2), nullptr);
+    EXPECT_EQ(LoadNewScreen("notscreen", SCREEN_SINGLE, PREPARE_DISPLAY), nullptr);
     EXPECT_STREQ(errorMessage, "LoadScreen() - Not a screen file");
     EXPECT_EQ(OpenScreens(), 1);
     EXPECT_EQ(LiveBanks(), banks);
     EXPECT_EQ(OpenDescriptors(), fds);
 
     ResetAppState();
-    EXPECT_EQ(LoadNewScreen("missing", 2, 2), nullptr);
+    EXPECT_EQ(LoadNewScreen("missing", SCREEN_SINGLE, PREPARE_DISPLAY), nullptr);
     EXPECT_EQ(std::string(errorMessage).rfind("OpenFile() - Couldn't open file", 0), 0u);
 
     // With the table full, the load stops at the failed open.
     ResetAppState();
     Write("basic", ScreenFileSpec{});
     while (OpenScreens() < SCREEN_SLOTS)
-        ASSERT_NE(OpenScreen("filler", SCREEN_SINGLE, 1, 1, 16, 2), nullptr);
+        ASSERT_NE(OpenScreen("filler", SCREEN_SINGLE, 1, 1, 16, PREPARE_DISPLAY), nullptr);
     const int fullBanks = LiveBanks();
-    EXPECT_EQ(LoadNewScreen("basic", 2, 2), nullptr);
+    EXPECT_EQ(LoadNewScreen("basic", SCREEN_SINGLE, PREPARE_DISPLAY), nullptr);
     EXPECT_STREQ(errorMessage, "OpenScreen() - Out of screens");
     EXPECT_EQ(LiveBanks(), fullBanks);
     EXPECT_EQ(OpenDescriptors(), fds);

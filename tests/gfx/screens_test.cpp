@@ -31,7 +31,7 @@ TEST_F(Screens, The257thScreenIsRefusedAndAClosedRecordIsReused) {
     std::vector<Screen*> opened;
     // The system screen holds the first record.
     for (int i = 1; i < SCREEN_SLOTS; i++) {
-        Screen* s = OpenScreen("sheet", SCREEN_SINGLE, 1, 1, 16, 2);
+        Screen* s = OpenScreen("sheet", SCREEN_SINGLE, 1, 1, 16, PREPARE_DISPLAY);
         ASSERT_NE(s, nullptr) << i << ": " << errorMessage;
         opened.push_back(s);
     }
@@ -42,7 +42,9 @@ TEST_F(Screens, The257thScreenIsRefusedAndAClosedRecordIsReused) {
         bool (*open)();
     } cases[] = {
         {"OpenScreen() - Out of screens",
-         [] { return OpenScreen("one more", SCREEN_SINGLE, 1, 1, 16, 2) != nullptr; }},
+         [] {
+             return OpenScreen("one more", SCREEN_SINGLE, 1, 1, 16, PREPARE_DISPLAY) != nullptr;
+         }},
         {"OpenRenderZone() - Out of screens",
          [] { return OpenRenderZone("zone", 0, 0, 640, 480) != nullptr; }},
         {"OpenSystemScreen() - Out of screens",
@@ -64,7 +66,7 @@ TEST_F(Screens, The257thScreenIsRefusedAndAClosedRecordIsReused) {
     Screen* middle = opened[100];
     CloseScreen(middle);
     EXPECT_TRUE(RecordIsZero(middle));
-    Screen* again = OpenScreen("again", SCREEN_SINGLE, 2, 2, 16, 2);
+    Screen* again = OpenScreen("again", SCREEN_SINGLE, 2, 2, 16, PREPARE_DISPLAY);
     EXPECT_EQ(again, middle);
     EXPECT_STREQ(again->name, "again");
     EXPECT_FALSE(AppHalted());
@@ -89,7 +91,8 @@ TEST_F(Screens, ImpossibleSizesAreRefusedWithoutAScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         ResetAppState();
-        EXPECT_EQ(OpenScreen("sheet", SCREEN_SINGLE, c.width, c.height, c.depth, 2), nullptr);
+        EXPECT_EQ(OpenScreen("sheet", SCREEN_SINGLE, c.width, c.height, c.depth, PREPARE_DISPLAY),
+                  nullptr);
         EXPECT_TRUE(AppHalted());
         EXPECT_STREQ(errorMessage, c.message);
         EXPECT_EQ(LiveBanks(), banks);
@@ -107,13 +110,13 @@ TEST_F(Screens, NamesAreStoredAndFoundExactly) {
         {longName, longName.substr(0, SCREEN_NAME_SIZE - 1)},
     };
     for (const Case& c : cases) {
-        Screen* s = OpenScreen(c.given.c_str(), SCREEN_SINGLE, 2, 2, 16, 2);
+        Screen* s = OpenScreen(c.given.c_str(), SCREEN_SINGLE, 2, 2, 16, PREPARE_DISPLAY);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(std::string(s->name), c.stored);
         EXPECT_EQ(FindScreen(c.stored.c_str()), s);
         CloseScreen(s);
     }
-    Screen* s = OpenScreen("basic", SCREEN_SINGLE, 2, 2, 16, 2);
+    Screen* s = OpenScreen("basic", SCREEN_SINGLE, 2, 2, 16, PREPARE_DISPLAY);
     EXPECT_EQ(FindScreen("Basic"), nullptr);
     EXPECT_EQ(FindScreen("basi"), nullptr);
     EXPECT_EQ(FindScreen(""), nullptr) << "free records must not match an empty name";
@@ -126,9 +129,9 @@ TEST_F(Screens, OpenedRecordsHoldTheirKindsSurfacesAndClip) {
     Env env{};
     std::strcpy(env.name, "Xub");
     currentEnv = &env;
-    Screen* single = OpenScreen("sheet", SCREEN_SINGLE, 5, 3, 16, 2);
+    Screen* single = OpenScreen("sheet", SCREEN_SINGLE, 5, 3, 16, PREPARE_DISPLAY);
     // The zone copies the system screen's record whatever mode the system screen is in.
-    SetBufferMode(systemScreen, 2);
+    SetBufferMode(systemScreen, BUFFER_FRAME);
     Screen* zone = OpenRenderZone("Xub V1.0", 100, 50, 200, 100);
     ASSERT_NE(single, nullptr);
     ASSERT_NE(zone, nullptr);
@@ -175,7 +178,7 @@ TEST_F(Screens, OpenedRecordsHoldTheirKindsSurfacesAndClip) {
 }
 
 TEST_F(Screens, BufferModesSelectTargetAndRestoreCode) {
-    Screen* single = OpenScreen("sheet", SCREEN_SINGLE, 4, 4, 16, 2);
+    Screen* single = OpenScreen("sheet", SCREEN_SINGLE, 4, 4, 16, PREPARE_DISPLAY);
     Screen* zone = OpenRenderZone("Xub V1.0", 0, 0, displayWidth, displayHeight);
     ASSERT_NE(single, nullptr);
     ASSERT_NE(zone, nullptr);
@@ -200,18 +203,18 @@ TEST_F(Screens, BufferModesSelectTargetAndRestoreCode) {
 }
 
 TEST_F(Screens, DrawingLandsWhereTheModeSays) {
-    Screen* single = OpenScreen("sheet", SCREEN_SINGLE, 4, 4, 16, 2);
+    Screen* single = OpenScreen("sheet", SCREEN_SINGLE, 4, 4, 16, PREPARE_DISPLAY);
     Screen* zone = OpenRenderZone("Xub V1.0", 0, 0, displayWidth, displayHeight);
     ASSERT_NE(zone, nullptr);
 
     // Mode 1 on the zone: the backdrop, copied to the back page at once.
-    SetBufferMode(zone, 1);
+    SetBufferMode(zone, BUFFER_BACKDROP);
     FillRect(zone, 10, 10, 1, 1, 0x1234);
     EXPECT_EQ(BackdropPixel(10, 10), 0x1234);
     EXPECT_EQ(BackPixel(10, 10), 0x1234);
 
     // Modes 2 and 3 on the zone: the back page only.
-    for (int mode : {2, 3}) {
+    for (int mode : {BUFFER_FRAME, BUFFER_FRAME_ONLY}) {
         SetBufferMode(zone, mode);
         FillRect(zone, 20 + mode, 20, 1, 1, 0x5678);
         EXPECT_EQ(BackPixel(20 + mode, 20), 0x5678) << mode;
@@ -219,7 +222,7 @@ TEST_F(Screens, DrawingLandsWhereTheModeSays) {
     }
 
     // Mode 2 on a single screen: its only buffer, and nothing on the display.
-    SetBufferMode(single, 2);
+    SetBufferMode(single, BUFFER_FRAME);
     FillRect(single, 1, 2, 1, 1, 0x4321);
     EXPECT_EQ(BufferPixel(single, 1, 2), 0x4321);
     EXPECT_EQ(BackPixel(1, 2), 0);
@@ -228,7 +231,7 @@ TEST_F(Screens, DrawingLandsWhereTheModeSays) {
 
 TEST_F(Screens, ClosingAZoneFreesNoSurfaceAndClosingASingleScreenFreesItsOwn) {
     Screen* zone = OpenRenderZone("Xub V1.0", 0, 0, displayWidth, displayHeight);
-    Screen* single = OpenScreen("sheet", SCREEN_SINGLE, 8, 8, 16, 2);
+    Screen* single = OpenScreen("sheet", SCREEN_SINGLE, 8, 8, 16, PREPARE_DISPLAY);
     ASSERT_NE(zone, nullptr);
     ASSERT_NE(single, nullptr);
     single->shapeTable = static_cast<ShapeRecord*>(AllocBank("shapes", 32));
@@ -264,11 +267,11 @@ TEST_F(Screens, CloseEnvScreensClosesOnlyThatEnvsScreens) {
     std::strcpy(a.name, "a");
     std::strcpy(b.name, "b");
     currentEnv = &a;
-    OpenScreen("a1", SCREEN_SINGLE, 2, 2, 16, 2);
+    OpenScreen("a1", SCREEN_SINGLE, 2, 2, 16, PREPARE_DISPLAY);
     OpenRenderZone("az", 0, 0, 64, 64);
-    OpenScreen("a2", SCREEN_SINGLE, 2, 2, 16, 2);
+    OpenScreen("a2", SCREEN_SINGLE, 2, 2, 16, PREPARE_DISPLAY);
     currentEnv = &b;
-    OpenScreen("b1", SCREEN_SINGLE, 2, 2, 16, 2);
+    OpenScreen("b1", SCREEN_SINGLE, 2, 2, 16, PREPARE_DISPLAY);
     currentEnv = nullptr;
     ASSERT_EQ(OpenScreens(), 5);
 
@@ -292,7 +295,8 @@ TEST_F(Screens, PrepareScreenMakesTheCornerColourTransparent) {
         SCOPED_TRACE(tableFull ? "in memory" : "on a surface");
         Env env{};
         currentEnv = &env;
-        Screen* s = OpenScreen(tableFull ? "memory" : "bound", SCREEN_SINGLE, 4, 2, 16, 2);
+        Screen* s =
+            OpenScreen(tableFull ? "memory" : "bound", SCREEN_SINGLE, 4, 2, 16, PREPARE_DISPLAY);
         currentEnv = nullptr;
         ASSERT_NE(s, nullptr);
         for (int y = 0; y < 2; y++)
@@ -318,7 +322,7 @@ TEST_F(Screens, PrepareScreenMakesTheCornerColourTransparent) {
         }
 
         Screen* zone = OpenRenderZone("Xub V1.0", 0, 0, displayWidth, displayHeight);
-        SetBufferMode(zone, 3);
+        SetBufferMode(zone, BUFFER_FRAME_ONLY);
         FillRect(zone, 50, 50, 4, 2, 0x0F0F);
         CopyRectKeyed(zone, 50, 50, s, 0, 0, 4, 2);
         for (int y = 0; y < 2; y++)
@@ -346,7 +350,7 @@ TEST_F(Screens, PrepareScreenConvertsToTheDisplayDepth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.depth);
-        Screen* s = OpenScreen("pic", SCREEN_SINGLE, 3, 2, c.depth, 2);
+        Screen* s = OpenScreen("pic", SCREEN_SINGLE, 3, 2, c.depth, PREPARE_DISPLAY);
         ASSERT_NE(s, nullptr);
         // Pixel (1, 1) carries the colour; the rest stays 0, the corner colour.
         std::memcpy(static_cast<uint8_t*>(s->bufferA) + 4 * c.pixel.size(), c.pixel.data(),
@@ -368,7 +372,7 @@ TEST_F(Screens, PrepareScreenConvertsToTheDisplayDepth) {
 }
 
 TEST_F(Screens, ConvertScreenDepthToTheSameDepthChangesNothing) {
-    Screen* s = OpenScreen("pic", SCREEN_SINGLE, 2, 2, 15, 2);
+    Screen* s = OpenScreen("pic", SCREEN_SINGLE, 2, 2, 15, PREPARE_DISPLAY);
     SetBufferPixel(s, 1, 0, 0x7FFF);
     void* buffer = s->bufferA;
     const int banks = LiveBanks();
@@ -391,7 +395,7 @@ TEST_F(Screens, ConvertScreenDepthToTheSameDepthChangesNothing) {
 TEST_F(Screens, ScreensOfOtherPixelSizesStayInMemory) {
     for (int depth : {8, 24, 32}) {
         SCOPED_TRACE(depth);
-        Screen* s = OpenScreen("pic", SCREEN_SINGLE, 64, 64, depth, 2);
+        Screen* s = OpenScreen("pic", SCREEN_SINGLE, 64, 64, depth, PREPARE_DISPLAY);
         ASSERT_NE(s, nullptr);
         static_cast<uint8_t*>(s->bufferA)[0] = 0x5A;
         BindScreenSurfaces(s);
@@ -405,7 +409,7 @@ TEST_F(Screens, ScreensOfOtherPixelSizesStayInMemory) {
 }
 
 TEST_F(Screens, LockScreenAddressesTheTargetAndRefusesWhatLiesOutside) {
-    Screen* s = OpenScreen("pic", SCREEN_SINGLE, 5, 4, 16, 2);
+    Screen* s = OpenScreen("pic", SCREEN_SINGLE, 5, 4, 16, PREPARE_DISPLAY);
     char* base = static_cast<char*>(s->bufferA);
     EXPECT_EQ(LockScreen(s, 0, 0, 5, 4), base);
     EXPECT_EQ(LockScreen(s, 2, 3, 3, 1), base + (3 * 5 + 2) * 2);
@@ -416,7 +420,7 @@ TEST_F(Screens, LockScreenAddressesTheTargetAndRefusesWhatLiesOutside) {
         EXPECT_EQ(LockScreen(s, r.x, r.y, r.w, r.h), nullptr) << r.x << "," << r.y;
 
     Screen* zone = OpenRenderZone("Xub V1.0", 0, 0, displayWidth, displayHeight);
-    SetBufferMode(zone, 2);
+    SetBufferMode(zone, BUFFER_FRAME);
     EXPECT_EQ(LockScreen(zone, 7, 9, 1, 1), LockSurface(SURFACE_BACK, 7, 9, 1, 1));
     UnlockScreen(zone);
 }

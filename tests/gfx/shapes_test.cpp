@@ -29,12 +29,12 @@ class Shapes : public ScreenServices {
         ScreenServices::SetUp();
         zone = OpenRenderZone("Xub V1.0", 0, 0, displayWidth, displayHeight);
         ASSERT_NE(zone, nullptr);
-        SetBufferMode(zone, 3); // the back page, without restore
+        SetBufferMode(zone, BUFFER_FRAME_ONLY); // the back page, without restore
     }
 
     // A 16-bit sheet in memory with SheetColour pixels and the given shape table.
     Screen* MakeSheet(const char* name, int w, int h, const std::vector<ShapeRecord>& shapes) {
-        Screen* s = OpenScreen(name, SCREEN_SINGLE, w, h, 16, 2);
+        Screen* s = OpenScreen(name, SCREEN_SINGLE, w, h, 16, PREPARE_DISPLAY);
         EXPECT_NE(s, nullptr);
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++)

@@ -88,7 +88,7 @@ TEST_F(TransitionTest, WipeToBlackDrawsAStaircaseOverTheFrozenPictureIn46Ticks) 
 TEST_F(TransitionTest, WipeToAPictureRevealsItWhole) {
     for (bool bound : {true, false}) {
         SCOPED_TRACE(bound ? "surface" : "memory");
-        Screen* pic = OpenScreen("snacks", SCREEN_SINGLE, 640, 480, 16, 2);
+        Screen* pic = OpenScreen("snacks", SCREEN_SINGLE, 640, 480, 16, PREPARE_DISPLAY);
         ASSERT_NE(pic, nullptr);
         for (int y = 0; y < 480; y++)
             for (int x = 0; x < 640; x++)

@@ -17,7 +17,7 @@ TaskRegs BoxAt(float x, float y, int w, int h, int key = 0) {
 
 int BoxTask(TaskRegs* regs) {
     if (regs->init) {
-        regs->drawMode = 2; // box only
+        regs->drawMode = DRAWMODE_BOX_ONLY; // box only
         regs->boxKey = 3;
         regs->boxW = regs->boxH = 10;
     }

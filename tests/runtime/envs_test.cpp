@@ -43,7 +43,7 @@ int OwningFrame(Env* env) {
     if (env->init) {
         ownedBank = AllocBank("owned", 64);
         ownedText = MakeText("owned", "text");
-        ownedScreen = OpenScreen("picture", SCREEN_SINGLE, 2, 2, 24, 2);
+        ownedScreen = OpenScreen("picture", SCREEN_SINGLE, 2, 2, 24, PREPARE_DISPLAY);
         if (ownedScreen) std::memset(ownedScreen->bufferA, 0xFF, 12);
         if (haltInLoad) ReportErrorf("load failed");
         return ENVSTATUS_CONTINUE;
@@ -166,7 +166,7 @@ TEST_F(Envs, StartPreparesTheEnvsScreensUnlessHalted) {
         ResetAppState();
         ResetEnvs();
         SetCurrentEnv(nullptr);
-        Screen* foreign = OpenScreen("foreign", SCREEN_SINGLE, 2, 2, 24, 2);
+        Screen* foreign = OpenScreen("foreign", SCREEN_SINGLE, 2, 2, 24, PREPARE_DISPLAY);
         ASSERT_NE(foreign, nullptr);
         haltInLoad = halt;
         Env* env = OpenEnv("Xub", OwningFrame);
@@ -193,7 +193,7 @@ TEST_F(Envs, RestoreRequestRestoresTheZoneOnceBeforeTheCall) {
     Screen* zone = OpenRenderZone("zone", 10, 20, 100, 50);
     ASSERT_NE(zone, nullptr);
     env->screen = zone;
-    SetBufferMode(zone, 2);
+    SetBufferMode(zone, BUFFER_FRAME);
     auto put = [](int surface, int x, int y, uint16_t v) {
         auto* p = static_cast<uint16_t*>(LockSurface(surface, x, y, 1, 1));
         ASSERT_NE(p, nullptr);

@@ -52,7 +52,7 @@ void Mode(const char* who, Env* env) {
         Log(who, "load");
         OpenLayer(&modeLayer);
         AllocBank("modebank", 16);
-        dot = OpenScreen("dot", SCREEN_SINGLE, 4, 4, 16, 2);
+        dot = OpenScreen("dot", SCREEN_SINGLE, 4, 4, 16, PREPARE_DISPLAY);
         if (!dot) return;
         uint16_t* pixels = static_cast<uint16_t*>(dot->bufferA);
         for (int i = 1; i < 16; i++)
@@ -263,7 +263,7 @@ TEST_F(ShellTest, TasksAreDrawnAtTheirTruncatedPosition) {
             [](TaskRegs* regs) {
                 if (regs->init) {
                     regs->shapes = dot;
-                    regs->drawMode = 1;
+                    regs->drawMode = DRAWMODE_DRAW_AND_BOX;
                     regs->x = 100.9f;
                     regs->y = 50.2f;
                     regs->hotX = 1;
@@ -275,7 +275,7 @@ TEST_F(ShellTest, TasksAreDrawnAtTheirTruncatedPosition) {
             [](TaskRegs* regs) {
                 if (regs->init) {
                     regs->shapes = dot;
-                    regs->drawMode = 1;
+                    regs->drawMode = DRAWMODE_DRAW_AND_BOX;
                     regs->wrap = 1;
                     regs->x = 639.0f;
                     regs->y = 300.0f;

@@ -81,10 +81,9 @@ TEST_F(TasksTest, AllocTaskRegsTakesWholeBlocks) {
     EXPECT_FALSE(AppHalted());
 }
 
-TEST_F(TasksTest, RegisterBlockHoldsTheWholeRecord) {
-    EXPECT_GE(TASK_REGS_SIZE, (int)sizeof(TaskRegs));
-    EXPECT_EQ(TASK_REGS_SIZE % TASK_BLOCK_SIZE, 0);
-}
+// A register block holds the whole record in whole blocks: fixed when this file compiles.
+static_assert(TASK_REGS_SIZE >= static_cast<int>(sizeof(TaskRegs)));
+static_assert(TASK_REGS_SIZE % TASK_BLOCK_SIZE == 0);
 
 TEST_F(TasksTest, FirstFitAfterFreesAndMemoryIsCleared) {
     uint8_t* a = static_cast<uint8_t*>(AllocTaskRegs(32));

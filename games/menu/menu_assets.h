@@ -1,0 +1,46 @@
+// menu_assets.h - what the main menu, the generator of its pictures and the tests agree on: the
+// names of the menu's screens and samples, the shape numbers of the "buttons" sheet and where
+// everything on the finished title page rests.
+//
+// Fixed tables: MENU_SHAPE_SCREEN_COUNT screen names, MENU_BUTTONS round buttons with their
+// labels. Constants only; depends on nothing.
+#pragma once
+
+// The screens the menu loads after its backdrop, in load order.
+inline constexpr const char* MENU_SHAPE_SCREENS[] = {"bdshapes", "buttons", "bdmain",
+                                                     "bdabout",  "bananas", "snacks"};
+constexpr int MENU_SHAPE_SCREEN_COUNT =
+    static_cast<int>(sizeof MENU_SHAPE_SCREENS / sizeof MENU_SHAPE_SCREENS[0]);
+
+// The samples: a click, and the tick when the pointer enters a button.
+inline constexpr const char* MENU_CLICK_SAMPLE = "klick1";
+inline constexpr const char* MENU_HOVER_SAMPLE = "klick2";
+
+// Shape numbers of the "buttons" sheet.
+enum ButtonsShape : int {
+    SHAPE_BUTTON = 0,     // the round buttons: about, quiz, snack game
+    SHAPE_BUTTON_LIT = 3, // the same, under the pointer
+    SHAPE_EXIT = 6,
+    SHAPE_EXIT_LIT = 7,
+    SHAPE_PLATE = 9,  // the plate under a button label
+    SHAPE_LABEL = 10, // the labels: about, quiz, snack game
+    SHAPE_POINTER = 13
+};
+
+struct MenuPoint {
+    int x, y;
+};
+
+// The round buttons, in the order about, quiz, snack game: the top left corner of each
+// button's shape where it rests, and of its label plate; a label rests LABEL_DROP pixels below
+// its plate's corner, and both slide in from LABEL_TRAVEL pixels further right.
+constexpr int MENU_BUTTONS = 3;
+constexpr int MENU_BUTTON_WIDTH = 82, MENU_BUTTON_HEIGHT = 84;
+constexpr MenuPoint MENU_BUTTON_REST[MENU_BUTTONS] = {{183, 72}, {309, 184}, {380, 344}};
+constexpr MenuPoint MENU_PLATE_REST[MENU_BUTTONS] = {{273, 117}, {397, 232}, {466, 390}};
+constexpr int LABEL_DROP = 7;
+constexpr int LABEL_TRAVEL = 500;
+
+// The exit button: the top left corner where it rests, and its size.
+constexpr MenuPoint MENU_EXIT_REST = {8, 400};
+constexpr int MENU_EXIT_SIZE = 70;

@@ -1,0 +1,92 @@
+// quiz_assets.h - what the banana quiz, the generator of its pictures and sounds, and the tests
+// agree on: where the character and the marks are drawn, the names of the quiz's screens and
+// samples, which closing speech answers which result, and the glyph codes of its fonts.
+//
+// The quiz's fonts number their glyphs by byte: printable ASCII, and the Swedish letters at their
+// code page 437 values. Texts are written in UTF-8 and converted to those bytes by ToGlyphs,
+// at compile time where the text is a constant.
+// Fixed tables: QUIZ_SHAPE_SCREEN_COUNT screen names, QUIZ_COMMENTS right-answer and
+// wrong-answer comments, QUIZ_CLOSING_BANDS closing speeches, SWEDISH_GLYPHS letters. Constants
+// and constexpr functions only; depends on nothing.
+#pragma once
+
+// Where the character's face is drawn (the top left corner of its frames, FACE_WIDTH x
+// FACE_HEIGHT), and the top of the row of right-answer marks (MARK_SIZE apart, from the left).
+constexpr int FACE_X = 530;
+constexpr int FACE_Y = 340;
+constexpr int FACE_WIDTH = 110, FACE_HEIGHT = 140;
+constexpr int MARKS_Y = 402;
+constexpr int MARK_SIZE = 32;
+
+// The screens the quiz loads after its backdrop, in load order.
+inline constexpr const char* QUIZ_SHAPE_SCREENS[] = {
+    "font30", "font22a", "font22b", "water", "happy", "sad", "normal", "small", "talk"};
+constexpr int QUIZ_SHAPE_SCREEN_COUNT =
+    static_cast<int>(sizeof QUIZ_SHAPE_SCREENS / sizeof QUIZ_SHAPE_SCREENS[0]);
+
+// The spoken samples: the welcome, the comments after a right and after a wrong answer (taken
+// in turn), and the closing speeches.
+inline constexpr const char* QUIZ_WELCOME_SAMPLE = "welcome";
+constexpr int QUIZ_COMMENTS = 4;
+static_assert((QUIZ_COMMENTS & (QUIZ_COMMENTS - 1)) == 0, "comments are picked by a bit mask");
+inline constexpr const char* QUIZ_RIGHT_SAMPLES[QUIZ_COMMENTS] = {"ratt1", "ratt2", "ratt3",
+                                                                  "ratt4"};
+inline constexpr const char* QUIZ_WRONG_SAMPLES[QUIZ_COMMENTS] = {"fel1", "fel2", "fel3", "fel4"};
+
+// The closing speech for a result: the band with the highest lowest score that the result
+// reaches (a result below every band gets the first). Eight questions are asked.
+struct ClosingBand {
+    int lowest; // the fewest right answers of the band
+    const char* sample;
+};
+constexpr int QUIZ_CLOSING_BANDS = 5;
+inline constexpr ClosingBand QUIZ_CLOSING_SPEECHES[QUIZ_CLOSING_BANDS] = {
+    {0, "fin1"}, {2, "fin2"}, {5, "fin3"}, {7, "fin4"}, {8, "fin5"}};
+
+// The closing speech's sample for a result of `points` right answers.
+constexpr const char* ClosingSpeechFor(int points) {
+    const char* sample = QUIZ_CLOSING_SPEECHES[0].sample;
+    for (const ClosingBand& band : QUIZ_CLOSING_SPEECHES)
+        if (points >= band.lowest) sample = band.sample;
+    return sample;
+}
+
+// The Swedish letters of the fonts: glyph code and the letter in UTF-8.
+struct SwedishGlyph {
+    int code;
+    const char* utf8;
+};
+constexpr int SWEDISH_GLYPHS = 6;
+inline constexpr SwedishGlyph QUIZ_SWEDISH_GLYPHS[SWEDISH_GLYPHS] = {
+    {0x84, "ä"}, {0x86, "å"}, {0x8E, "Ä"}, {0x8F, "Å"}, {0x94, "ö"}, {0x99, "Ö"}};
+
+// A text in glyph codes, NUL-terminated in N bytes; ok is false when the UTF-8 text held a
+// character the fonts lack, a broken sequence, or did not fit (the text then stops there).
+template <int N> struct GlyphString {
+    char bytes[N];
+    bool ok;
+};
+
+template <int N> constexpr GlyphString<N> ToGlyphs(const char* utf8) {
+    GlyphString<N> out{};
+    out.ok = true;
+    int length = 0;
+    for (const char* p = utf8; *p;) {
+        int code = -1;
+        const unsigned char lead = static_cast<unsigned char>(*p);
+        if (lead >= 32 && lead <= 126) {
+            code = lead;
+            p += 1;
+        } else {
+            for (const SwedishGlyph& g : QUIZ_SWEDISH_GLYPHS)
+                if (p[0] == g.utf8[0] && p[1] == g.utf8[1]) code = g.code;
+            p += code < 0 ? 1 : 2;
+        }
+        if (code < 0 || length >= N - 1) {
+            out.ok = false;
+            break;
+        }
+        out.bytes[length++] = static_cast<char>(code);
+    }
+    return out;
+}
