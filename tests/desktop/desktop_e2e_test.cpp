@@ -312,9 +312,13 @@ TEST(Record, ALiveSessionReplaysHeadlessToTheSameTrace) {
     // The game's pace depends on the machine's load: each step waits for the trace to show
     // that the game is ready for it, and a click is repeated until its mode loads.
     std::string livePath = dir + "/live.txt";
+    // The pointer is moved (off the spot and back, so that the server reports a motion) before
+    // every click: a move made while the window is still being mapped (full screen is asked
+    // for after the first picture) may reach no window.
     auto clickUntil = [&](ScreenPoint at, const std::string& event) {
-        x.Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y)});
         for (int i = 0; i < 60 && !TraceShows(livePath, event, 0); ++i) {
+            x.Xdotool({"mousemove", std::to_string(at.x - 1), std::to_string(at.y)});
+            x.Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y)});
             x.Xdotool({"click", "1"});
             TraceShows(livePath, event, 0.5);
         }
