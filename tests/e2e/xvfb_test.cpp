@@ -196,16 +196,24 @@ TEST(Xvfb, GameShowsAPictureAndEscapeEndsIt) {
     pid_t game = Spawn({BuildDir() + "/vorn"}, BuildDir(), {display, "SDL_AUDIODRIVER=dummy"}, -1,
                        dir + "/vorn.log");
     ASSERT_GT(game, 0);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    int early = WaitFor(game, 0);
-    if (early != -1) {
-        Stop(server);
-        FAIL() << "vorn ended early with code " << early << ": " << ReadFile(dir + "/vorn.log");
-    }
-
+    // Screenshots until the picture shows (a busy machine may take a while to start the game).
     std::vector<uint8_t> shot;
     RgbImage screen;
-    bool shotOk = Capture({xwd, "-root", "-silent"}, {display}, &shot) && DecodeXwd(shot, &screen);
+    bool shotOk = false, litBefore = false;
+    for (int tries = 0; tries < 60; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        int early = WaitFor(game, 0);
+        if (early != -1) {
+            Stop(server);
+            FAIL() << "vorn ended early with code " << early << ": " << ReadFile(dir + "/vorn.log");
+        }
+        shot.clear();
+        shotOk = Capture({xwd, "-root", "-silent"}, {display}, &shot) && DecodeXwd(shot, &screen);
+        // Two lit screenshots half a second apart: the window has settled at its size.
+        bool lit = shotOk && LitPixels(screen, 0, 0, screen.width, screen.height) > 1000;
+        if (lit && litBefore) break;
+        litBefore = lit;
+    }
 
     std::vector<uint8_t> ignored;
     bool keyOk = Capture({xdotool, "key", "Escape"}, {display}, &ignored);
