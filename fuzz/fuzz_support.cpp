@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/app.h"
@@ -18,16 +19,25 @@ namespace {
 
 std::string folder; // the scratch folder, ending with '/'
 
+void RemoveScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
 } // namespace
 
 void OpenFuzzServices() {
     if (!folder.empty()) return;
-    char pattern[] = "/tmp/vorn-fuzz-XXXXXX";
+    // In memory when the system has a tmpfs there: the target writes one file per input.
+    char pattern[64];
+    std::snprintf(pattern, sizeof pattern, "%s/vorn-fuzz-XXXXXX",
+                  access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
     if (!mkdtemp(pattern)) {
         std::perror("vorn fuzz: cannot make a scratch folder");
         std::abort();
     }
     folder = std::string(pattern) + "/";
+    std::atexit(RemoveScratch);
     HeadlessReset();
     ResetAppState();
     HeadlessSetDisplayDepth(16);

@@ -57,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ClearFuzzHalt();
     if (LoadScreenInto(zone, "screen")) DrawEveryShape(zone);
+    // The zone keeps the shape table it was given; it goes with the input, so that what one
+    // input allocates it also frees (a difference is a leak to the fuzzer).
+    if (zone->shapeTable) FreeBank(zone->shapeTable);
+    zone->shapeTable = nullptr;
+    zone->shapeCount = 0;
     ClearFuzzHalt();
     return 0;
 }
