@@ -1,17 +1,18 @@
 // sound.cpp - the sound service: samples, voices, the named sample table and the mixer.
 //
-// Owns three fixed tables: SAMPLE_SLOTS samples (16-bit PCM converted once at load to the
-// mixer's rate and channel count, on the heap), VOICE_SLOTS voices (a voice points into its
-// sample's data, never copies it) and NAMED_SAMPLES names that the game modes play by.
-// The mixer runs in the platform's audio thread (or, headless, in virtual time from the frame
-// loop): it sums the live voices with saturation into the device's format. Every change of
-// the voice table from the game thread happens under PlatLockAudio. Without a device the
+// Owns three fixed tables: SAMPLE_SLOTS samples (any integer or float PCM of a RIFF WAVE
+// converted once at load to 16 bits at the mixer's rate, mono or stereo, on the heap), VOICE_SLOTS
+// voices (a voice points into its sample's data, never copies it) and NAMED_SAMPLES names that the
+// game modes play by. The mixer runs in the platform's audio thread (or, headless, in virtual time
+// from the frame loop): it sums the live voices with saturation into the device's format. Every
+// change of the voice table from the game thread happens under PlatLockAudio. Without a device the
 // voices run on the millisecond clock instead, so they start, last and end as they would with
 // sound. Nothing here allocates after load: playing, mixing and updating use the tables only.
 // Depends on: app (error report, trace, halted state), banks and files (LoadBank), the
 // platform's audio device and clock.
 #include "app/sound.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,24 @@ constexpr size_t MAX_SAMPLE_BYTES = size_t(1) << 30;
 // Scratch of the mixer: accumulated values of one chunk, on the stack.
 constexpr int MIX_CHUNK_VALUES = 2048;
 constexpr int WAVE_FORMAT_PCM = 1;
+constexpr int WAVE_FORMAT_IEEE_FLOAT = 3;
+constexpr int WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
+// An extensible format block: its extension size at 16 and its subformat GUID at 24, whose
+// first two bytes are the format tag and whose other 14 name the usual family of tags.
+constexpr uint32_t EXTENSIBLE_FORMAT_SIZE = 40;
+constexpr int EXTENSION_SIZE = 22;
+constexpr uint8_t SUBFORMAT_TAIL[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+// How the values of a source frame are stored.
+enum Encoding { ENCODING_UNSIGNED, ENCODING_SIGNED, ENCODING_FLOAT };
+
+struct SourceFormat {
+    Encoding encoding;
+    int bytes;    // per value: 1 to 4 for integers (left-justified), 4 or 8 for floats
+    int channels; // interleaved values per frame
+    uint32_t rate;
+};
 
 SampleRecord samples[SAMPLE_SLOTS];
 VoiceRecord voices[VOICE_SLOTS];
@@ -103,6 +122,10 @@ uint16_t ReadU16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
 }
 
+uint64_t ReadU64(const uint8_t* p) {
+    return uint64_t(ReadU32(p)) | uint64_t(ReadU32(p + 4)) << 32;
+}
+
 // Gain in 1/65536 for an attenuation in hundredths of a decibel.
 int GainOf(int attenuation) {
     if (attenuation <= SILENCE) return 0;
@@ -116,23 +139,65 @@ int16_t Saturate(int32_t value) {
     return int16_t(value);
 }
 
-// One channel value of a source frame as signed 16 bits.
-int32_t SourceValue(const uint8_t* frame, int bits, int channel) {
-    if (bits == 8) return (int32_t(frame[channel]) - 128) * 256;
-    return int16_t(ReadU16(frame + 2 * channel));
+// Reads the format block: WAVE_OK and the source format, or why the sound cannot be made.
+// An extensible format is read as the tag of its subformat; integer values wider than 16 bits
+// keep their top 16, and 8 bits and below are unsigned, as WAV stores them.
+WaveStatus ReadFormat(const WaveInfo& wave, SourceFormat* format) {
+    const uint8_t* block = wave.format;
+    int tag = ReadU16(block);
+    int channels = ReadU16(block + 2);
+    uint32_t rate = ReadU32(block + 4);
+    int blockAlign = ReadU16(block + 12);
+    if (channels == 0 || rate == 0) return WAVE_DAMAGED;
+    int bits = wave.formatSize >= 16 ? ReadU16(block + 14) : blockAlign * 8 / channels;
+    if (tag == WAVE_FORMAT_EXTENSIBLE) {
+        if (wave.formatSize < EXTENSIBLE_FORMAT_SIZE || ReadU16(block + 16) < EXTENSION_SIZE)
+            return WAVE_DAMAGED;
+        if (std::memcmp(block + 26, SUBFORMAT_TAIL, sizeof SUBFORMAT_TAIL) != 0)
+            return WAVE_UNSUPPORTED;
+        tag = ReadU16(block + 24);
+    }
+    // Compressed encodings (ADPCM, MP3, ...) and unknown ones are not converted.
+    if (tag != WAVE_FORMAT_PCM && tag != WAVE_FORMAT_IEEE_FLOAT) return WAVE_UNSUPPORTED;
+    if (bits == 0) return WAVE_DAMAGED;
+    if (tag == WAVE_FORMAT_PCM ? bits > 32 : bits != 32 && bits != 64) return WAVE_UNSUPPORTED;
+    format->bytes = (bits + 7) / 8;
+    format->channels = channels;
+    format->rate = rate;
+    if (tag == WAVE_FORMAT_IEEE_FLOAT)
+        format->encoding = ENCODING_FLOAT;
+    else
+        format->encoding = format->bytes == 1 ? ENCODING_UNSIGNED : ENCODING_SIGNED;
+    return WAVE_OK;
 }
 
-// One source frame mapped to `outChannels` values (mono is copied, stereo is averaged).
-void SourceFrame(const uint8_t* frame, int bits, int inChannels, int outChannels, int32_t* out) {
-    if (inChannels == outChannels) {
+// One source value as signed 16 bits; floats are scaled from -1..1 and clipped.
+int32_t SourceValue(const uint8_t* value, const SourceFormat& format) {
+    if (format.encoding == ENCODING_UNSIGNED) return (int32_t(value[0]) - 128) * 256;
+    if (format.encoding == ENCODING_SIGNED) return int16_t(ReadU16(value + format.bytes - 2));
+    double v = format.bytes == 4 ? double(std::bit_cast<float>(ReadU32(value)))
+                                 : std::bit_cast<double>(ReadU64(value));
+    if (!(v == v)) return 0; // NaN
+    v *= 32768.0;
+    if (v >= 32767.0) return 32767;
+    if (v <= -32768.0) return -32768;
+    return int32_t(std::lround(v));
+}
+
+// One source frame as `outChannels` values: the channels as they are when the counts match,
+// else the mean of all channels on each output channel.
+void SourceFrame(const uint8_t* frame, const SourceFormat& format, int outChannels, int32_t* out) {
+    if (format.channels == outChannels) {
         for (int c = 0; c < outChannels; c++)
-            out[c] = SourceValue(frame, bits, c);
-    } else if (inChannels == 1) {
-        for (int c = 0; c < outChannels; c++)
-            out[c] = SourceValue(frame, bits, 0);
-    } else {
-        out[0] = (SourceValue(frame, bits, 0) + SourceValue(frame, bits, 1)) / 2;
+            out[c] = SourceValue(frame + c * format.bytes, format);
+        return;
     }
+    int64_t sum = 0;
+    for (int c = 0; c < format.channels; c++)
+        sum += SourceValue(frame + c * format.bytes, format);
+    int32_t mean = int32_t(sum / format.channels);
+    for (int c = 0; c < outChannels; c++)
+        out[c] = mean;
 }
 
 // Adds `count` frames of the voice from its position into acc (outChannels interleaved).
@@ -208,15 +273,18 @@ int ParseWave(const uint8_t* image, uint32_t size, WaveInfo* info) {
         const uint8_t* chunk = image + offset;
         uint32_t chunkSize = ReadU32(chunk + 4);
         uint64_t body = offset + 8;
-        if (chunkSize > end - body) return 0;
+        bool data = !haveData && std::memcmp(chunk, "data", 4) == 0;
+        // Only the sound data may run past the end: a file cut short keeps the bytes it has.
+        if (chunkSize > end - body && !data) return 0;
         if (!haveFormat && std::memcmp(chunk, "fmt ", 4) == 0) {
             if (chunkSize < 14) return 0;
             found.format = image + body;
             found.formatSize = chunkSize;
             haveFormat = true;
-        } else if (!haveData && std::memcmp(chunk, "data", 4) == 0) {
+        } else if (data) {
             found.data = image + body;
-            found.dataSize = chunkSize;
+            found.declaredSize = chunkSize;
+            found.dataSize = uint32_t(chunkSize < size - body ? chunkSize : size - body);
             haveData = true;
         }
         if (haveFormat && haveData) {
@@ -228,8 +296,11 @@ int ParseWave(const uint8_t* image, uint32_t size, WaveInfo* info) {
     return 0;
 }
 
-int CreateSample(const uint8_t* image, uint32_t size) {
+int CreateSample(const uint8_t* image, uint32_t size, WaveStatus* status) {
     PrepareTables();
+    WaveStatus ignored;
+    if (!status) status = &ignored;
+    *status = WAVE_REFUSED;
     int slot = -1;
     for (int i = 0; i < SAMPLE_SLOTS; i++) {
         if (!samples[i].data) {
@@ -240,21 +311,28 @@ int CreateSample(const uint8_t* image, uint32_t size) {
     if (slot < 0) return -1;
 
     WaveInfo wave;
-    if (!ParseWave(image, size, &wave)) return -1;
-    int tag = ReadU16(wave.format);
-    int inChannels = ReadU16(wave.format + 2);
-    uint32_t inRate = ReadU32(wave.format + 4);
-    int blockAlign = ReadU16(wave.format + 12);
-    int bits = wave.formatSize >= 16 ? ReadU16(wave.format + 14)
-                                     : (inChannels > 0 ? blockAlign * 8 / inChannels : 0);
-    if (tag != WAVE_FORMAT_PCM || (inChannels != 1 && inChannels != 2) || inRate == 0 ||
-        (bits != 8 && bits != 16))
+    SourceFormat format;
+    if (!ParseWave(image, size, &wave)) {
+        *status = WAVE_DAMAGED;
         return -1;
+    }
+    WaveStatus readable = ReadFormat(wave, &format);
+    if (readable != WAVE_OK) {
+        *status = readable;
+        return -1;
+    }
 
-    // Converted to the mixer's rate and to mono or stereo as the mixer plays.
-    int frameBytes = inChannels * bits / 8;
-    uint64_t inFrames = wave.dataSize / frameBytes;
-    int outChannels = mixerChannels >= 2 ? 2 : 1;
+    // Converted to the mixer's rate; stereo stays stereo when the mixer plays two channels,
+    // every other channel count is mixed down to mono.
+    int frameBytes = format.channels * format.bytes;
+    uint64_t inFrames = wave.dataSize / uint32_t(frameBytes);
+    bool cut = wave.dataSize < wave.declaredSize;
+    if (cut && inFrames == 0) {
+        *status = WAVE_DAMAGED; // cut before its first whole frame: nothing to play
+        return -1;
+    }
+    int outChannels = format.channels == 2 && mixerChannels >= 2 ? 2 : 1;
+    uint64_t inRate = format.rate;
     uint64_t outRate = uint64_t(mixerRate);
     uint64_t outFrames = inFrames * outRate / inRate;
     if (inFrames > 0 && outFrames == 0) outFrames = 1;
@@ -267,7 +345,28 @@ int CreateSample(const uint8_t* image, uint32_t size) {
         return -1;
     }
 
+    SampleRecord& sample = samples[slot];
+    sample.data = data;
+    sample.frames = int(outFrames);
+    sample.channels = outChannels;
+    *status = cut ? WAVE_CUT : WAVE_OK;
+
+    // The mixer's own format (every file of the data tree): the frames are copied as they are.
+    if (std::endian::native == std::endian::little && format.encoding == ENCODING_SIGNED &&
+        format.bytes == 2 && format.channels == outChannels && inRate == outRate) {
+        std::memcpy(data, wave.data, bytes);
+        return slot;
+    }
+
     int32_t a[2];
+    if (inRate == outRate) {
+        for (uint64_t i = 0; i < outFrames; i++) {
+            SourceFrame(wave.data + i * frameBytes, format, outChannels, a);
+            for (int c = 0; c < outChannels; c++)
+                data[i * outChannels + c] = int16_t(a[c]);
+        }
+        return slot;
+    }
     int32_t b[2];
     for (uint64_t i = 0; i < outFrames; i++) {
         // Linear interpolation between source frames n and n + 1 at n + frac / outRate.
@@ -275,18 +374,13 @@ int CreateSample(const uint8_t* image, uint32_t size) {
         uint64_t n = where / outRate;
         int64_t frac = int64_t(where % outRate);
         uint64_t next = n + 1 < inFrames ? n + 1 : n;
-        SourceFrame(wave.data + n * frameBytes, bits, inChannels, outChannels, a);
-        SourceFrame(wave.data + next * frameBytes, bits, inChannels, outChannels, b);
+        SourceFrame(wave.data + n * frameBytes, format, outChannels, a);
+        SourceFrame(wave.data + next * frameBytes, format, outChannels, b);
         for (int c = 0; c < outChannels; c++) {
             int64_t value = a[c] + (int64_t(b[c] - a[c]) * frac) / int64_t(outRate);
             data[i * outChannels + c] = Saturate(int32_t(value));
         }
     }
-
-    SampleRecord& sample = samples[slot];
-    sample.data = data;
-    sample.frames = int(outFrames);
-    sample.channels = outChannels;
     return slot;
 }
 
@@ -402,8 +496,21 @@ void LoadSample(const char* name) {
         FreeBank(bank);
         return;
     }
-    int sample = CreateSample(static_cast<const uint8_t*>(bank), uint32_t(SizeBank(bank)));
+    WaveStatus status;
+    int sample = CreateSample(static_cast<const uint8_t*>(bank), uint32_t(SizeBank(bank)), &status);
     FreeBank(bank);
+    // A sound that cannot be made is skipped and the game plays on; one line says why.
+    if (status == WAVE_CUT)
+        std::fprintf(stderr,
+                     "Sound file '%s' is damaged: it is cut short and plays only the part "
+                     "that is there.\n",
+                     FullPath(name));
+    else if (status == WAVE_DAMAGED)
+        std::fprintf(stderr, "Sound file '%s' is damaged and will not play.\n", FullPath(name));
+    else if (status == WAVE_UNSUPPORTED)
+        std::fprintf(stderr,
+                     "Sound file '%s' is in a compressed or unknown format and will not play.\n",
+                     FullPath(name));
     std::strncpy(entry->name, name, SAMPLE_NAME_SIZE - 1);
     entry->name[SAMPLE_NAME_SIZE - 1] = 0;
     entry->sample = sample;

@@ -1,9 +1,12 @@
 // files.cpp - the file service: paths below the start directory, streams and whole-file loads.
 //
-// Owns three text fields of PATH_FIELD_SIZE bytes (the base directory, the path prefix and the
-// full-path buffer) and a table of OPEN_STREAMS open streams with the full path each was opened
-// with, so that readers can name the file in their reports. A path that does not fit its field
-// is refused: FullPath then gives an empty string and the open operations report the failure.
+// Owns the base directory and the path prefix (kept whole, up to LONG_PATH_SIZE - 1 characters,
+// but used only while they fit PATH_FIELD_SIZE), the full-path buffer of PATH_FIELD_SIZE bytes
+// and a table of OPEN_STREAMS open streams with the full path each was opened with, so that
+// readers can name the file in their reports. A path that does not fit PATH_FIELD_SIZE is
+// refused: FullPath then gives an empty string and the open operations report the failure
+// with the path they were asked for. Paths are kept as the system gives them: on Linux a
+// backslash is an ordinary character of a name.
 // Depends on: app (error report), banks (LoadBank), the C library's streams and descriptors.
 #include "core/files.h"
 
@@ -19,22 +22,30 @@
 namespace {
 
 constexpr int OPEN_STREAMS = 8;
+// The longest base directory and prefix kept for reports, with their NUL.
+constexpr int LONG_PATH_SIZE = PATH_MAX + 2;
 
 struct OpenStream {
     FILE* file;
     char path[PATH_FIELD_SIZE];
 };
 
-char baseDir[PATH_FIELD_SIZE];
-bool baseKnown;
-char pathPrefix[PATH_FIELD_SIZE];
+char baseDir[LONG_PATH_SIZE];
+bool baseKnown; // set and short enough to use
+char pathPrefix[LONG_PATH_SIZE];
 bool prefixFits = true;
 char fullPath[PATH_FIELD_SIZE];
+char reportPath[LONG_PATH_SIZE];
 OpenStream openStreams[OPEN_STREAMS];
 
-void ToForwardSlashes(char* text) {
-    for (; *text; ++text)
-        if (*text == '\\') *text = '/';
+// The path a name stands for, also when it is too long to open, for the open reports.
+const char* ReportPath(const char* name) {
+    if (!name) name = "";
+    if (name[0] && name[1] == ':') return name;
+    // Cut to the buffer when it must be; the error report holds less still.
+    if (std::snprintf(reportPath, sizeof reportPath, "%s%s%s", baseDir, pathPrefix, name) < 0)
+        reportPath[0] = 0;
+    return reportPath;
 }
 
 // Copies text into a field when it fits; false (and an empty field) when it does not.
@@ -50,45 +61,42 @@ bool CopyField(char* field, const char* text) {
 
 } // namespace
 
-// Reads the base directory once at start-up.
+// Reads the base directory once at start-up; one too long to use is kept for the reports.
 void InitFiles() {
-    char dir[PATH_FIELD_SIZE];
-    GetCurrentDir(dir);
-    SetBaseDir(dir);
+    char dir[PATH_MAX];
+    SetBaseDir(getcwd(dir, sizeof dir) ? dir : "");
 }
 
 void CloseFiles() {}
 
 void GetCurrentDir(char* dest) {
     char dir[PATH_MAX];
-    if (!getcwd(dir, sizeof dir) || !CopyField(dest, dir)) {
-        dest[0] = 0;
-        return;
-    }
-    ToForwardSlashes(dest);
+    if (!getcwd(dir, sizeof dir) || !CopyField(dest, dir)) dest[0] = 0;
 }
 
-// Sets the base directory: '\' becomes '/', and it ends in '/'. An empty (unknown) directory
-// or one too long for the field leaves the base unknown, and every relative path is refused.
+// Sets the base directory, ending in '/'. An empty (unknown) directory or one too long for
+// PATH_FIELD_SIZE leaves the base unknown, and every relative path is refused.
 void SetBaseDir(const char* dir) {
     baseKnown = false;
     baseDir[0] = 0;
     if (!dir || !dir[0]) return;
     size_t length = std::strlen(dir);
-    bool slash = dir[length - 1] == '/' || dir[length - 1] == '\\';
-    if (length + (slash ? 0 : 1) >= static_cast<size_t>(PATH_FIELD_SIZE)) return;
+    if (length + 2 > sizeof baseDir) return;
     std::memcpy(baseDir, dir, length + 1);
-    if (!slash) std::strcat(baseDir, "/");
-    ToForwardSlashes(baseDir);
-    baseKnown = true;
+    if (dir[length - 1] != '/') std::strcat(baseDir, "/");
+    baseKnown = std::strlen(baseDir) < static_cast<size_t>(PATH_FIELD_SIZE);
 }
 
 const char* BaseDir() {
-    return baseDir;
+    return baseKnown ? baseDir : "";
 }
 
 void SetPathPrefix(const char* prefix) {
-    prefixFits = CopyField(pathPrefix, prefix ? prefix : "");
+    if (!prefix) prefix = "";
+    size_t length = std::strlen(prefix);
+    pathPrefix[0] = 0;
+    if (length < sizeof pathPrefix) std::memcpy(pathPrefix, prefix, length + 1);
+    prefixFits = length < static_cast<size_t>(PATH_FIELD_SIZE);
 }
 
 const char* FullPath(const char* name) {
@@ -111,7 +119,7 @@ FILE* OpenFile(const char* name, const char* mode) {
     CopyField(path, FullPath(name));
     FILE* file = path[0] ? std::fopen(path, mode) : nullptr;
     if (!file) {
-        ReportErrorf("OpenFile() - Couldn't open file '%s'\n", path);
+        ReportErrorf("OpenFile() - Couldn't open file '%s'\n", path[0] ? path : ReportPath(name));
         return nullptr;
     }
     for (OpenStream& entry : openStreams) {
@@ -178,7 +186,7 @@ void* LoadBank(const char* name) {
     CopyField(path, FullPath(name));
     int fd = path[0] ? open(path, O_RDONLY) : -1;
     if (fd < 0) {
-        ReportErrorf("LoadBank() - Couldn't open file '%s'\n", path);
+        ReportErrorf("LoadBank() - Couldn't open file '%s'\n", path[0] ? path : ReportPath(name));
         return nullptr;
     }
     struct stat info;

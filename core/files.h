@@ -1,9 +1,9 @@
 // files.h - paths below the start directory, streams and whole-file loads into banks.
 //
-// Holds the base directory (the start directory with '/' separators and a trailing '/'), the
-// path prefix a game mode sets before it loads, and the full-path buffer of the latest FullPath.
-// Each is at most PATH_FIELD_SIZE - 1 characters; a longer path is refused (FullPath gives an
-// empty string and the open operations report it).
+// Holds the base directory (the start directory as the system gives it, with a trailing '/'),
+// the path prefix a game mode sets before it loads, and the full-path buffer of the latest
+// FullPath. Each is used only while it has at most PATH_FIELD_SIZE - 1 characters; a longer
+// path is refused (FullPath gives an empty string and the open operations report the path).
 // Depends on: app (error report), banks.
 #pragma once
 
@@ -15,10 +15,11 @@ constexpr int PATH_FIELD_SIZE = 128;
 void InitFiles();
 // Nothing to release; the pair of InitFiles.
 void CloseFiles();
-// The current directory with '/' separators into dest (PATH_FIELD_SIZE bytes); empty when unknown.
+// The current directory into dest (PATH_FIELD_SIZE bytes); empty when unknown or too long.
 void GetCurrentDir(char* dest);
 // Sets the base directory directly (tests).
 void SetBaseDir(const char* dir);
+// The base directory in use; empty when it is unknown or too long to use.
 const char* BaseDir();
 // Stores the prefix; null stores an empty one.
 void SetPathPrefix(const char* prefix);

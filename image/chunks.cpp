@@ -32,6 +32,14 @@ int WordLength(const char* s) {
     return n;
 }
 
+// The position just after the first occurrence of find that starts a word (at the start of
+// the string or after a character of code 32 or below), or null.
+const char* SkipPastWord(const char* string, const char* find) {
+    for (const char* at = std::strstr(string, find); at; at = std::strstr(at + 1, find))
+        if (at == string || !WordChar(at[-1])) return at + std::strlen(find);
+    return nullptr;
+}
+
 enum Scan { SCAN_NONE, SCAN_RANGE, SCAN_OK };
 
 // Scans a signed decimal number as "%d" does (leading white space and a sign); SCAN_NONE when
@@ -73,17 +81,19 @@ ChunkRecord ReadChunk(FILE* file) {
         ReportErrorf("ReadChunk() - Damaged chunk file '%s': it ends before its end line", path);
         return EndRecord();
     }
-    if (count != static_cast<int>(std::strlen(line)) + 1) {
-        if (std::feof(file))
-            ReportErrorf("ReadChunk() - Damaged chunk file '%s': it ends inside a chunk line",
-                         path);
-        else
-            ReportErrorf("ReadChunk() - Damaged chunk file '%s': a chunk line is longer than "
-                         "%d characters",
-                         path, CHUNK_LINE_SIZE - 1);
+    // A line that the end of the file closes instead of a NUL can only be the end line.
+    bool unended = count != static_cast<int>(std::strlen(line)) + 1;
+    if (unended && !std::feof(file)) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': a chunk line is longer than %d "
+                     "characters",
+                     path, CHUNK_LINE_SIZE - 1);
         return EndRecord();
     }
     const char* name = SkipPast(line, "chunk=");
+    if (unended && !(name && StartsWith(name, "EOF") && !WordChar(name[3]))) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': it ends inside a chunk line", path);
+        return EndRecord();
+    }
     if (!name) {
         ReportErrorf("ReadChunk() - Damaged chunk file '%s': a chunk line has no 'chunk='", path);
         return EndRecord();
@@ -98,7 +108,7 @@ ChunkRecord ReadChunk(FILE* file) {
     CopyWord(record.name, name, CHUNK_NAME_SIZE);
     if (std::strcmp(record.name, "EOF") == 0) return record;
 
-    const char* sizeText = SkipPast(line, "size=");
+    const char* sizeText = SkipPastWord(line, "size=");
     int size = 0;
     Scan scan = sizeText ? ScanInt(sizeText, &size) : SCAN_NONE;
     if (scan == SCAN_NONE) {
@@ -111,11 +121,6 @@ ChunkRecord ReadChunk(FILE* file) {
                      path, record.name);
         return EndRecord();
     }
-    if (size < 0) {
-        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' has the size %d", path,
-                     record.name, size);
-        return EndRecord();
-    }
     long left = BytesLeft(file);
     if (left >= 0 && size > left) {
         ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' of %d bytes is cut "
@@ -123,7 +128,7 @@ ChunkRecord ReadChunk(FILE* file) {
                      path, record.name, size, left);
         return EndRecord();
     }
-    // A size of 0 fails in AllocBank, which reports it.
+    // A size of 0 or below fails in AllocBank, which reports it.
     void* bank = AllocBank(record.name, size);
     if (!bank) return EndRecord();
     if (ReadBlock(file, bank, size) != size) {

@@ -1,10 +1,12 @@
 // chunks.h - the chunk-text container: "chunk=NAME size=N" lines ended by NUL, raw bodies,
 // a header chunk of text first and "chunk=EOF" last.
 //
-// A chunk line is read into CHUNK_LINE_SIZE bytes, a name into CHUNK_NAME_SIZE. The reader
-// never reads past its data or the file: a damaged file (truncated, a line without "chunk="
-// or "size=", an overlong line or name, a body cut short) is reported through ReportError
-// with a message that names the file, and the read ends as at "EOF".
+// A chunk line is read into CHUNK_LINE_SIZE bytes, a name into CHUNK_NAME_SIZE; the name ends
+// at the first space and "size=" counts only where it starts a word. The end line may lack its
+// NUL when it is the last thing in the file. The reader never reads past its data or the
+// file: a damaged file (truncated, a line without "chunk=" or "size=", an overlong line or
+// name, a body cut short) is reported through ReportError with a message that names the file,
+// and the read ends as at "EOF"; a size of 0 or below is reported by AllocBank.
 // Depends on: app (error report), banks, files, texts.
 #pragma once
 

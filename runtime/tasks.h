@@ -3,7 +3,8 @@
 //
 // LAYER_SLOTS layers, each with a task table of TASKS_PER_LAYER entries in a bank "tasklist";
 // register blocks and private blocks come from the task buffer, TASK_BLOCKS blocks of
-// TASK_BLOCK_SIZE bytes with a first-fit block map and a search start.
+// TASK_BLOCK_SIZE bytes with a first-fit block map and a search start. The buffer holds
+// TASK_CAPACITY register blocks, whatever the size of a pointer makes them.
 // Depends on: app (error report, AppHalted), banks, screens, shapes, boxes, envs.
 #pragma once
 
@@ -14,8 +15,8 @@ struct TaskRegs;
 
 constexpr int LAYER_SLOTS = 16;
 constexpr int TASKS_PER_LAYER = 256;
-constexpr int TASK_BLOCKS = 4096;
 constexpr int TASK_BLOCK_SIZE = 32;
+constexpr int TASK_CAPACITY = 1024;
 
 constexpr int TASKSTATUS_CONTINUE = 1;
 constexpr int TASKSTATUS_END = 2;
@@ -50,6 +51,7 @@ struct TaskRegs {
 // Register blocks take whole blocks of the task buffer.
 constexpr int TASK_REGS_SIZE =
     (int)((sizeof(TaskRegs) + TASK_BLOCK_SIZE - 1) / TASK_BLOCK_SIZE * TASK_BLOCK_SIZE);
+constexpr int TASK_BLOCKS = TASK_CAPACITY * (TASK_REGS_SIZE / TASK_BLOCK_SIZE);
 
 // A caller-owned record whose address names a layer.
 struct Layer {

@@ -3,6 +3,7 @@
 // writes; the headless platform is the audio device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -69,6 +70,42 @@ Bytes Fmt(int tag, int channels, int rate, int bits) {
     return b;
 }
 
+// An extensible format block: the usual 16 bytes, the extension size 22, the valid bits, the
+// channel mask and the subformat GUID of the tag (guidTail replaces its last 14 bytes).
+Bytes FmtExtensible(int subTag, int channels, int rate, int bits, const Bytes& guidTail = {}) {
+    Bytes b = Fmt(0xFFFE, channels, rate, bits);
+    Put16(b, 22);
+    Put16(b, bits);
+    Put32(b, 0);
+    Put16(b, subTag);
+    Bytes tail = guidTail.empty() ? Bytes{0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                          0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}
+                                  : guidTail;
+    b.insert(b.end(), tail.begin(), tail.end());
+    return b;
+}
+
+// Little-endian bytes of each value, `width` bytes apiece.
+Bytes Le(const std::vector<uint64_t>& values, int width) {
+    Bytes b;
+    for (uint64_t v : values)
+        for (int i = 0; i < width; i++)
+            b.push_back(uint8_t(v >> (8 * i)));
+    return b;
+}
+
+uint64_t FloatBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+uint64_t DoubleBits(double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, 8);
+    return u;
+}
+
 Bytes Pcm16(const std::vector<int16_t>& values) {
     Bytes b;
     for (int16_t v : values)
@@ -112,6 +149,23 @@ void WriteSound(const char* name, const Bytes& image) {
     ASSERT_NE(f, nullptr);
     std::fwrite(image.data(), 1, image.size(), f);
     std::fclose(f);
+}
+
+Bytes ReadFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        bytes.push_back(uint8_t(c));
+    std::fclose(f);
+    return bytes;
+}
+
+// Runs sox (without dither, so that the values stay exact) on arguments relative to the
+// temporary "audio/" directory.
+bool Sox(const std::string& args) {
+    std::string command = "cd '" + TempDir() + "/audio' && sox -D " + args + " 2>/dev/null";
+    return std::system(command.c_str()) == 0;
 }
 
 class Sound : public ::testing::Test {
@@ -299,40 +353,106 @@ TEST_F(Sound, DamagedAndUnusableImagesGiveMinusOne) {
     Bytes good = Riff({{"fmt ", fmt}, {"data", data}});
     Bytes noRiff = good;
     noRiff[0] = 'X';
-    Bytes cut = good; // the image ends inside the data chunk; the RIFF size claims more
-    cut.resize(cut.size() - 3);
     Bytes shortFmt = fmt;
     shortFmt.resize(12);
+    Bytes shortExtension = FmtExtensible(1, 1, 22050, 16);
+    shortExtension[16] = 21;
+    Bytes otherFamily(14, 0x55);
     struct Case {
         const char* what;
         Bytes image;
+        WaveStatus status;
     };
     const std::vector<Case> cases = {
-        {"empty", Bytes{}},
-        {"only the RIFF header", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0}},
-        {"no RIFF", noRiff},
-        {"no WAVE", Riff({{"fmt ", fmt}, {"data", data}}, -1, "AVI ")},
-        {"short fmt", Riff({{"data", data}, {"fmt ", shortFmt}})},
-        {"data size past the end", Riff({{"fmt ", fmt}, {"data", data, 0x7FFFFFF0}})},
-        {"data size near 4 GB", Riff({{"fmt ", fmt}, {"data", data, 0xFFFFFFFF}})},
-        {"image cut inside data", cut},
-        {"data past the RIFF end", Riff({{"fmt ", fmt}, {"data", data}}, 4 + 8 + 16 + 4)},
-        {"format tag 3", Riff({{"fmt ", Fmt(3, 1, 22050, 32)}, {"data", data}})},
-        {"extensible format", Riff({{"fmt ", Fmt(0xFFFE, 1, 22050, 16)}, {"data", data}})},
-        {"24-bit PCM", Riff({{"fmt ", Fmt(1, 1, 22050, 24)}, {"data", data}})},
-        {"six channels", Riff({{"fmt ", Fmt(1, 6, 22050, 16)}, {"data", data}})},
-        {"rate 0", Riff({{"fmt ", Fmt(1, 1, 0, 16)}, {"data", data}})},
-        {"missing data", Riff({{"fmt ", fmt}, {"LIST", data}})},
-        {"missing fmt", Riff({{"data", data}})},
+        {"empty", Bytes{}, WAVE_DAMAGED},
+        {"only the RIFF header", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0}, WAVE_DAMAGED},
+        {"no RIFF", noRiff, WAVE_DAMAGED},
+        {"no WAVE", Riff({{"fmt ", fmt}, {"data", data}}, -1, "AVI "), WAVE_DAMAGED},
+        {"short fmt", Riff({{"data", data}, {"fmt ", shortFmt}}), WAVE_DAMAGED},
+        {"fmt cut short", Riff({{"fmt ", fmt, 0x7FFFFFF0}}), WAVE_DAMAGED},
+        {"LIST past the end", Riff({{"fmt ", fmt}, {"LIST", data, 99}}), WAVE_DAMAGED},
+        {"cut before the first frame", Riff({{"fmt ", fmt}, {"data", Bytes{}, 100}}), WAVE_DAMAGED},
+        {"fmt after a cut data chunk", Riff({{"data", data, 50}, {"fmt ", fmt}}), WAVE_DAMAGED},
+        {"data past the RIFF end", Riff({{"fmt ", fmt}, {"data", data}}, 4 + 8 + 16 + 4),
+         WAVE_DAMAGED},
+        {"extensible without its extension",
+         Riff({{"fmt ", Fmt(0xFFFE, 1, 22050, 16)}, {"data", data}}), WAVE_DAMAGED},
+        {"extension size 21", Riff({{"fmt ", shortExtension}, {"data", data}}), WAVE_DAMAGED},
+        {"rate 0", Riff({{"fmt ", Fmt(1, 1, 0, 16)}, {"data", data}}), WAVE_DAMAGED},
+        {"no channels", Riff({{"fmt ", Fmt(1, 0, 22050, 16)}, {"data", data}}), WAVE_DAMAGED},
+        {"0 bits", Riff({{"fmt ", Fmt(1, 1, 22050, 0)}, {"data", data}}), WAVE_DAMAGED},
+        {"missing data", Riff({{"fmt ", fmt}, {"LIST", data}}), WAVE_DAMAGED},
+        {"missing fmt", Riff({{"data", data}}), WAVE_DAMAGED},
+        {"MS ADPCM", Riff({{"fmt ", Fmt(2, 1, 22050, 4)}, {"data", data}}), WAVE_UNSUPPORTED},
+        {"MP3", Riff({{"fmt ", Fmt(0x55, 1, 22050, 0)}, {"data", data}}), WAVE_UNSUPPORTED},
+        {"40-bit PCM", Riff({{"fmt ", Fmt(1, 1, 22050, 40)}, {"data", data}}), WAVE_UNSUPPORTED},
+        {"16-bit float", Riff({{"fmt ", Fmt(3, 1, 22050, 16)}, {"data", data}}), WAVE_UNSUPPORTED},
+        {"extensible ADPCM", Riff({{"fmt ", FmtExtensible(2, 1, 22050, 4)}, {"data", data}}),
+         WAVE_UNSUPPORTED},
+        {"extensible of another family",
+         Riff({{"fmt ", FmtExtensible(1, 1, 22050, 16, otherFamily)}, {"data", data}}),
+         WAVE_UNSUPPORTED},
     };
     for (const Case& c : cases) {
         // An exact-size copy, so that a read past the image lands outside the allocation.
         Bytes copy(c.image);
-        EXPECT_EQ(CreateSample(copy.data(), uint32_t(copy.size())), -1) << c.what;
+        WaveStatus status = WAVE_OK;
+        EXPECT_EQ(CreateSample(copy.data(), uint32_t(copy.size()), &status), -1) << c.what;
+        EXPECT_EQ(status, c.status) << c.what;
         EXPECT_FALSE(AppHalted()) << c.what << ": " << errorMessage;
     }
     EXPECT_EQ(ParseWave(nullptr, 100, nullptr), 0);
     EXPECT_EQ(Create(good), 0); // no slot was taken by the failures
+}
+
+// A "data" chunk that declares more bytes than the image holds keeps the whole frames there.
+TEST_F(Sound, CutDataChunkPlaysTheFramesThatAreThere) {
+    Bytes fmt = Fmt(1, 1, 22050, 16);
+    Bytes data = Pcm16({100, 200, 300, 400});
+    Bytes cut = Riff({{"fmt ", fmt}, {"data", data}}); // cut inside the third frame
+    cut.resize(cut.size() - 3);
+    struct Case {
+        const char* what;
+        Bytes image;
+        uint32_t declared, kept;
+        std::vector<int16_t> mixed;
+    };
+    const std::vector<Case> cases = {
+        {"image cut inside data", cut, 8, 5, {100, 200, 0}},
+        {"data size past the end",
+         Riff({{"fmt ", fmt}, {"data", data, 0x7FFFFFF0}}),
+         0x7FFFFFF0,
+         8,
+         {100, 200, 300, 400, 0}},
+        {"data size near 4 GB",
+         Riff({{"fmt ", fmt}, {"data", data, 0xFFFFFFFF}}),
+         0xFFFFFFFF,
+         8,
+         {100, 200, 300, 400, 0}},
+        {"RIFF size past the end too",
+         Riff({{"fmt ", fmt}, {"data", data, 1000}}, 2000),
+         1000,
+         8,
+         {100, 200, 300, 400, 0}},
+    };
+    for (const Case& c : cases) {
+        Bytes copy(c.image);
+        WaveInfo info{};
+        ASSERT_EQ(ParseWave(copy.data(), uint32_t(copy.size()), &info), 1) << c.what;
+        EXPECT_EQ(info.declaredSize, c.declared) << c.what;
+        EXPECT_EQ(info.dataSize, c.kept) << c.what;
+        WaveStatus status = WAVE_OK;
+        int sample = CreateSample(copy.data(), uint32_t(copy.size()), &status);
+        ASSERT_EQ(sample, 0) << c.what;
+        EXPECT_EQ(status, WAVE_CUT) << c.what;
+        PlayVoice(sample, 0);
+        EXPECT_EQ(Mix(int(c.mixed.size())), c.mixed) << c.what;
+        FreeSample(sample);
+    }
+    WaveStatus status = WAVE_CUT;
+    EXPECT_EQ(Create(Riff({{"fmt ", fmt}, {"data", data}})), 0);
+    EXPECT_EQ(CreateSample(data.data(), 0, &status), -1);
+    EXPECT_EQ(status, WAVE_DAMAGED);
 }
 
 TEST_F(Sound, MixOfTwoVoicesIsTheClippedSumOfTheirSamples) {
@@ -385,6 +505,42 @@ TEST_F(Sound, FormatsAreConvertedAtLoad) {
         {"odd byte after the last frame",
          Riff({{"fmt ", Fmt(1, 1, 22050, 16)}, {"data", Bytes{5, 0, 7}}}),
          {5, 0}},
+        // Wider integers keep their top 16 bits; 12 bits stand left-justified in two bytes.
+        {"24-bit",
+         Riff({{"fmt ", Fmt(1, 1, 22050, 24)}, {"data", Le({0x123456, 0xFEDCBA, 0x7FFFFF}, 3)}}),
+         {0x1234, -0x0124, 32767, 0}},
+        {"32-bit",
+         Riff({{"fmt ", Fmt(1, 1, 22050, 32)}, {"data", Le({0x12345678, 0x80000000}, 4)}}),
+         {0x1234, -32768, 0}},
+        {"12-bit",
+         Riff({{"fmt ", Fmt(1, 1, 22050, 12)}, {"data", Le({0x7FF0, 0x8010}, 2)}}),
+         {0x7FF0, -0x7FF0, 0}},
+        // Floats are scaled from -1..1 and clipped; not-a-number is silence.
+        {"32-bit float",
+         Riff({{"fmt ", Fmt(3, 1, 22050, 32)},
+               {"data", Le({FloatBits(0.5f), FloatBits(-1.0f), FloatBits(1.5f), FloatBits(-3.0f),
+                            FloatBits(NAN), FloatBits(1.0f / 32768)},
+                           4)}}),
+         {16384, -32768, 32767, -32768, 0, 1, 0}},
+        {"64-bit float",
+         Riff({{"fmt ", Fmt(3, 1, 22050, 64)},
+               {"data", Le({DoubleBits(-0.25), DoubleBits(0.999), DoubleBits(INFINITY)}, 8)}}),
+         {-8192, 32735, 32767, 0}},
+        {"extensible 16-bit",
+         Riff({{"fmt ", FmtExtensible(1, 1, 22050, 16)}, {"data", Pcm16({7, -7})}}),
+         {7, -7, 0}},
+        {"extensible float stereo",
+         Riff({{"fmt ", FmtExtensible(3, 2, 22050, 32)},
+               {"data", Le({FloatBits(0.5f), FloatBits(0.25f)}, 4)}}),
+         {12288, 0}},
+        // More channels than two are mixed down to their mean.
+        {"six channels",
+         Wav16({600, 0, 0, 0, 0, 0, -6, -6, -6, -6, -6, -6}, 22050, 6),
+         {100, -6, 0}},
+        {"three 24-bit channels at 44100 Hz",
+         Riff({{"fmt ", FmtExtensible(1, 3, 44100, 24)},
+               {"data", Le({0x030000, 0x030000, 0x030000, 0, 0, 0, 0, 0x090000, 0, 0, 0, 0}, 3)}}),
+         {768, 768, 0}},
     };
     for (const Case& c : cases) {
         int sample = Create(c.image);
@@ -393,6 +549,113 @@ TEST_F(Sound, FormatsAreConvertedAtLoad) {
         EXPECT_EQ(Mix(int(c.mixed.size())), c.mixed) << c.what;
         FreeSample(sample);
     }
+}
+
+// Files written by sox in each format it offers play as the 16-bit mono source they were made
+// from: integer and float values, extensible headers, more channels, other rates.
+TEST_F(Sound, SoxFilesOfEveryFormatPlayAsTheirSource) {
+    // 50 ms of a 300 Hz tone at half scale, in the mixer's own format.
+    ASSERT_TRUE(Sox("-n -r 22050 -c 1 -b 16 -t wav source synth 0.05 sine 300 vol 0.5"));
+    LoadSample("source");
+    ASSERT_EQ(PlaySample("source", 0), 0);
+    const std::vector<int16_t> source = Mix(1200);
+    ASSERT_EQ(source[1103], 0); // 1103 frames: 50 ms rounded up
+    ASSERT_GT(*std::max_element(source.begin(), source.end()), 16000);
+    StopVoice(0);
+    struct Case {
+        const char* name;
+        const char* options;
+        int tag;       // the format tag sox writes
+        int tolerance; // in the mixed values
+    };
+    const Case cases[] = {
+        {"u8", "-b 8", 1, 128}, // rounded to 8 bits
+        {"s24", "-b 24", 0xFFFE, 0},
+        {"s32", "-b 32", 0xFFFE, 0},
+        {"f32", "-e floating-point -b 32", 3, 0},
+        {"f64", "-e floating-point -b 64", 3, 0},
+        {"stereo", "-c 2", 1, 0},
+        {"six", "-c 6", 0xFFFE, 0},
+        {"f32x4", "-e floating-point -b 32 -c 4", 3, 0},
+        // Resampled by sox and back by linear interpolation.
+        {"r44100", "-r 44100", 1, 50},
+        {"r11025", "-r 11025", 1, 250},
+    };
+    testing::internal::CaptureStderr();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Sox(std::string("source ") + c.options + " -t wav " + c.name));
+        Bytes file = ReadFile(TempDir() + "/audio/" + c.name);
+        ASSERT_GT(file.size(), 22u);
+        EXPECT_EQ(file[20] | file[21] << 8, c.tag);
+        LoadSample(c.name);
+        int voice = PlaySample(c.name, 0);
+        ASSERT_GE(voice, 0);
+        std::vector<int16_t> out = Mix(int(source.size()));
+        int worst = 0;
+        // A file at another rate may end a frame early; the frames before are compared.
+        for (size_t i = 0; i < 1100; i++)
+            worst = std::max(worst, std::abs(out[i] - source[i]));
+        EXPECT_LE(worst, c.tolerance);
+        EXPECT_EQ(out[1104], 0);
+        StopVoice(voice);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(AppHalted()) << errorMessage;
+}
+
+// A sound that cannot be made (or only in part) is skipped and the game goes on, with one line
+// on stderr that names the file.
+TEST_F(Sound, SoundFilesThatCannotBeMadeSayOnceWhy) {
+    ASSERT_TRUE(Sox("-n -r 22050 -c 1 -b 16 -t wav source synth 0.05 sine 300 vol 0.5"));
+    const Bytes source = ReadFile(TempDir() + "/audio/source");
+    ASSERT_GT(source.size(), 2000u);
+    Bytes half(source.begin(), source.begin() + source.size() / 2);
+    Bytes garbled = source;
+    std::memcpy(garbled.data() + 12, "\x13\x37garbage:garbage:garbage", 24);
+    const std::string cut = "is damaged: it is cut short and plays only the part that is there.";
+    const std::string damaged = "is damaged and will not play.";
+    const std::string unsupported = "is in a compressed or unknown format and will not play.";
+    struct Case {
+        const char* name;
+        const char* soxOptions; // or the bytes below
+        Bytes bytes;
+        std::string says;
+        bool plays;
+    };
+    const std::vector<Case> cases = {
+        {"ima", "-e ima-adpcm", {}, unsupported, false},
+        {"msadpcm", "-e ms-adpcm", {}, unsupported, false},
+        {"gsm", "-e gsm-full-rate", {}, unsupported, false},
+        {"ulaw", "-e u-law", {}, unsupported, false},
+        {"alaw", "-e a-law", {}, unsupported, false},
+        {"half", nullptr, half, cut, true},
+        {"garbled", nullptr, garbled, damaged, false},
+        {"header-only", nullptr, Bytes(source.begin(), source.begin() + 30), damaged, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.soxOptions)
+            ASSERT_TRUE(Sox(std::string("source ") + c.soxOptions + " -t wav " + c.name));
+        else
+            WriteSound(c.name, c.bytes);
+        testing::internal::CaptureStderr();
+        LoadSample(c.name);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Sound file '" + TempDir() + "/audio/" + c.name + "' " + c.says + "\n");
+        EXPECT_FALSE(AppHalted()) << errorMessage;
+        int voice = PlaySample(c.name, 0);
+        EXPECT_EQ(voice >= 0, c.plays);
+        if (voice < 0) continue;
+        // The half that is there plays as it stands in the file, then silence.
+        int frames = int(c.bytes.size() - 44) / 2;
+        std::vector<int16_t> out = Mix(frames + 1);
+        for (int i = 0; i < frames; i++)
+            ASSERT_EQ(out[i], int16_t(c.bytes[44 + 2 * i] | c.bytes[45 + 2 * i] << 8)) << i;
+        EXPECT_EQ(out[frames], 0);
+        StopVoice(voice);
+    }
+    EXPECT_EQ(PlaySample("ima", 0), -1);
 }
 
 TEST_F(Sound, MonoSamplesPlayOnBothChannelsOfAStereoOutput) {

@@ -69,14 +69,15 @@ TEST_F(Files, FullPathJoinsBasePrefixAndName) {
     EXPECT_FALSE(AppHalted());
 }
 
-TEST_F(Files, BaseDirectoryUsesSlashesAndEndsInOne) {
+// On Linux a backslash is part of a name, not a separator: the directory is kept as given.
+TEST_F(Files, BaseDirectoryIsKeptAsGivenAndEndsInASlash) {
     struct Case {
         std::string given, base;
     } cases[] = {
-        {"C:\\game", "C:/game/"},
-        {"C:\\", "C:/"},
+        {"C:\\game", "C:\\game/"},
+        {"/home/kid/a\\", "/home/kid/a\\/"},
         {"/home/kid/spel/", "/home/kid/spel/"},
-        {"C:\\a\\b/c", "C:/a/b/c/"},
+        {"/a\\b/c", "/a\\b/c/"},
         {std::string(126, 'd'), std::string(126, 'd') + "/"},
         {std::string(127, 'd'), ""}, // no room for the '/'
         {"", ""},                    // unknown
@@ -92,19 +93,27 @@ TEST_F(Files, BaseDirectoryUsesSlashesAndEndsInOne) {
 }
 
 TEST_F(Files, InitFilesReadsTheCurrentDirectory) {
-    // A backslash in a directory name becomes '/' like a separator does.
-    fs::create_directory(dir + "/a\\b");
+    // A game started in a directory with a backslash in its name loads from that directory.
+    fs::create_directories(dir + "/a\\b/data");
     fs::current_path(dir + "/a\\b");
     char cwd[PATH_FIELD_SIZE];
     GetCurrentDir(cwd);
-    EXPECT_EQ(std::string(cwd), dir + "/a/b");
+    EXPECT_EQ(std::string(cwd), dir + "/a\\b");
     InitFiles();
-    EXPECT_EQ(std::string(BaseDir()), dir + "/a/b/");
+    EXPECT_EQ(std::string(BaseDir()), dir + "/a\\b/");
+    Write("a\\b/data/klick1", "RIFF");
+    SetPathPrefix("data/");
+    void* bank = LoadBank("klick1");
+    ASSERT_NE(bank, nullptr) << errorMessage;
+    EXPECT_EQ(SizeBank(bank), 4);
+    FILE* file = OpenFile("klick1", "rb");
+    ASSERT_NE(file, nullptr) << errorMessage;
+    CloseFile(file);
 }
 
 TEST_F(Files, OverlongCurrentDirectoryIsRefusedByTheOpens) {
     std::string deep = dir;
-    while (deep.size() < 200)
+    while (deep.size() < 160)
         deep += "/" + std::string(20, 'x');
     fs::create_directories(deep);
     fs::current_path(deep);
@@ -115,10 +124,35 @@ TEST_F(Files, OverlongCurrentDirectoryIsRefusedByTheOpens) {
     EXPECT_STREQ(BaseDir(), "");
     std::ofstream("data") << "x"; // present in the current directory, yet out of reach
     EXPECT_EQ(OpenFile("data", "rb"), nullptr);
-    EXPECT_STREQ(errorMessage, "OpenFile() - Couldn't open file ''\n");
+    EXPECT_EQ(std::string(errorMessage), "OpenFile() - Couldn't open file '" + deep + "/data'\n");
     ResetAppState();
     EXPECT_EQ(LoadBank("data"), nullptr);
-    EXPECT_STREQ(errorMessage, "LoadBank() - Couldn't open file ''\n");
+    EXPECT_EQ(std::string(errorMessage), "LoadBank() - Couldn't open file '" + deep + "/data'\n");
+}
+
+// A path longer than the fields is refused, and the report shows the path that was asked for.
+TEST_F(Files, OverlongPathsAreReportedWithThePath) {
+    const std::string longName(130, 'n'), longPrefix = std::string(125, 'p') + "/";
+    struct Case {
+        std::string prefix, name, path;
+    } cases[] = {
+        {"audio/", longName, dir + "/audio/" + longName},
+        {longPrefix, "alarm", dir + "/" + longPrefix + "alarm"},
+        {"", "D:" + longName, "D:" + longName},
+    };
+    SetBaseDir(dir.c_str());
+    for (const Case& c : cases) {
+        SetPathPrefix(c.prefix.c_str());
+        if (c.name[1] != ':') {
+            EXPECT_STREQ(FullPath(c.name.c_str()), "") << c.path;
+        }
+        ResetAppState();
+        EXPECT_EQ(OpenFile(c.name.c_str(), "rb"), nullptr);
+        EXPECT_EQ(std::string(errorMessage), "OpenFile() - Couldn't open file '" + c.path + "'\n");
+        ResetAppState();
+        EXPECT_EQ(LoadBank(c.name.c_str()), nullptr);
+        EXPECT_EQ(std::string(errorMessage), "LoadBank() - Couldn't open file '" + c.path + "'\n");
+    }
 }
 
 TEST_F(Files, OpenFileNamesItsStreamAndReportsMissingFiles) {

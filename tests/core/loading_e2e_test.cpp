@@ -1,10 +1,13 @@
 // Loading failures through vorn-headless: the start directory becomes the base of every data
-// path, and a missing or damaged data file ends the program with one report that names it.
+// path, and a missing or damaged data file ends the program with one report that names it; a
+// damaged sound file is skipped (or plays the part that is there) with one line on stderr.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,13 +51,17 @@ TEST(LoadingEndToEnd, FailuresAreReportedWithTheFullPath) {
     } cases[] = {
         {"no data tree", root + "/empty", 16, "",
          "0 error OpenFile() - Couldn't open file '" + root + "/empty/data/meny/gfx16/backdrop'"},
+        // A backslash is part of a directory name on Linux; the path keeps it.
+        {"backslash in the start directory", root + "/a\\b", 16, "",
+         "0 error OpenFile() - Couldn't open file '" + root + "/a\\b/data/meny/gfx16/backdrop'"},
         {"damaged backdrop", root + "/damaged", 15, "data/meny/gfx15/backdrop",
          "0 error ReadChunk() - Damaged chunk file '" + root +
              "/damaged/data/meny/gfx15/backdrop': chunk 'buffer' of 614400 bytes is cut short, "
              "6 bytes are left"},
-        // A start directory too long for a path is refused, never cut or overrun.
+        // A start directory too long for a path is refused, never cut or overrun; the report
+        // shows the path.
         {"start directory too long", deep, 16, "data/meny/gfx16/backdrop",
-         "0 error OpenFile() - Couldn't open file ''"},
+         "0 error OpenFile() - Couldn't open file '" + deep + "/data/meny/gfx16/backdrop'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +80,41 @@ TEST(LoadingEndToEnd, FailuresAreReportedWithTheFullPath) {
         EXPECT_EQ(errors[0], c.error);
     }
     fs::remove_all(root);
+}
+
+// The menu's two sounds, one cut to half its size and one with a garbled header: the menu
+// runs on, and each file is named once on stderr.
+TEST(LoadingEndToEnd, DamagedSoundFilesAreNamedAndTheGameGoesOn) {
+    const std::string root = MakeWorkDir("damaged-sound");
+    const fs::path data = fs::path(BuildDir()) / "data" / "meny";
+    const fs::path audio = fs::path(root) / "data" / "meny" / "audio";
+    fs::create_directories(audio);
+    fs::create_directory_symlink(data / "gfx16", fs::path(root) / "data" / "meny" / "gfx16");
+    auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::string klick1 = read(data / "audio" / "klick1");
+    std::string klick2 = read(data / "audio" / "klick2");
+    ASSERT_GT(klick1.size(), 100u);
+    ASSERT_GT(klick2.size(), 100u);
+    WriteFile(audio / "klick1", klick1.substr(0, klick1.size() / 2));
+    klick2.replace(12, 8, "garbled!");
+    WriteFile(audio / "klick2", klick2);
+
+    std::string errors;
+    ASSERT_EQ(RunHeadless({"--frames", "20", "--trace", root + "/t.txt"}, root, &errors), 0)
+        << errors;
+    std::vector<std::string> said;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Sound file", 0) == 0) said.push_back(line);
+    const std::vector<std::string> expected = {
+        "Sound file '" + audio.string() +
+            "/klick1' is damaged: it is cut short and plays only the part that is there.",
+        "Sound file '" + audio.string() + "/klick2' is damaged and will not play."};
+    EXPECT_EQ(said, expected) << errors;
+    EXPECT_TRUE(ErrorLines(root + "/t.txt").empty());
 }
 
 } // namespace

@@ -196,16 +196,22 @@ TEST_F(Chunks, DamagedFilesAreReportedAndStopTheRead) {
         {"no-chunk-key", header + Line("name=pix size=3") + "abc" + kEnd, false, "has no 'chunk='"},
         {"no-size-key", header + Line("chunk=pix") + "abc" + kEnd, false, "has no 'size='"},
         {"size-not-a-number", header + Line("chunk=pix size=many") + kEnd, false, "has no 'size='"},
+        // "size=" inside the name, or inside any other word, is no size.
+        {"size-in-the-name", header + Line("chunk=heasize=46") + std::string(46, 'h') + kEnd, false,
+         "has no 'size='"},
+        {"size-in-a-word", header + Line("chunk=pix xsize=3") + "abc" + kEnd, false,
+         "has no 'size='"},
         {"long-line", header + Line("chunk=pix size=3 " + std::string(53, 'a')) + "abc" + kEnd,
          false, "longer than 63 characters"},
         {"long-name", header + Line("chunk=" + std::string(40, 'n') + " size=1") + "a" + kEnd,
          false, "longer than 31 characters"},
-        {"negative-size", header + Line("chunk=pix size=-5") + kEnd, false, "the size -5"},
         {"absurd-size", header + Line("chunk=pix size=2000000000") + "abc" + kEnd, false,
          "is cut short"},
         {"huge-size", header + Line("chunk=pix size=99999999999999") + "abc" + kEnd, false,
          "out of range"},
         {"cut-in-line", header + "chunk=pix si", false, "ends inside a chunk line"},
+        {"cut-in-end-line", header + "chunk=EO", false, "ends inside a chunk line"},
+        {"unended-eof-prefix", header + "chunk=EOFX", false, "ends inside a chunk line"},
         {"empty-file", "", false, "ends before its end line"},
         {"header-without-nul", Chunk("header", "ID=SCREEN") + kEnd, true, "has no NUL byte",
          "ReadHeader"},
@@ -243,14 +249,45 @@ TEST_F(Chunks, DamagedFilesAreReportedAndStopTheRead) {
     }
 }
 
-TEST_F(Chunks, SizeZeroFailsInAllocBank) {
-    FILE* file = Open("zero", Line("chunk=pix size=0") + kEnd);
-    ChunkRecord chunk = ReadChunk(file);
-    CloseFile(file);
-    EXPECT_EQ(chunk.bank, nullptr);
-    EXPECT_STREQ(chunk.name, "EOF");
-    EXPECT_STREQ(errorMessage, "AllocBank() - Couldn't alloc bank 'pix' size 0");
-    EXPECT_TRUE(AppHalted());
+TEST_F(Chunks, SizeZeroOrNegativeFailsInAllocBank) {
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"chunk=pix size=0", "AllocBank() - Couldn't alloc bank 'pix' size 0"},
+        {"chunk=x size=-5", "AllocBank() - Couldn't alloc bank 'x' size -5"},
+        {"chunk=y size=-2147483648", "AllocBank() - Couldn't alloc bank 'y' size -2147483648"},
+    };
+    for (const Case& c : cases) {
+        ResetAppState();
+        FILE* file = Open("bad", Line(c.line) + "abc" + kEnd);
+        ChunkRecord chunk = ReadChunk(file);
+        CloseFile(file);
+        EXPECT_EQ(chunk.bank, nullptr) << c.line;
+        EXPECT_STREQ(chunk.name, "EOF") << c.line;
+        EXPECT_STREQ(errorMessage, c.message);
+        EXPECT_TRUE(AppHalted()) << c.line;
+        EXPECT_EQ(BanksInUse(), 0) << c.line;
+    }
+}
+
+// The end of the file may stand in for the end line's NUL; the read ends as at the end line.
+TEST_F(Chunks, EndLineWithoutItsNulAtTheEndOfTheFileEndsNormally) {
+    for (const std::string& last : {std::string("chunk=EOF"), std::string("x chunk=EOF  ")}) {
+        FILE* file = Open("unended", Chunk("header", std::string("ID=SCREEN", 10)) +
+                                         Chunk("pix", "abc") + last);
+        Text* text = ReadHeader(file);
+        ASSERT_NE(text, nullptr);
+        FreeText(text);
+        ChunkRecord chunk = ReadChunk(file);
+        EXPECT_STREQ(chunk.name, "pix");
+        FreeBank(chunk.bank);
+        chunk = ReadChunk(file);
+        EXPECT_STREQ(chunk.name, "EOF") << last;
+        EXPECT_EQ(chunk.bank, nullptr);
+        CloseFile(file);
+        EXPECT_FALSE(AppHalted()) << last << ": " << errorMessage;
+    }
 }
 
 } // namespace

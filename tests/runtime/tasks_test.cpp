@@ -133,6 +133,18 @@ TEST_F(TasksTest, NoRunLongEnoughIsReported) {
     }
 }
 
+// The buffer holds exactly TASK_CAPACITY register blocks, however wide a pointer is.
+TEST_F(TasksTest, BufferHolds1024RegisterBlocks) {
+    ASSERT_EQ(TASK_CAPACITY, 1024);
+    for (int i = 0; i < TASK_CAPACITY; i++)
+        ASSERT_NE(AllocTaskRegs(TASK_REGS_SIZE), nullptr) << i << ": " << errorMessage;
+    EXPECT_FALSE(AppHalted());
+    EXPECT_EQ(UsedTaskBlocks(), TASK_BLOCKS);
+    EXPECT_EQ(AllocTaskRegs(TASK_REGS_SIZE), nullptr);
+    EXPECT_STREQ(errorMessage, "AllocTaskRegs() - Out of taskbuffer");
+    EXPECT_TRUE(AppHalted());
+}
+
 TEST_F(TasksTest, FreeingAnAddressOutsideTheBufferChangesNothing) {
     ASSERT_NE(AllocTaskRegs(32), nullptr);
     int outside[64];
