@@ -23,10 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whether a damaged sound file must also be named on stderr when the game plays on. Sounds that
-// cannot be made are skipped in silence so far; switch this on once the sound loader reports
-// them.
-constexpr bool kDamagedSoundIsNamed = false;
+// Whether a damaged sound file must also be named on stderr when the game plays on (the sound
+// loader says once which file is damaged and will not play).
+constexpr bool kDamagedSoundIsNamed = true;
 
 // Frames long enough for the wipe into a game and its load and set-up calls.
 constexpr int kFramesToAGame = 320;
@@ -135,7 +134,7 @@ TEST_P(DamagedTree, EveryFileDamagedFourWays) {
                     : errors.substr(firstError, errors.find('\n', firstError) - firstError);
             // One line a run, for the record: file, damage, exit code, first error.
             std::printf("damaged: %s %s: exit %d %s\n", shown.c_str(), DamageName(d), code,
-                        firstLine.c_str());
+                        (code == 1 ? firstLine : errors.substr(0, errors.find('\n'))).c_str());
             if (code == 1) {
                 EXPECT_NE(firstLine.find(shown), std::string::npos)
                     << "the first error does not name the file:\n"
