@@ -37,7 +37,7 @@ float previousFrameTime = 0.0f;
 int systemTickCount = 0;
 
 // Longest trace line, the tick number included; longer lines are cut.
-constexpr int TRACE_LINE_SIZE = 512;
+constexpr int TRACE_LINE_SIZE = ERROR_TEXT_SHOWN_SIZE + 64;
 
 static int shutdownDone = 0;
 // Read by the mixer on the audio thread as well, hence atomic.
@@ -158,17 +158,38 @@ void ReportError() {
     errorMessage[ERROR_MESSAGE_SIZE - 1] = '\0';
     halted = true;
     PostQuit(EXIT_FATAL);
-    Trace("error %s", errorMessage);
+    // Messages may quote bytes of a damaged file: they are shown escaped, without the line
+    // feeds some messages end in.
+    size_t length = std::strlen(errorMessage);
+    while (length > 0 && (errorMessage[length - 1] == '\n' || errorMessage[length - 1] == '\r'))
+        --length;
+    char shown[ERROR_TEXT_SHOWN_SIZE];
+    EscapeText(errorMessage, length, shown, sizeof shown);
+    Trace("error %s", shown);
     // One failure often makes its callers fail too; the player sees the first message only.
     if (errorShown) {
-        int length = static_cast<int>(std::strlen(errorMessage));
-        while (length > 0 && errorMessage[length - 1] == '\n')
-            --length;
-        std::fprintf(stderr, "Error: %.*s\n", length, errorMessage);
+        std::fprintf(stderr, "Error: %s\n", shown);
         return;
     }
     errorShown = true;
-    PlatMessageBox("Error", errorMessage);
+    PlatMessageBox("Error", shown);
+}
+
+void EscapeText(const char* text, size_t length, char* out, size_t outSize) {
+    if (outSize == 0) return;
+    size_t n = 0;
+    for (size_t i = 0; i < length; i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            if (n + 1 >= outSize) break;
+            out[n++] = static_cast<char>(c);
+        } else {
+            if (n + 4 >= outSize) break;
+            std::snprintf(out + n, 5, "\\x%02X", c);
+            n += 4;
+        }
+    }
+    out[n] = '\0';
 }
 
 // Formats into the error message buffer; an overlong message is cut at the buffer's end.

@@ -9,11 +9,14 @@
 // buffer, transitions, envs and the game shell.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct Env;
 
 constexpr int ERROR_MESSAGE_SIZE = 256;
+// Room for the error message as shown: every byte may become a four-character escape.
+constexpr int ERROR_TEXT_SHOWN_SIZE = ERROR_MESSAGE_SIZE * 4;
 constexpr int VK_F12 = 123;
 
 // Exit codes: a normal quit ends with 0, a fatal error report with 1.
@@ -73,6 +76,11 @@ void ReportError();
 
 // Formats one message into errorMessage (cut to fit, never overrun) and calls ReportError.
 void ReportErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Copies length bytes of text into out (outSize bytes, always terminated) with every byte
+// outside printable ASCII written as \xNN, so that garbled file contents quoted in a message
+// reach a terminal or a trace as plain text; a text too long is cut before an escape.
+void EscapeText(const char* text, size_t length, char* out, size_t outSize);
 
 // Formats one message into errorMessage without reporting it.
 void FormatError(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -549,6 +549,23 @@ bool VoicePlaying(int voice) {
     return playing;
 }
 
+int LiveSamples() {
+    int n = 0;
+    for (const SampleRecord& sample : samples)
+        if (sample.data) n++;
+    return n;
+}
+
+int LiveVoices() {
+    PrepareTables();
+    LockVoices();
+    int n = 0;
+    for (const VoiceRecord& voice : voices)
+        if (voice.sample >= 0) n++;
+    UnlockVoices();
+    return n;
+}
+
 void MixVoices(int16_t* out, int frames, int channels) {
     if (!out || frames <= 0 || channels <= 0) return;
     std::memset(out, 0, size_t(frames) * channels * sizeof(int16_t));

@@ -71,6 +71,9 @@ void SetNoSoundDevice(bool none);
 // For tests and the trace: the voice's attenuation, whether it is playing.
 int VoiceVolume(int voice);
 bool VoicePlaying(int voice);
+// For tests: the number of samples made and of voice slots in use (playing or not yet released).
+int LiveSamples();
+int LiveVoices();
 
 // Mixes `frames` sample frames of the live voices into out (used by the audio callback and by
 // the headless backend in virtual time).

@@ -4,11 +4,11 @@
 // "height=", "depth=", "shapes=", then the chunks "buffer" (the pixels), "palette" (for depth
 // 8) and "shapes" (the shape table), then "chunk=EOF". Owns no table. Every file is checked
 // before a pixel is copied: the size and depth must be sane, the pixels and the palette
-// complete, the shape table as long as the header says and each of its rectangles inside the
-// picture; a file loaded into an existing screen must have that screen's width (the pixels are
-// converted as one run). A refused file is reported with its name and leaves nothing behind.
-// Depends on: app (error report, display depth), files, chunks, texts, pixels, screens, shapes,
-// banks.
+// complete, the shape table as long as the header says, each of its rectangles inside the
+// picture and each offset and frame size within 0..SCREEN_FILE_MAX_SIDE; a file loaded into an
+// existing screen must have that screen's width (the pixels are converted as one run). A refused
+// file is reported with its name and leaves nothing behind. Depends on: app (error report, display
+// depth), files, chunks, texts, pixels, screens, shapes, banks.
 #include "gfx/screenfile.h"
 
 #include <cstdio>
@@ -66,7 +66,7 @@ bool ValidDepth(int depth) {
     return depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
 }
 
-// True when every record of the table lies inside a width x height picture.
+// True when every record's rectangle lies inside a width x height picture.
 bool ShapesInside(const void* table, int count, int width, int height) {
     const ShapeRecord* records = static_cast<const ShapeRecord*>(table);
     for (int i = 0; i < count; i++) {
@@ -75,6 +75,23 @@ bool ShapesInside(const void* table, int count, int width, int height) {
         if (r.x < 0 || r.y < 0 || r.width < 0 || r.height < 0) return false;
         if (static_cast<long long>(r.x) + r.width > width) return false;
         if (static_cast<long long>(r.y) + r.height > height) return false;
+    }
+    return true;
+}
+
+// True when every record's offset and frame size are ones a picture of at most
+// SCREEN_FILE_MAX_SIDE x SCREEN_FILE_MAX_SIDE can use. Drawing adds the offsets to positions
+// and strings add up frame widths, so larger numbers would overflow there. An offset may be
+// negative: ink that reaches out of its frame (a glyph's hook) lies left of or above it.
+bool FramesSane(const void* table, int count) {
+    const ShapeRecord* records = static_cast<const ShapeRecord*>(table);
+    for (int i = 0; i < count; i++) {
+        ShapeRecord r;
+        std::memcpy(&r, &records[i], sizeof r);
+        if (r.offsetX < -SCREEN_FILE_MAX_SIDE || r.offsetX > SCREEN_FILE_MAX_SIDE) return false;
+        if (r.offsetY < -SCREEN_FILE_MAX_SIDE || r.offsetY > SCREEN_FILE_MAX_SIDE) return false;
+        if (r.frameWidth < 0 || r.frameWidth > SCREEN_FILE_MAX_SIDE) return false;
+        if (r.frameHeight < 0 || r.frameHeight > SCREEN_FILE_MAX_SIDE) return false;
     }
     return true;
 }
@@ -178,6 +195,11 @@ Screen* LoadScreen(Screen* screen, const char* fileName, int type, int prepare) 
         }
         if (!ShapesInside(load.shapes, shapeCount, width, height)) {
             ReportErrorf("LoadScreen() - Shape outside the picture in '%s'", name);
+            Release(load, true);
+            return nullptr;
+        }
+        if (!FramesSane(load.shapes, shapeCount)) {
+            ReportErrorf("LoadScreen() - Bad shape offset or frame size in '%s'", name);
             Release(load, true);
             return nullptr;
         }

@@ -59,3 +59,10 @@ void FreeEnvTexts(Env* env) {
     for (Text& text : texts)
         if (text.buffer && text.owner == env) FreeText(&text);
 }
+
+int LiveTexts() {
+    int n = 0;
+    for (const Text& text : texts)
+        if (text.buffer) n++;
+    return n;
+}

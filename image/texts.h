@@ -21,3 +21,5 @@ Text* AllocText(const char* name, int size);
 Text* MakeText(const char* name, const char* string);
 void FreeText(Text* text);
 void FreeEnvTexts(Env* env);
+// For tests: the number of texts in use.
+int LiveTexts();

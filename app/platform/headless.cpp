@@ -56,12 +56,13 @@ int traceCount = 0;
 FILE* traceFile = nullptr;
 
 // One line of an input script.
-enum class ActionKind { Down, Up, Tap, Move };
+enum class ActionKind { Down, Up, Tap, Move, Clock };
 struct Action {
     int frame;
     ActionKind kind;
-    int key;  // virtual-key code (Down, Up, Tap)
-    int x, y; // display pixels (Move)
+    int key;     // virtual-key code (Down, Up, Tap)
+    int x, y;    // display pixels (Move)
+    uint32_t ms; // virtual time (Clock: kept apart from the actions, in `clocks`)
 };
 std::vector<Action> actions; // sorted by frame, filled before start-up
 size_t nextAction = 0;
@@ -93,6 +94,8 @@ void ApplyActions(int frame) {
             cursorX = a.x;
             cursorY = a.y;
             cursorReadable = true;
+            break;
+        case ActionKind::Clock: // kept in `clocks`, never among the actions
             break;
         }
     }
@@ -398,63 +401,129 @@ bool ParseKey(const std::string& name, int* key) {
     return false;
 }
 
-// Reads the input script into `actions`; false (after a message) on the first bad line.
+// Mouse positions a script may give, in display pixels: far enough off the display for any
+// test, small enough that drawing the pointer never overflows.
+constexpr long SCRIPT_COORD_LIMIT = 10000;
+// Room for the start of a bad line in its message, its odd bytes written as \xNN.
+constexpr int SCRIPT_LINE_SHOWN = 512;
+
+// Reads one whole line of any length, without its line feed; false at the end of the file.
+bool ReadLine(FILE* f, std::string* line) {
+    line->clear();
+    int c;
+    while ((c = std::getc(f)) != EOF) {
+        if (c == '\n') return true;
+        line->push_back(static_cast<char>(c));
+    }
+    return !line->empty();
+}
+
+// The words of a line, split at blanks.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    size_t pos = 0;
+    while (pos < line.size()) {
+        size_t begin = line.find_first_not_of(" \t\r\v\f", pos);
+        if (begin == std::string::npos) break;
+        size_t end = line.find_first_of(" \t\r\v\f", begin);
+        if (end == std::string::npos) end = line.size();
+        words.push_back(line.substr(begin, end - begin));
+        pos = end;
+    }
+    return words;
+}
+
+// Parses one script line (its comment already cut off) into a; an empty line gives false with
+// no error. On a bad line, *why tells what is wrong.
+bool ParseScriptLine(const std::string& line, Action* a, const char** why) {
+    *why = nullptr;
+    std::vector<std::string> w = Words(line);
+    if (w.empty()) return false;
+    *why = "bad input line";
+    // A NUL would end the text where the number parser looks.
+    if (line.find('\0') != std::string::npos) return false;
+    long frame;
+    if (!ParseNumber(w[0].c_str(), 0, 100000000, &frame)) return false;
+    a->frame = static_cast<int>(frame);
+    if (w.size() == 3 && (w[1] == "down" || w[1] == "up" || w[1] == "tap")) {
+        if (!ParseKey(w[2], &a->key)) return false;
+        a->kind = w[1] == "down" ? ActionKind::Down
+                  : w[1] == "up" ? ActionKind::Up
+                                 : ActionKind::Tap;
+        return true;
+    }
+    if (w.size() == 4 && w[1] == "move") {
+        // Whole numbers of any size first, so that a huge one is called out of range rather
+        // than wrapped.
+        long long xy[2];
+        for (int i = 0; i < 2; i++) {
+            const char* word = w[2 + i].c_str();
+            char* end = nullptr;
+            errno = 0;
+            xy[i] = std::strtoll(word, &end, 10);
+            if (end == word || *end) return false;
+            if (errno == ERANGE || xy[i] < -SCRIPT_COORD_LIMIT || xy[i] > SCRIPT_COORD_LIMIT) {
+                *why = "mouse position outside -10000..10000 in";
+                return false;
+            }
+        }
+        a->kind = ActionKind::Move;
+        a->x = static_cast<int>(xy[0]);
+        a->y = static_cast<int>(xy[1]);
+        return true;
+    }
+    long ms;
+    if (w.size() == 3 && w[1] == "clock" && ParseNumber(w[2].c_str(), 0, 4294967295L, &ms)) {
+        a->kind = ActionKind::Clock;
+        a->ms = static_cast<uint32_t>(ms);
+        return true;
+    }
+    return false;
+}
+
+// Reads the input script from f into `actions`; false (after a message naming the path and
+// the line number) on the first bad line.
+bool ReadScript(FILE* f, const char* path) {
+    std::string line;
+    int lineNumber = 0;
+    while (ReadLine(f, &line)) {
+        ++lineNumber;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        Action a{};
+        const char* why = nullptr;
+        if (ParseScriptLine(line, &a, &why)) {
+            if (a.kind == ActionKind::Clock)
+                clocks.push_back(ClockSetting{a.frame, a.ms});
+            else
+                actions.push_back(a);
+        } else if (why) {
+            while (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            char shown[SCRIPT_LINE_SHOWN];
+            EscapeText(line.data(), line.size(), shown, sizeof shown);
+            std::fprintf(stderr, "vorn-headless: %s:%d: %s '%s'\n", path, lineNumber, why, shown);
+            return false;
+        }
+    }
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const Action& p, const Action& q) { return p.frame < q.frame; });
+    std::stable_sort(
+        clocks.begin(), clocks.end(),
+        [](const ClockSetting& p, const ClockSetting& q) { return p.frame < q.frame; });
+    return true;
+}
+
+// Reads the input script file into `actions`; false (after a message) when it cannot be read or
+// has a bad line.
 bool LoadScript(const char* path) {
     FILE* f = std::fopen(path, "r");
     if (!f) {
         std::fprintf(stderr, "vorn-headless: cannot read input script '%s'\n", path);
         return false;
     }
-    char buffer[512];
-    int lineNumber = 0;
-    bool ok = true;
-    while (ok && std::fgets(buffer, sizeof buffer, f)) {
-        ++lineNumber;
-        std::string line(buffer);
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        char verb[32], keyName[32], extra[2];
-        long frame, clockMs;
-        int x, y;
-        char frameText[32];
-        Action a{};
-        if (std::sscanf(line.c_str(), " %1s", extra) != 1) continue; // blank or comment
-        if (std::sscanf(line.c_str(), "%31s %31s %31s %1s", frameText, verb, keyName, extra) == 3 &&
-            ParseNumber(frameText, 0, 100000000, &frame) &&
-            (!std::strcmp(verb, "down") || !std::strcmp(verb, "up") || !std::strcmp(verb, "tap")) &&
-            ParseKey(keyName, &a.key)) {
-            a.kind = !std::strcmp(verb, "down") ? ActionKind::Down
-                     : !std::strcmp(verb, "up") ? ActionKind::Up
-                                                : ActionKind::Tap;
-        } else if (std::sscanf(line.c_str(), "%31s %31s %d %d %1s", frameText, verb, &x, &y,
-                               extra) == 4 &&
-                   ParseNumber(frameText, 0, 100000000, &frame) && !std::strcmp(verb, "move")) {
-            a.kind = ActionKind::Move;
-            a.x = x;
-            a.y = y;
-        } else if (std::sscanf(line.c_str(), "%31s %31s %31s %1s", frameText, verb, keyName,
-                               extra) == 3 &&
-                   ParseNumber(frameText, 0, 100000000, &frame) && !std::strcmp(verb, "clock") &&
-                   ParseNumber(keyName, 0, 4294967295L, &clockMs)) {
-            clocks.push_back(ClockSetting{static_cast<int>(frame), static_cast<uint32_t>(clockMs)});
-            continue;
-        } else {
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-                line.pop_back();
-            std::fprintf(stderr, "vorn-headless: %s:%d: bad input line '%s'\n", path, lineNumber,
-                         line.c_str());
-            ok = false;
-            break;
-        }
-        a.frame = static_cast<int>(frame);
-        actions.push_back(a);
-    }
+    bool ok = ReadScript(f, path);
     std::fclose(f);
-    std::stable_sort(actions.begin(), actions.end(),
-                     [](const Action& p, const Action& q) { return p.frame < q.frame; });
-    std::stable_sort(
-        clocks.begin(), clocks.end(),
-        [](const ClockSetting& p, const ClockSetting& q) { return p.frame < q.frame; });
     return ok;
 }
 

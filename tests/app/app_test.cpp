@@ -76,6 +76,26 @@ TEST_F(AppTest, ReportErrorHaltsTracesAndPostsExitCode1) {
     EXPECT_TRUE(HeadlessTraced("7 error OpenEnv() - Out of envs"));
 }
 
+// Messages quote names read from damaged files: bytes outside printable ASCII reach the trace
+// and stderr as \xNN, both for the first report and for the ones after it.
+TEST_F(AppTest, ErrorTextBytesOutsidePrintableAsciiAreEscaped) {
+    systemTickCount = 3;
+    const char* shown = "ReadChunk() - chunk '\\x01\\x1B[2J\\xFF\\x7F\\x09\\x0A!' has no size";
+    for (int report = 0; report < 2; report++) {
+        testing::internal::CaptureStderr();
+        ReportErrorf("ReadChunk() - chunk '%s' has no size\n", "\x01\x1b[2J\xff\x7f\t\n!");
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, std::string("Error: ") + shown + "\n") << report;
+        EXPECT_TRUE(HeadlessTraced((std::string("3 error ") + shown).c_str())) << report;
+    }
+    // A message of nothing but odd bytes is shown whole.
+    std::string odd(ERROR_MESSAGE_SIZE - 1, '\x80');
+    testing::internal::CaptureStderr();
+    ReportErrorf("%s", odd.c_str());
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.size(), std::string("Error: \n").size() + 4 * odd.size());
+}
+
 // Which exit code wins when several ways of ending meet in one frame: an error always does.
 TEST_F(AppTest, ExitCodeOfTheQuit) {
     struct Case {

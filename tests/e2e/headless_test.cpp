@@ -90,6 +90,10 @@ TEST(Headless, RefusesBadArgumentsAndScripts) {
         {{"--input", "in.txt"}, "5 move 10\n"},
         {{"--input", "in.txt"}, "5 tap space extra\n"},
         {{"--input", "in.txt"}, "-1 tap space\n"},
+        {{"--input", "in.txt"}, "5 move 99999999999 0\n"},
+        {{"--input", "in.txt"}, "1 move -2147483648 0\n"},
+        {{"--input", "in.txt"}, "5 move 0 10001\n"},
+        {{"--input", "in.txt"}, "5 move 1x 0\n"},
     };
     for (const Case& c : cases) {
         std::string dir = MakeWorkDir("badargs");
@@ -103,6 +107,40 @@ TEST(Headless, RefusesBadArgumentsAndScripts) {
         EXPECT_EQ(RunHeadless(args, dir, &errors), 2) << shown;
         EXPECT_FALSE(errors.empty()) << shown;
         EXPECT_FALSE(std::filesystem::exists(dir + "/t.txt")) << "started anyway: " << shown;
+    }
+}
+
+// A bad line is named by its number in the file, however long the lines before it are, and
+// its odd bytes are shown escaped; coordinates at the limits and long comments are fine.
+TEST(Headless, ScriptLinesAreReadWholeAndCheckedByNumber) {
+    const std::string comment = "# " + std::string(600, 'c') + "\n";
+    const std::string longComment = "# " + std::string(100000, 'c') + "\n";
+    struct Case {
+        std::string script;
+        int code;
+        const char* message; // expected on stderr after "in.txt:"
+    } cases[] = {
+        {comment + "1 move -10000 10000\n" + comment + "2 tap f12 " + comment, 0, nullptr},
+        {longComment + "2 tap f12\r\n", 0, nullptr},
+        {comment + comment + "3 move 10001 0\n", 2,
+         "3: mouse position outside -10000..10000 in '3 move 10001 0'"},
+        {"1 move 0 0\n" + longComment + "5 move -99999999999999999999 0\n", 2,
+         "3: mouse position outside -10000..10000 in"},
+        {comment + "\n5 tap f12 " + std::string(600, 'x') + "\n", 2, "3: bad input line '5 tap"},
+        {"5 tap \x01\xff\n", 2, "1: bad input line '5 tap \\x01\\xFF'"},
+        {std::string("5 tap f12\n6 tap\0 f12\n", 21), 2, "2: bad input line '6 tap\\x00 f12'"},
+    };
+    for (const Case& c : cases) {
+        std::string dir = MakeWorkDir("scriptlines");
+        ASSERT_TRUE(WriteTextFile(dir + "/in.txt", c.script));
+        std::string errors;
+        EXPECT_EQ(RunHeadless({"--input", dir + "/in.txt", "--frames", "10"}, GameDir(), &errors),
+                  c.code)
+            << errors;
+        if (c.message) {
+            EXPECT_NE(errors.find(std::string("in.txt:") + c.message), std::string::npos) << errors;
+        }
+        EXPECT_LT(errors.size(), 1000u);
     }
 }
 

@@ -157,6 +157,11 @@ TEST_F(ScreenFiles, OptionalKeysAndChunks) {
              s.shapesValue = 1;
          },
          1},
+        {"frame as large as the largest picture",
+         [](ScreenFileSpec& s) {
+             s.shapes = {{0, 0, 1, 1, 0, 0, 4096, 4096}};
+         },
+         1},
         {"extra buffer bytes", [](ScreenFileSpec& s) { s.extraBuffer = std::string(100, '\x55'); },
          0},
         {"unknown chunks", [](ScreenFileSpec& s) { s.extraChunks = ChunkBytes("notes", "x"); }, 0},
@@ -261,6 +266,33 @@ TEST_F(ScreenFiles, DamagedFilesAreRefusedWithTheirName) {
              s.shapes = {{2, 0, 0x7FFFFFFF, 1, 0, 0, 1, 1}};
          },
          nullptr, "LoadScreen() - Shape outside the picture in '"},
+        // Offsets and frame sizes are added up when shapes and strings are drawn: numbers no
+        // picture of at most 4096 x 4096 can use would overflow there.
+        {"frame width near 2^31",
+         [](ScreenFileSpec& s) {
+             s.shapes = {{0, 0, 1, 1, 0, 0, 1, 1}, {0, 0, 1, 1, 0, 0, 0x7FFFFFF0, 1}};
+         },
+         nullptr, "LoadScreen() - Bad shape offset or frame size in '"},
+        {"frame height past the largest picture",
+         [](ScreenFileSpec& s) {
+             s.shapes = {{0, 0, 1, 1, 0, 0, 1, 4097}};
+         },
+         nullptr, "LoadScreen() - Bad shape offset or frame size in '"},
+        {"negative frame width",
+         [](ScreenFileSpec& s) {
+             s.shapes = {{0, 0, 1, 1, 0, 0, -1, 1}};
+         },
+         nullptr, "LoadScreen() - Bad shape offset or frame size in '"},
+        {"x offset near 2^31",
+         [](ScreenFileSpec& s) {
+             s.shapes = {{0, 0, 1, 1, 0x7FFFFFFF, 0, 1, 1}};
+         },
+         nullptr, "LoadScreen() - Bad shape offset or frame size in '"},
+        {"y offset of the int minimum",
+         [](ScreenFileSpec& s) {
+             s.shapes = {{0, 0, 1, 1, 0, INT32_MIN, 1, 1}};
+         },
+         nullptr, "LoadScreen() - Bad shape offset or frame size in '"},
         {"short shape table",
          [](ScreenFileSpec& s) {
              s.shapes = {{0, 0, 1, 1, 0, 0, 1, 1}};

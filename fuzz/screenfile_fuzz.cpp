@@ -1,0 +1,67 @@
+// screenfile_fuzz.cpp - fuzz target: the screen-file loader, then every shape of what loaded
+// drawn in every way the games draw shapes.
+//
+// The input is a screen file. It is loaded as a new single screen (and prepared as an env's
+// screens are: converted, bound to a surface, keyed) and, when it has the display's width,
+// into the render zone. Every shape is then drawn with and without wrapping at places inside,
+// across and outside the display, as an icon, and in a string of every byte; strings are
+// measured. Everything is closed again before the next input.
+// Depends on: the engine (screens, screen files, shapes), fuzz_support.
+#include <cstdint>
+#include <initializer_list>
+
+#include "app/app.h"
+#include "core/banks.h"
+#include "fuzz/fuzz_support.h"
+#include "gfx/screenfile.h"
+#include "gfx/screens.h"
+#include "gfx/shapes.h"
+
+namespace {
+
+Screen* zone = nullptr;
+
+void DrawEveryShape(Screen* shapes) {
+    static const int places[][2] = {{0, 0}, {320, 240}, {630, 470}, {-40, -40}, {700, 500}};
+    for (int mode : {3, 1}) {
+        SetBufferMode(zone, mode);
+        for (int n = -1; n <= shapes->shapeCount; n++)
+            for (const auto& p : places) {
+                Shape(zone, shapes, p[0], p[1], n);
+                ShapeWrapped(zone, shapes, p[0], p[1], n);
+                Icon(zone, shapes, p[0], p[1], n);
+                volatile int size = ShapeWidth(shapes, n) + ShapeHeight(shapes, n);
+                (void)size;
+            }
+    }
+    char text[256];
+    for (int i = 0; i < 255; i++)
+        text[i] = static_cast<char>(i + 1);
+    text[255] = '\0';
+    ShapeString(zone, shapes, -100, 100, text);
+    volatile int width = ShapeStringWidth(shapes, text);
+    (void)width;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    OpenFuzzServices();
+    if (!zone) zone = OpenRenderZone("Xub V1.0", 0, 0, displayWidth, displayHeight);
+    if (!WriteFuzzFile("screen", data, size)) return 0;
+    Screen* screen = LoadNewScreen("screen", SCREEN_SINGLE, 2);
+    if (screen) {
+        PrepareScreen(screen);
+        if (!AppHalted()) DrawEveryShape(screen);
+        CloseScreen(screen);
+    }
+    ClearFuzzHalt();
+    if (LoadScreenInto(zone, "screen")) DrawEveryShape(zone);
+    // The zone keeps the shape table it was given; it goes with the input, so that what one
+    // input allocates it also frees (a difference is a leak to the fuzzer).
+    if (zone->shapeTable) FreeBank(zone->shapeTable);
+    zone->shapeTable = nullptr;
+    zone->shapeCount = 0;
+    ClearFuzzHalt();
+    return 0;
+}
