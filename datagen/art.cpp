@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -506,4 +507,14 @@ void SavePreview(const std::string& name, const Picture& base,
     cairo_surface_t* s = SurfaceFromRgb(out);
     cairo_surface_write_to_png(s, (previewDir + "/" + name + ".png").c_str());
     cairo_surface_destroy(s);
+}
+
+void MakeDir(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) {
+        std::fprintf(stderr, "vorn-datagen: cannot make %s: %s\n", path.c_str(),
+                     error.message().c_str());
+        std::exit(1);
+    }
 }

@@ -95,6 +95,9 @@ void SavePreview(const std::string& name, const Picture& base, const std::vector
 // Turns contact sheets on: one PNG per screen file (each shape in its frame, numbered) in dir.
 void SetPreviewDir(const std::string& dir);
 
+// Makes a folder and its parents; ends the generator with a message when it cannot.
+void MakeDir(const std::string& path);
+
 // Each mode's pictures, written below its folder (data/meny, data/snacks, data/banana).
 void MakeMenuArt(const std::string& modeDir);
 void MakeSnackArt(const std::string& modeDir);

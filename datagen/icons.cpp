@@ -46,16 +46,6 @@ void DrawIcon(cairo_t* cr, double size) {
     cairo_restore(cr);
 }
 
-void MakeDir(const std::string& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error) {
-        std::fprintf(stderr, "vorn-datagen: cannot make %s: %s\n", path.c_str(),
-                     error.message().c_str());
-        std::exit(1);
-    }
-}
-
 void Check(cairo_status_t status, const std::string& path) {
     if (status == CAIRO_STATUS_SUCCESS) return;
     std::fprintf(stderr, "vorn-datagen: cannot write %s: %s\n", path.c_str(),

@@ -17,16 +17,6 @@
 
 namespace {
 
-void MakeDir(const std::string& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error) {
-        std::fprintf(stderr, "vorn-datagen: cannot make %s: %s\n", path.c_str(),
-                     error.message().c_str());
-        std::exit(1);
-    }
-}
-
 int Usage() {
     std::fprintf(stderr, "usage: vorn-datagen --out DIR [--preview DIR] | --icons DIR\n");
     return 2;
