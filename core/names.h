@@ -9,6 +9,7 @@
 // Copies name into a field of N bytes: cut to N - 1 bytes, the rest of the field zeroed, so a
 // field always ends with a NUL and two copies of one name compare equal byte for byte.
 template <int N> void CopyName(char (&field)[N], const char* name) {
-    std::strncpy(field, name, N - 1);
-    field[N - 1] = 0;
+    const size_t length = strnlen(name, N - 1);
+    std::memcpy(field, name, length);
+    std::memset(field + length, 0, N - length);
 }
