@@ -5,9 +5,11 @@
 // Sheets are packed row by row (frames sorted by height, ties in shape order) below a one-pixel
 // key border, so the top-left pixel is always the key colour. Everything is deterministic: no
 // clocks, no randomness, one thread.
-// Depends on: cairo (image surfaces, text, the FreeType font backend to check the font family,
-// PNG writer), the C++ standard library.
+// Depends on: image/pixelwords.h (the engine's 15- and 16-bit words), cairo (image surfaces,
+// text, the FreeType font backend to check the font family, PNG writer), the C++ standard library.
 #include "datagen/art.h"
+
+#include "image/pixelwords.h"
 
 #include <cairo-ft.h>
 #include <ft2build.h>
@@ -26,18 +28,17 @@ namespace {
 
 // A pixel whose alpha is below this counts as fully transparent: fainter edge pixels would only
 // show as a faint box of the blend colour on a backdrop that is not exactly that colour.
-const int kAlphaCut = 10;
+const int ALPHA_CUT = 10;
 
 std::string previewDir;
 
+// The engine's 16- and 15-bit words of a 0xRRGGBB colour.
 uint16_t To16(uint32_t rgb) {
-    uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return (uint16_t)(((r & 0xF8) << 8) + ((g & 0xFC) << 3) + (b >> 3));
+    return static_cast<uint16_t>(RgbToWord16({(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF}));
 }
 
 uint16_t To15(uint32_t rgb) {
-    uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return (uint16_t)(((r & 0xF8) << 7) + ((g & 0xF8) << 2) + (b >> 3));
+    return static_cast<uint16_t>(RgbToWord15({(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF}));
 }
 
 bool Collides(uint32_t rgb, uint32_t key) {
@@ -112,7 +113,7 @@ void WriteContactSheet(const std::string& path, const Picture& pic) {
     }
     const int pad = 6, label = 12, maxWidth = 1280;
     int cellW = 8, cellH = 8;
-    for (const ShapeRec& r : pic.shapes) {
+    for (const ShapeRecord& r : pic.shapes) {
         cellW = std::max(cellW, (int)r.frameWidth);
         cellH = std::max(cellH, (int)r.frameHeight);
     }
@@ -142,7 +143,7 @@ void WriteContactSheet(const std::string& path, const Picture& pic) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 10);
     for (size_t n = 0; n < pic.shapes.size(); n++) {
-        const ShapeRec& r = pic.shapes[n];
+        const ShapeRecord& r = pic.shapes[n];
         double cx = (double)(n % columns) * cellW + pad, cy = (double)(n / columns) * cellH + pad;
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_move_to(cr, cx, cy + 9);
@@ -249,7 +250,7 @@ int SheetBuilder::Add(int fw, int fh, const DrawFn& draw, int overLeft, int over
     int x0 = fw, y0 = fh, x1 = -1, y1 = -1;
     for (int y = 0; y < fh; y++)
         for (int x = 0; x < fw; x++)
-            if ((int)(argb[(size_t)y * fw + x] >> 24) >= kAlphaCut) {
+            if ((int)(argb[(size_t)y * fw + x] >> 24) >= ALPHA_CUT) {
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);
                 x1 = std::max(x1, x);
@@ -270,7 +271,7 @@ int SheetBuilder::Add(int fw, int fh, const DrawFn& draw, int overLeft, int over
             uint32_t p = argb[(size_t)(y + y0) * fw + x + x0];
             uint32_t a = p >> 24;
             uint32_t out;
-            if ((int)a < kAlphaCut) {
+            if ((int)a < ALPHA_CUT) {
                 out = impl->key;
             } else {
                 // Premultiplied colour plus the blend colour for the uncovered part.
@@ -371,7 +372,7 @@ Picture SheetBuilder::Finish() {
     pic.previewBack = impl->blend;
     for (int i = 0; i < (int)frames.size(); i++) {
         const Frame& f = frames[i];
-        ShapeRec r{};
+        ShapeRecord r{};
         r.frameWidth = f.fw;
         r.frameHeight = f.fh;
         if (f.empty) {
@@ -447,9 +448,10 @@ void WriteScreenFile(const std::string& path, const Picture& picture, int depth)
         out.push_back((uint8_t)(v >> 8));
     }
     if (sheet) {
-        std::snprintf(line, sizeof line, "chunk=shapes size=%zu", picture.shapes.size() * 32);
+        std::snprintf(line, sizeof line, "chunk=shapes size=%zu",
+                      picture.shapes.size() * sizeof(ShapeRecord));
         PutText(out, line);
-        for (const ShapeRec& r : picture.shapes) {
+        for (const ShapeRecord& r : picture.shapes) {
             PutLE32(out, r.x);
             PutLE32(out, r.y);
             PutLE32(out, r.width);
@@ -494,7 +496,7 @@ void SavePreview(const std::string& name, const Picture& base,
     for (const Placement& p : items) {
         const Picture& sheet = *p.sheet;
         if (p.shape < 0 || p.shape >= (int)sheet.shapes.size()) continue;
-        const ShapeRec& r = sheet.shapes[p.shape];
+        const ShapeRecord& r = sheet.shapes[p.shape];
         const uint32_t key = sheet.rgb[0];
         for (int y = 0; y < r.height; y++)
             for (int x = 0; x < r.width; x++) {

@@ -5,8 +5,11 @@
 // of its own frame size; fully transparent pixels become the sheet's key colour (its top-left
 // pixel), partly transparent edges are blended over the colour the frame will be drawn on, and
 // each record keeps the frame's size and the offset of its trimmed rectangle.
-// Depends on: cairo (Debian's libcairo2), fontconfig fonts (Andika, Quicksand).
+// Depends on: gfx/shapes.h (the engine's shape record), cairo (Debian's libcairo2), fontconfig
+// fonts (Andika, Quicksand).
 #pragma once
+
+#include "gfx/shapes.h"
 
 #include <cairo.h>
 
@@ -15,24 +18,17 @@
 #include <string>
 #include <vector>
 
-// One shape: its rectangle in the sheet, the rectangle's offset in the frame, the frame's size.
-struct ShapeRec {
-    int32_t x, y, width, height;
-    int32_t offsetX, offsetY;
-    int32_t frameWidth, frameHeight;
-};
-
 // A finished picture: 0xRRGGBB pixels row after row, and its shape table (empty for backdrops).
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint32_t> rgb;
-    std::vector<ShapeRec> shapes;
+    std::vector<ShapeRecord> shapes;
     // The colour a contact sheet shows behind the shapes (a sheet's blend colour).
     uint32_t previewBack = 0x808080;
 };
 
-// The one pi of every drawing.
-constexpr double kPi = 3.14159265358979323846;
+// The one pi of every picture and sound.
+constexpr double PI = 3.14159265358979323846;
 
 typedef std::function<void(cairo_t*)> DrawFn;
 

@@ -6,9 +6,10 @@
 // Places come from the menu's layout (games/menu/menu_assets.h): where the buttons, the exit
 // button and the label plates rest, the title at (0, 13). Shapes that end in one place are
 // blended over the title page at that place, so their soft edges match what is under them.
-// Depends on: art.h, paint.h, the menu's layout, cairo.
+// Depends on: art.h, paint.h, random.h, the menu's layout, cairo.
 #include "datagen/art.h"
 #include "datagen/paint.h"
+#include "datagen/random.h"
 #include "games/menu/menu_assets.h"
 
 #include <cmath>
@@ -17,22 +18,13 @@
 
 namespace {
 
-const uint32_t kKey = 0xFF00FF;
+constexpr uint32_t KEY = 0xFF00FF;
 
 // Layout of the title page.
-const int kTitleX = 0, kTitleY = 13, kTitleW = 464, kTitleH = 58;
-const int kSunX = 470, kSunW = 170, kSunH = 150;
-const int kPicnicW = 300, kPicnicH = 140;
-const int kPlateW = 170, kPlateH = 34, kLabelH = 20;
-
-// A tiny fixed-seed generator for star fields and flowers.
-struct Lcg {
-    uint32_t s;
-    double Next() {
-        s = s * 1664525u + 1013904223u;
-        return (s >> 8) / 16777216.0;
-    }
-};
+const int TITLE_X = 0, TITLE_Y = 13, TITLE_W = 464, TITLE_H = 58;
+const int SUN_X = 470, SUN_W = 170, SUN_H = 150;
+const int PICNIC_W = 300, PICNIC_H = 140;
+const int PLATE_W = 170, PLATE_H = 34, LABEL_H = 20;
 
 void DrawSky(cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, 640, 480);
@@ -62,7 +54,7 @@ void DrawHills(cairo_t* cr) {
     cairo_line_to(cr, 640, 480);
     cairo_line_to(cr, 0, 480);
     cairo_close_path(cr);
-    SetRgb(cr, 0x62C046);
+    SetColour(cr, 0x62C046);
     cairo_fill(cr);
     // A darker rim along the top edge only (an outline down the screen's edge would show
     // inside the sliding corner picture).
@@ -70,22 +62,22 @@ void DrawHills(cairo_t* cr) {
     cairo_line_to(cr, 0, 318);
     cairo_curve_to(cr, 120, 308, 270, 314, 330, 345);
     cairo_curve_to(cr, 390, 376, 520, 372, 644, 366);
-    SetRgb(cr, 0x3F9E31);
+    SetColour(cr, 0x3F9E31);
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
     // Tiny flowers on the front hill.
-    Lcg rng{7};
-    const uint32_t petals[] = {0xFFFFFF, 0xFF9ECF, 0xFFE14D, 0xB9A7FF};
+    Random rng(RandomAlgorithm::LCG, 7);
+    const Colour petals[] = {0xFFFFFF, 0xFF9ECF, 0xFFE14D, 0xB9A7FF};
     for (int i = 0; i < 26; i++) {
-        double x = 330 + rng.Next() * 300, y = 400 + rng.Next() * 72;
-        SetRgb(cr, petals[i % 4]);
+        double x = 330 + rng.Unit() * 300, y = 400 + rng.Unit() * 72;
+        SetColour(cr, petals[i % 4]);
         for (int k = 0; k < 5; k++) {
-            double a = k * 2 * kPi / 5;
-            cairo_arc(cr, x + 2.6 * std::cos(a), y + 2.6 * std::sin(a), 2.0, 0, 2 * kPi);
+            double a = k * 2 * PI / 5;
+            cairo_arc(cr, x + 2.6 * std::cos(a), y + 2.6 * std::sin(a), 2.0, 0, 2 * PI);
             cairo_fill(cr);
         }
-        SetRgb(cr, 0xFFB000);
-        cairo_arc(cr, x, y, 1.6, 0, 2 * kPi);
+        SetColour(cr, 0xFFB000);
+        cairo_arc(cr, x, y, 1.6, 0, 2 * PI);
         cairo_fill(cr);
     }
 }
@@ -104,11 +96,11 @@ void DrawSun(cairo_t* cr) {
     cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 0.8, 0.75);
     cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 0.8, 0);
     cairo_set_source(cr, glow);
-    cairo_arc(cr, cx, cy, 94, 0, 2 * kPi);
+    cairo_arc(cr, cx, cy, 94, 0, 2 * PI);
     cairo_fill(cr);
     cairo_pattern_destroy(glow);
     for (int i = 0; i < 12; i++) {
-        double a = i * kPi / 6 + 0.15;
+        double a = i * PI / 6 + 0.15;
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
         cairo_rotate(cr, a);
@@ -122,28 +114,28 @@ void DrawSun(cairo_t* cr) {
     }
     FillBall(cr, cx, cy, 46, 0xFFFBC2, 0xFFD93B, 0xFFA51F, 3);
     // Face.
-    SetRgb(cr, kInk);
+    SetColour(cr, INK);
     for (int side = -1; side <= 1; side += 2) {
         cairo_save(cr);
         cairo_translate(cr, cx + side * 15, cy - 6);
         cairo_scale(cr, 1, 1.35);
-        cairo_arc(cr, 0, 0, 5, 0, 2 * kPi);
+        cairo_arc(cr, 0, 0, 5, 0, 2 * PI);
         cairo_restore(cr);
         cairo_fill(cr);
     }
-    SetRgb(cr, 0xFFFFFF);
-    cairo_arc(cr, cx - 13.5, cy - 9, 1.8, 0, 2 * kPi);
+    SetColour(cr, 0xFFFFFF);
+    cairo_arc(cr, cx - 13.5, cy - 9, 1.8, 0, 2 * PI);
     cairo_fill(cr);
-    cairo_arc(cr, cx + 16.5, cy - 9, 1.8, 0, 2 * kPi);
+    cairo_arc(cr, cx + 16.5, cy - 9, 1.8, 0, 2 * PI);
     cairo_fill(cr);
-    SetRgb(cr, 0xFF7A6B, 0.6);
-    cairo_arc(cr, cx - 27, cy + 8, 7, 0, 2 * kPi);
+    SetColour(cr, 0xFF7A6B, 0.6);
+    cairo_arc(cr, cx - 27, cy + 8, 7, 0, 2 * PI);
     cairo_fill(cr);
-    cairo_arc(cr, cx + 27, cy + 8, 7, 0, 2 * kPi);
+    cairo_arc(cr, cx + 27, cy + 8, 7, 0, 2 * PI);
     cairo_fill(cr);
     cairo_new_path(cr);
-    cairo_arc(cr, cx, cy + 6, 18, 0.15 * kPi, 0.85 * kPi);
-    SetRgb(cr, kInk);
+    cairo_arc(cr, cx, cy + 6, 18, 0.15 * PI, 0.85 * PI);
+    SetColour(cr, INK);
     cairo_set_line_width(cr, 3.5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
@@ -153,7 +145,7 @@ void DrawSun(cairo_t* cr) {
 void DrawChip(cairo_t* cr, double cx, double cy, double r, double turn) {
     cairo_new_path(cr);
     for (int i = 0; i <= 48; i++) {
-        double a = i * 2 * kPi / 48 + turn;
+        double a = i * 2 * PI / 48 + turn;
         double rr = r * (1.0 + 0.08 * std::sin(5 * a) + 0.05 * std::sin(3 * a + 1));
         double x = cx + rr * std::cos(a), y = cy + rr * 0.8 * std::sin(a);
         if (i == 0)
@@ -163,27 +155,27 @@ void DrawChip(cairo_t* cr, double cx, double cy, double r, double turn) {
     }
     cairo_close_path(cr);
     FillOutlined(cr, 0xFFE38A, 0xE9A93A, cy - r, cy + r, std::max(1.5, r / 9));
-    SetRgb(cr, 0xC9822A, 0.7);
+    SetColour(cr, 0xC9822A, 0.7);
     for (int i = 0; i < 4; i++) {
         double a = i * 1.7 + turn;
         cairo_arc(cr, cx + r * 0.45 * std::cos(a), cy + r * 0.35 * std::sin(a), r * 0.07, 0,
-                  2 * kPi);
+                  2 * PI);
         cairo_fill(cr);
     }
     cairo_new_path(cr);
-    cairo_arc(cr, cx - r * 0.15, cy - r * 0.1, r * 0.5, 1.1 * kPi, 1.45 * kPi);
-    SetRgb(cr, 0xFFFFFF, 0.6);
+    cairo_arc(cr, cx - r * 0.15, cy - r * 0.1, r * 0.5, 1.1 * PI, 1.45 * PI);
+    SetColour(cr, 0xFFFFFF, 0.6);
     cairo_set_line_width(cr, std::max(1.0, r / 10));
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
 }
 
-void DrawBalloon(cairo_t* cr, double cx, double cy, uint32_t light, uint32_t colour, uint32_t dark,
+void DrawBalloon(cairo_t* cr, double cx, double cy, Colour light, Colour colour, Colour dark,
                  double stringEndX, double stringEndY) {
     cairo_new_path(cr);
     cairo_move_to(cr, cx, cy + 26);
     cairo_curve_to(cr, cx - 6, cy + 40, cx + 8, cy + 50, stringEndX, stringEndY);
-    SetRgb(cr, kInk);
+    SetColour(cr, INK);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     cairo_save(cr);
@@ -205,11 +197,11 @@ void DrawPicnic(cairo_t* cr) {
     DrawBalloon(cr, 250, 372, 0xFFB3C7, 0xFF4F7B, 0xC2185B, 228, 430);
     DrawBalloon(cr, 205, 385, 0xB3E5FF, 0x3FA9F5, 0x1C6BB0, 215, 435);
     // Shadow under the bowl.
-    SetRgb(cr, 0x2E6B22, 0.35);
+    SetColour(cr, 0x2E6B22, 0.35);
     cairo_save(cr);
     cairo_translate(cr, 200, 470);
     cairo_scale(cr, 1, 0.22);
-    cairo_arc(cr, 0, 0, 80, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 80, 0, 2 * PI);
     cairo_restore(cr);
     cairo_fill(cr);
     // Bananas leaning on the bowl.
@@ -231,15 +223,15 @@ void DrawPicnic(cairo_t* cr) {
     FillOutlined(cr, 0xFF6B6B, 0xC62828, 432, 474, 3);
     RoundRectPath(cr, 134, 426, 152, 11, 5.5);
     FillOutlined(cr, 0xFF8A80, 0xE53935, 426, 437, 3);
-    SetRgb(cr, 0xFFFFFF);
+    SetColour(cr, 0xFFFFFF);
     for (int i = 0; i < 5; i++) {
-        cairo_arc(cr, 168 + i * 21, 453 + (i % 2) * 5, 3.2, 0, 2 * kPi);
+        cairo_arc(cr, 168 + i * 21, 453 + (i % 2) * 5, 3.2, 0, 2 * PI);
         cairo_fill(cr);
     }
 }
 
-const uint32_t kLetterColours[] = {0xFF4F5A, 0xFF9A1F, 0x2EC4B6, 0x3A86FF, 0x9B45F0, 0xFF3D9A,
-                                   0x10C878, 0xFFC400, 0xFF4F5A, 0x3A86FF, 0xFF9A1F};
+const Colour LETTER_COLOURS[] = {0xFF4F5A, 0xFF9A1F, 0x2EC4B6, 0x3A86FF, 0x9B45F0, 0xFF3D9A,
+                                 0x10C878, 0xFFC400, 0xFF4F5A, 0x3A86FF, 0xFF9A1F};
 
 // The title sign in frame coordinates (0, 0 = the title's place at (0, 13)): a plate of the
 // given fraction of its width, opening from the centre, and the first `letters` letters.
@@ -250,7 +242,7 @@ void DrawTitle(cairo_t* cr, double plate, int letters) {
     if (plate >= 1.0) {
         // A glossy stripe along the top.
         RoundRectPath(cr, x + 14, 6, w - 28, 9, 4.5);
-        SetRgb(cr, 0xFFFFFF, 0.55);
+        SetColour(cr, 0xFFFFFF, 0.55);
         cairo_fill(cr);
     }
     const char* title = "Spelkalaset";
@@ -265,7 +257,7 @@ void DrawTitle(cairo_t* cr, double plate, int letters) {
             double bob = (i % 2 ? -2.0 : 2.0);
             cairo_translate(cr, pen + adv / 2, 46 + bob);
             cairo_rotate(cr, (i % 2 ? 0.06 : -0.06));
-            OutlinedText(cr, one, 0, 0, kLetterColours[i], 6);
+            OutlinedText(cr, one, 0, 0, LETTER_COLOURS[i], 6);
             // A small shine on each letter.
             cairo_restore(cr);
         }
@@ -276,23 +268,23 @@ void DrawTitle(cairo_t* cr, double plate, int letters) {
 // One round menu button in an 82 x 84 frame (centre (41, 42)); kind 0 about, 1 quiz, 2 snack.
 void DrawMenuButton(cairo_t* cr, int kind, bool lit) {
     const double cx = 41, cy = 42;
-    const uint32_t light[3] = {0x9FE0FF, 0xD4F7A0, 0xEBC4FF};
-    const uint32_t colour[3] = {0x2F8CEB, 0x49B83A, 0x9B4DDB};
-    const uint32_t dark[3] = {0x1C5DB0, 0x2D7F26, 0x5E2A9A};
+    const Colour light[3] = {0x9FE0FF, 0xD4F7A0, 0xEBC4FF};
+    const Colour colour[3] = {0x2F8CEB, 0x49B83A, 0x9B4DDB};
+    const Colour dark[3] = {0x1C5DB0, 0x2D7F26, 0x5E2A9A};
     if (lit) {
-        cairo_arc(cr, cx, cy, 39, 0, 2 * kPi);
-        SetRgb(cr, 0xFFE13B);
+        cairo_arc(cr, cx, cy, 39, 0, 2 * PI);
+        SetColour(cr, 0xFFE13B);
         cairo_fill(cr);
     }
     FillBall(cr, cx, cy, lit ? 35 : 36, lit ? 0xFFFFFF : light[kind],
-             lit ? Mix(colour[kind], 0xFFFFFF, 0.25) : colour[kind], dark[kind], 3);
+             lit ? MixRounded(colour[kind], 0xFFFFFF, 0.25) : colour[kind], dark[kind], 3);
     // Gloss.
     cairo_save(cr);
     cairo_translate(cr, cx - 10, cy - 21);
     cairo_scale(cr, 1.6, 0.7);
-    cairo_arc(cr, 0, 0, 8, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 8, 0, 2 * PI);
     cairo_restore(cr);
-    SetRgb(cr, 0xFFFFFF, 0.5);
+    SetColour(cr, 0xFFFFFF, 0.5);
     cairo_fill(cr);
     if (kind == 0) {
         UseFont(cr, "Quicksand", true, 50);
@@ -303,7 +295,7 @@ void DrawMenuButton(cairo_t* cr, int kind, bool lit) {
         OutlinedText(cr, "?", cx + 17, cy + 27, 0xFFFFFF, 4);
     } else {
         DrawChip(cr, cx + 2, cy + 4, 21, 0.5);
-        SetRgb(cr, 0xFFFFFF);
+        SetColour(cr, 0xFFFFFF);
         StarPath(cr, cx - 18, cy - 14, 7, 3, 4, 0);
         cairo_fill(cr);
         StarPath(cr, cx + 20, cy - 17, 5, 2, 4, 0);
@@ -315,8 +307,8 @@ void DrawMenuButton(cairo_t* cr, int kind, bool lit) {
 void DrawExitButton(cairo_t* cr, bool lit) {
     const double c = 35;
     if (lit) {
-        cairo_arc(cr, c, c, 34, 0, 2 * kPi);
-        SetRgb(cr, 0xFFE13B);
+        cairo_arc(cr, c, c, 34, 0, 2 * PI);
+        SetColour(cr, 0xFFE13B);
         cairo_fill(cr);
     }
     FillBall(cr, c, c, lit ? 30 : 31, lit ? 0xFFFFFF : 0xFFA49A, lit ? 0xFF6F61 : 0xE84135,
@@ -324,8 +316,8 @@ void DrawExitButton(cairo_t* cr, bool lit) {
     // The door.
     RoundRectPath(cr, 20, 18, 20, 34, 3);
     FillOutlined(cr, 0xFFE6B8, 0xE9B872, 18, 52, 2.5);
-    SetRgb(cr, kInk);
-    cairo_arc(cr, 35, 36, 2, 0, 2 * kPi);
+    SetColour(cr, INK);
+    cairo_arc(cr, 35, 36, 2, 0, 2 * PI);
     cairo_fill(cr);
     // The arrow out of it.
     cairo_new_path(cr);
@@ -341,14 +333,14 @@ void DrawExitButton(cairo_t* cr, bool lit) {
 }
 
 void DrawPlate(cairo_t* cr) {
-    RoundRectPath(cr, 1.5, 1.5, kPlateW - 3, kPlateH - 3, 15);
-    FillOutlined(cr, 0xFFFFFF, 0xFFE9A8, 1, kPlateH - 1, 2.5);
+    RoundRectPath(cr, 1.5, 1.5, PLATE_W - 3, PLATE_H - 3, 15);
+    FillOutlined(cr, 0xFFFFFF, 0xFFE9A8, 1, PLATE_H - 1, 2.5);
 }
 
-void DrawLabel(cairo_t* cr, const char* text, uint32_t colour) {
+void DrawLabel(cairo_t* cr, const char* text, Colour colour) {
     UseFont(cr, "Andika", true, 17);
-    cairo_move_to(cr, kPlateW / 2.0 - TextWidth(cr, text) / 2, 15);
-    SetRgb(cr, colour);
+    cairo_move_to(cr, PLATE_W / 2.0 - TextWidth(cr, text) / 2, 15);
+    SetColour(cr, colour);
     cairo_show_text(cr, text);
 }
 
@@ -357,7 +349,7 @@ void DrawAbout(cairo_t* cr, const Picture& backdrop) {
     DrawBackdrop(cr);
     // The paper panel, leaving the lower-left corner to the exit button.
     RoundRectPath(cr, 96, 20, 528, 446, 24);
-    SetRgb(cr, 0x1B3D5C, 0.25);
+    SetColour(cr, 0x1B3D5C, 0.25);
     cairo_save(cr);
     cairo_translate(cr, 5, 6);
     cairo_fill(cr);
@@ -368,16 +360,16 @@ void DrawAbout(cairo_t* cr, const Picture& backdrop) {
     UseFont(cr, "Quicksand", true, 36);
     OutlinedText(cr, "Så spelar du", 360, 66, 0xFFC400, 6);
 
-    auto heading = [&](const char* text, double y, uint32_t colour) {
+    auto heading = [&](const char* text, double y, Colour colour) {
         UseFont(cr, "Quicksand", true, 25);
         cairo_move_to(cr, 180, y);
-        SetRgb(cr, colour);
+        SetColour(cr, colour);
         cairo_show_text(cr, text);
     };
     auto line = [&](const char* text, double y) {
         UseFont(cr, "Andika", false, 17);
         cairo_move_to(cr, 180, y);
-        SetRgb(cr, kInk);
+        SetColour(cr, INK);
         cairo_show_text(cr, text);
     };
     auto key = [&](const char* keys, const char* what, double y) {
@@ -386,11 +378,11 @@ void DrawAbout(cairo_t* cr, const Picture& backdrop) {
         RoundRectPath(cr, 178, y - 16, w + 12, 22, 6);
         FillOutlined(cr, 0xFFFFFF, 0xE6ECF5, y - 16, y + 6, 1.5);
         cairo_move_to(cr, 184, y);
-        SetRgb(cr, 0x1F4FA8);
+        SetColour(cr, 0x1F4FA8);
         cairo_show_text(cr, keys);
         UseFont(cr, "Andika", false, 17);
         cairo_move_to(cr, 184 + w + 16, y);
-        SetRgb(cr, kInk);
+        SetColour(cr, INK);
         cairo_show_text(cr, what);
     };
 
@@ -417,12 +409,12 @@ void DrawAbout(cairo_t* cr, const Picture& backdrop) {
 }
 
 // A sunburst of rays from (cx, cy) in two colours.
-void Sunburst(cairo_t* cr, double cx, double cy, uint32_t a, uint32_t b, int rays) {
-    SetRgb(cr, a);
+void Sunburst(cairo_t* cr, double cx, double cy, Colour a, Colour b, int rays) {
+    SetColour(cr, a);
     cairo_paint(cr);
-    SetRgb(cr, b);
+    SetColour(cr, b);
     for (int i = 0; i < rays; i++) {
-        double a0 = i * 2 * kPi / rays, a1 = a0 + kPi / rays;
+        double a0 = i * 2 * PI / rays, a1 = a0 + PI / rays;
         cairo_move_to(cr, cx, cy);
         cairo_line_to(cr, cx + 1200 * std::cos(a0), cy + 1200 * std::sin(a0));
         cairo_line_to(cr, cx + 1200 * std::cos(a1), cy + 1200 * std::sin(a1));
@@ -432,11 +424,11 @@ void Sunburst(cairo_t* cr, double cx, double cy, uint32_t a, uint32_t b, int ray
 }
 
 // A wide soft-coloured stroke around a centred text, under its outline.
-void Halo(cairo_t* cr, const char* text, double cx, double y, uint32_t colour, double width) {
+void Halo(cairo_t* cr, const char* text, double cx, double y, Colour colour, double width) {
     cairo_new_path(cr);
     cairo_move_to(cr, cx - TextWidth(cr, text) / 2, y);
     cairo_text_path(cr, text);
-    SetRgb(cr, colour);
+    SetColour(cr, colour);
     cairo_set_line_width(cr, width);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
@@ -458,7 +450,7 @@ void DrawBananasTitle(cairo_t* cr) {
     UseFont(cr, "Quicksand", true, 92);
     // A white halo, a drop shadow, then the letters.
     Halo(cr, "Bananquiz", 320, 242, 0xFFFFFF, 24);
-    OutlinedText(cr, "Bananquiz", 325, 248, kInk, 10);
+    OutlinedText(cr, "Bananquiz", 325, 248, INK, 10);
     OutlinedText(cr, "Bananquiz", 320, 242, 0xFFC400, 10);
     UseFont(cr, "Andika", true, 28);
     OutlinedText(cr, "Åtta frågor om bananer!", 320, 306, 0x1F6FD1, 6);
@@ -467,11 +459,11 @@ void DrawBananasTitle(cairo_t* cr) {
 void DrawSnacksTitle(cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, 640, 480);
     FillOutlined(cr, 0x120B3A, 0x3A1464, 0, 480, 0);
-    Lcg rng{99};
+    Random rng(RandomAlgorithm::LCG, 99);
     for (int i = 0; i < 140; i++) {
-        double x = rng.Next() * 640, y = rng.Next() * 480, r = 0.6 + rng.Next() * 1.4;
-        SetRgb(cr, i % 7 ? 0xFFFFFF : 0xFFE68A, 0.5 + rng.Next() * 0.5);
-        cairo_arc(cr, x, y, r, 0, 2 * kPi);
+        double x = rng.Unit() * 640, y = rng.Unit() * 480, r = 0.6 + rng.Unit() * 1.4;
+        SetColour(cr, i % 7 ? 0xFFFFFF : 0xFFE68A, 0.5 + rng.Unit() * 0.5);
+        cairo_arc(cr, x, y, r, 0, 2 * PI);
         cairo_fill(cr);
     }
     // A ringed planet.
@@ -481,12 +473,12 @@ void DrawSnacksTitle(cairo_t* cr) {
     cairo_rotate(cr, -0.35);
     cairo_scale(cr, 1, 0.28);
     cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, 92, 0.02 * kPi, 0.98 * kPi);
+    cairo_arc(cr, 0, 0, 92, 0.02 * PI, 0.98 * PI);
     cairo_restore(cr);
-    SetRgb(cr, kInk);
+    SetColour(cr, INK);
     cairo_set_line_width(cr, 9);
     cairo_stroke_preserve(cr);
-    SetRgb(cr, 0xFFD45C);
+    SetColour(cr, 0xFFD45C);
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
     // Chips tumbling through space.
@@ -539,24 +531,24 @@ void MakeMenuArt(const std::string& modeDir) {
         DrawBackdrop(cr);
         DrawPicnic(cr);
         DrawSun(cr);
-        cairo_translate(cr, kTitleX, kTitleY);
+        cairo_translate(cr, TITLE_X, TITLE_Y);
         DrawTitle(cr, 1.0, 11);
     });
 
-    SheetBuilder shapes(kKey, 0x6BC64A);
-    shapes.AddOpaque(withCorners, 0, 480 - kPicnicH, kPicnicW, kPicnicH);
-    shapes.AddOpaque(withCorners, kSunX, 0, kSunW, kSunH);
+    SheetBuilder shapes(KEY, 0x6BC64A);
+    shapes.AddOpaque(withCorners, 0, 480 - PICNIC_H, PICNIC_W, PICNIC_H);
+    shapes.AddOpaque(withCorners, SUN_X, 0, SUN_W, SUN_H);
     // Frames 2..9: the sign opens from its centre, then the letters arrive; each frame holds
     // everything of the one before, so they can be drawn over each other without erasing.
     const double opening[8] = {0.2, 0.45, 0.72, 1.0, 1.0, 1.0, 1.0, 1.0};
     const int letters[8] = {0, 0, 0, 2, 4, 6, 9, 11};
-    shapes.SetBlendPicture(backdrop, kTitleX, kTitleY);
+    shapes.SetBlendPicture(backdrop, TITLE_X, TITLE_Y);
     for (int i = 0; i < 8; i++)
-        shapes.Add(kTitleW, kTitleH, [&](cairo_t* cr) { DrawTitle(cr, opening[i], letters[i]); });
-    shapes.AddOpaque(withCorners, kTitleX, kTitleY, kTitleW, kTitleH);
+        shapes.Add(TITLE_W, TITLE_H, [&](cairo_t* cr) { DrawTitle(cr, opening[i], letters[i]); });
+    shapes.AddOpaque(withCorners, TITLE_X, TITLE_Y, TITLE_W, TITLE_H);
     SaveScreen(modeDir, "bdshapes", shapes.Finish());
 
-    SheetBuilder buttons(kKey, 0x8CD3F7);
+    SheetBuilder buttons(KEY, 0x8CD3F7);
     for (int lit = 0; lit < 2; lit++)
         for (int kind = 0; kind < MENU_BUTTONS; kind++) {
             const MenuPoint at = MENU_BUTTON_REST[kind];
@@ -569,16 +561,16 @@ void MakeMenuArt(const std::string& modeDir) {
     buttons.Add(MENU_EXIT_SIZE, MENU_EXIT_SIZE, [](cairo_t* cr) { DrawExitButton(cr, true); });
     buttons.AddBlank();
     buttons.SetBlendPicture(backdrop, MENU_PLATE_REST[0].x, MENU_PLATE_REST[0].y);
-    buttons.Add(kPlateW, kPlateH, DrawPlate);
-    Picture plate = DrawPicture(kPlateW, kPlateH, [](cairo_t* cr) {
-        SetRgb(cr, 0x8CD3F7);
+    buttons.Add(PLATE_W, PLATE_H, DrawPlate);
+    Picture plate = DrawPicture(PLATE_W, PLATE_H, [](cairo_t* cr) {
+        SetColour(cr, 0x8CD3F7);
         cairo_paint(cr);
         DrawPlate(cr);
     });
     buttons.SetBlendPicture(plate, 0, LABEL_DROP);
-    buttons.Add(kPlateW, kLabelH, [](cairo_t* cr) { DrawLabel(cr, "Om spelen", 0x1F4FA8); });
-    buttons.Add(kPlateW, kLabelH, [](cairo_t* cr) { DrawLabel(cr, "Bananquiz", 0x2E7D22); });
-    buttons.Add(kPlateW, kLabelH, [](cairo_t* cr) { DrawLabel(cr, "Snacksjakten", 0x9B2FC9); });
+    buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Om spelen", 0x1F4FA8); });
+    buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Bananquiz", 0x2E7D22); });
+    buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Snacksjakten", 0x9B2FC9); });
     buttons.SetBlend(0x8CD3F7);
     buttons.Add(24, 32, DrawPointer);
     SaveScreen(modeDir, "buttons", buttons.Finish());

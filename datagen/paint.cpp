@@ -1,6 +1,6 @@
-// paint.cpp - cairo helpers for the cartoon look: colours, rounded paths, gradient fills with
-// ink outlines, outlined text, the pointer and a banana.
-// Depends on: paint.h, art.h (kPi), cairo.
+// paint.cpp - the drawing vocabulary (paint.h): colours, paths, outlined fills, glows, outlined
+// text, the pointer and a banana.
+// Depends on: paint.h, art.h (PI, UseFont), cairo.
 #include "datagen/paint.h"
 
 #include "datagen/art.h"
@@ -8,28 +8,49 @@
 #include <algorithm>
 #include <cmath>
 
-void SetRgb(cairo_t* cr, uint32_t rgb, double alpha) {
-    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                          (rgb & 0xFF) / 255.0, alpha);
+namespace {
+
+// A component 0..1 made from a byte back to that byte.
+double Byte(double component) {
+    return static_cast<double>(std::lround(component * 255));
 }
 
-uint32_t Mix(uint32_t a, uint32_t b, double t) {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        int c = (int)std::lround(ca + (cb - ca) * t);
-        out |= (uint32_t)std::clamp(c, 0, 255) << shift;
-    }
-    return out;
+} // namespace
+
+Colour Mix(Colour a, Colour b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Colour MixRounded(Colour a, Colour b, double t) {
+    auto mix = [t](double ca, double cb) {
+        const double byteA = Byte(ca), byteB = Byte(cb);
+        return std::clamp(static_cast<int>(std::lround(byteA + (byteB - byteA) * t)), 0, 255) /
+               255.0;
+    };
+    return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
+}
+
+Colour Shade(Colour c, double shade) {
+    if (shade <= 1.0) return {c.r * shade, c.g * shade, c.b * shade};
+    double t = std::min(1.0, shade - 1.0);
+    return Mix(c, {1, 1, 1}, t);
+}
+
+void SetColour(cairo_t* cr, Colour c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
+
+void Stop(cairo_pattern_t* p, double at, Colour c, double alpha) {
+    cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, alpha);
 }
 
 void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min(r, std::min(w, h) / 2);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_arc(cr, x + w - r, y + r, r, -PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, PI / 2, PI);
+    cairo_arc(cr, x + r, y + r, r, PI, 3 * PI / 2);
     cairo_close_path(cr);
 }
 
@@ -37,7 +58,7 @@ void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
               double turn) {
     cairo_new_sub_path(cr);
     for (int i = 0; i < 2 * points; i++) {
-        double a = turn + i * kPi / points - kPi / 2;
+        double a = turn + i * PI / points - PI / 2;
         double r = i % 2 ? inner : outer;
         cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
@@ -46,55 +67,89 @@ void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
 
 void CloudPath(cairo_t* cr, double x, double y, double s) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x + 22 * s, y + 30 * s, 18 * s, kPi * 0.5, kPi * 1.5);
-    cairo_arc(cr, x + 46 * s, y + 16 * s, 22 * s, kPi * 1.05, kPi * 1.9);
-    cairo_arc(cr, x + 76 * s, y + 22 * s, 18 * s, kPi * 1.2, kPi * 2.0);
-    cairo_arc(cr, x + 92 * s, y + 34 * s, 14 * s, kPi * 1.5, kPi * 0.5);
+    cairo_arc(cr, x + 22 * s, y + 30 * s, 18 * s, PI * 0.5, PI * 1.5);
+    cairo_arc(cr, x + 46 * s, y + 16 * s, 22 * s, PI * 1.05, PI * 1.9);
+    cairo_arc(cr, x + 76 * s, y + 22 * s, 18 * s, PI * 1.2, PI * 2.0);
+    cairo_arc(cr, x + 92 * s, y + 34 * s, 14 * s, PI * 1.5, PI * 0.5);
     cairo_close_path(cr);
 }
 
-void FillOutlined(cairo_t* cr, uint32_t top, uint32_t bottom, double y0, double y1,
-                  double outline) {
+void SparklePath(cairo_t* cr, double x, double y, double r, double w, double angle) {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < 4; i++) {
+        double a = angle + i * PI / 2, b = a + PI / 4;
+        double tx = x + r * std::cos(a), ty = y + r * std::sin(a);
+        double wx = x + w * std::cos(b), wy = y + w * std::sin(b);
+        if (i == 0)
+            cairo_move_to(cr, tx, ty);
+        else
+            cairo_line_to(cr, tx, ty);
+        cairo_line_to(cr, wx, wy);
+    }
+    cairo_close_path(cr);
+}
+
+void FillOutlined(cairo_t* cr, cairo_pattern_t* fill, Colour outline, double width) {
+    cairo_set_source(cr, fill);
+    cairo_fill_preserve(cr);
+    SetColour(cr, outline);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+void FillOutlined(cairo_t* cr, Colour top, Colour bottom, double y0, double y1, double outline) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(p, 0, ((top >> 16) & 0xFF) / 255.0,
-                                     ((top >> 8) & 0xFF) / 255.0, (top & 0xFF) / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, ((bottom >> 16) & 0xFF) / 255.0,
-                                     ((bottom >> 8) & 0xFF) / 255.0, (bottom & 0xFF) / 255.0);
-    cairo_set_source(cr, p);
+    Stop(p, 0, top);
+    Stop(p, 1, bottom);
     if (outline > 0) {
-        cairo_fill_preserve(cr);
-        SetRgb(cr, kInk);
-        cairo_set_line_width(cr, outline);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
+        FillOutlined(cr, p, INK, outline);
     } else {
+        cairo_set_source(cr, p);
         cairo_fill(cr);
     }
     cairo_pattern_destroy(p);
 }
 
-void FillBall(cairo_t* cr, double cx, double cy, double r, uint32_t light, uint32_t colour,
-              uint32_t dark, double outline) {
+void FillBall(cairo_t* cr, double cx, double cy, double r, Colour light, Colour colour, Colour dark,
+              double outline) {
     cairo_pattern_t* p =
         cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.4, r * 0.1, cx, cy, r);
-    auto stop = [&](double at, uint32_t c) {
-        cairo_pattern_add_color_stop_rgb(p, at, ((c >> 16) & 0xFF) / 255.0,
-                                         ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
-    };
-    stop(0, light);
-    stop(0.55, colour);
-    stop(1, dark);
+    Stop(p, 0, light);
+    Stop(p, 0.55, colour);
+    Stop(p, 1, dark);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_arc(cr, cx, cy, r, 0, 2 * PI);
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
     if (outline > 0) {
-        SetRgb(cr, kInk);
+        SetColour(cr, INK);
         cairo_set_line_width(cr, outline);
         cairo_stroke(cr);
     }
     cairo_new_path(cr);
+}
+
+void Glow(cairo_t* cr, double x, double y, double r, Colour c, double a0) {
+    if (r <= 0) return;
+    cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
+    Stop(p, 0, c, a0);
+    Stop(p, 0.4, c, a0 * 0.45);
+    Stop(p, 1, c, 0);
+    cairo_set_source(cr, p);
+    cairo_arc(cr, x, y, r, 0, 2 * PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+void MeasureText(cairo_t* cr, const char* utf8, const char* family, double size, double* w,
+                 double* h) {
+    UseFont(cr, family, true, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, utf8, &e);
+    *w = e.width;
+    *h = e.height;
 }
 
 double TextWidth(cairo_t* cr, const char* utf8) {
@@ -103,20 +158,43 @@ double TextWidth(cairo_t* cr, const char* utf8) {
     return e.x_advance;
 }
 
-void OutlinedText(cairo_t* cr, const char* utf8, double cx, double y, uint32_t fill,
-                  double outline) {
+void OutlinedText(cairo_t* cr, const char* utf8, double cx, double y, Colour fill, double outline) {
     double x = cx - TextWidth(cr, utf8) / 2;
     cairo_new_path(cr);
     cairo_move_to(cr, x, y);
     cairo_text_path(cr, utf8);
     if (outline > 0) {
-        SetRgb(cr, kInk);
+        SetColour(cr, INK);
         cairo_set_line_width(cr, outline);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke_preserve(cr);
     }
-    SetRgb(cr, fill);
+    SetColour(cr, fill);
     cairo_fill(cr);
+}
+
+void OutlinedGradientText(cairo_t* cr, const char* utf8, const char* family, double size, double cx,
+                          double cy, Colour top, Colour bottom, Colour outline,
+                          double outlineWidth) {
+    cairo_save(cr);
+    UseFont(cr, family, true, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, utf8, &e);
+    double x = cx - e.width / 2 - e.x_bearing, y = cy - e.height / 2 - e.y_bearing;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, y);
+    cairo_text_path(cr, utf8);
+    SetColour(cr, outline);
+    cairo_set_line_width(cr, 2 * outlineWidth);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - e.height / 2, 0, cy + e.height / 2);
+    Stop(p, 0, top);
+    Stop(p, 1, bottom);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
 }
 
 void DrawPointer(cairo_t* cr) {
@@ -155,7 +233,7 @@ void DrawBanana(cairo_t* cr, double x, double y, double w, double h, double angl
     cairo_move_to(cr, -34, -4);
     cairo_curve_to(cr, -20, 14, 20, 14, 36, -6);
     cairo_restore(cr);
-    SetRgb(cr, 0xFFFBD0, 0.8);
+    SetColour(cr, 0xFFFBD0, 0.8);
     cairo_set_line_width(cr, std::max(1.0, h / 14));
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
@@ -165,10 +243,10 @@ void DrawBanana(cairo_t* cr, double x, double y, double w, double h, double angl
     cairo_rotate(cr, angle);
     cairo_scale(cr, w / 100.0, h / 50.0);
     cairo_new_path(cr);
-    cairo_arc(cr, -45, -15, 3.5, 0, 2 * kPi);
+    cairo_arc(cr, -45, -15, 3.5, 0, 2 * PI);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 47, -17, 3.5, 0, 2 * kPi);
+    cairo_arc(cr, 47, -17, 3.5, 0, 2 * PI);
     cairo_restore(cr);
-    SetRgb(cr, 0x6B4A22);
+    SetColour(cr, 0x6B4A22);
     cairo_fill(cr);
 }

@@ -21,13 +21,13 @@
 
 namespace {
 
-const uint32_t kKey = 0xFF00FF;
-const uint32_t kPanel = 0xFFF8DC;
-const int kLastGlyph = 0x99;
+constexpr uint32_t KEY = 0xFF00FF;
+constexpr uint32_t PANEL = 0xFFF8DC;
+const int LAST_GLYPH = 0x99;
 // The tab of the panel that holds the row of right-answer marks at the left edge.
-const int kTabTop = 394, kTabBottom = 442;
+const int TAB_TOP = 394, TAB_BOTTOM = 442;
 
-void DrawLeaf(cairo_t* cr, double x, double y, double length, double angle, uint32_t colour) {
+void DrawLeaf(cairo_t* cr, double x, double y, double length, double angle, Colour colour) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, angle);
@@ -37,14 +37,15 @@ void DrawLeaf(cairo_t* cr, double x, double y, double length, double angle, uint
     cairo_curve_to(cr, length * 0.75, length * 0.2, length * 0.3, length * 0.28, 0, 0);
     cairo_close_path(cr);
     cairo_restore(cr);
-    FillOutlined(cr, Mix(colour, 0xFFFFFF, 0.25), colour, y - length / 2, y + length / 2, 2.5);
+    FillOutlined(cr, MixRounded(colour, 0xFFFFFF, 0.25), colour, y - length / 2, y + length / 2,
+                 2.5);
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, angle);
     cairo_move_to(cr, 4, 0);
     cairo_line_to(cr, length * 0.85, 0);
     cairo_restore(cr);
-    SetRgb(cr, Mix(colour, 0x000000, 0.35));
+    SetColour(cr, MixRounded(colour, 0x000000, 0.35));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 }
@@ -57,7 +58,7 @@ void DrawBackdrop(cairo_t* cr) {
     const double leaves[][4] = {{-10, 10, 90, 0.3},   {40, -8, 100, 0.6},  {120, 4, 80, 0.2},
                                 {640, 14, 95, 2.8},   {600, -6, 100, 2.5}, {520, 6, 80, 2.9},
                                 {-10, 440, 80, -0.4}, {650, 450, 80, 3.5}};
-    const uint32_t greens[] = {0x2E9E44, 0x3DBB52, 0x25803A};
+    const Colour greens[] = {0x2E9E44, 0x3DBB52, 0x25803A};
     for (int i = 0; i < 8; i++)
         DrawLeaf(cr, leaves[i][0], leaves[i][1], leaves[i][2], leaves[i][3], greens[i % 3]);
     // Hanging bananas in the top corners.
@@ -68,28 +69,28 @@ void DrawBackdrop(cairo_t* cr) {
     OutlinedText(cr, "Bananquiz", 320, 50, 0xFFD23F, 7);
     // The panel: one flat colour where the text lines glide.
     RoundRectPath(cr, 6, 66, 628, 388, 20);
-    SetRgb(cr, 0x1B5E4A, 0.3);
+    SetColour(cr, 0x1B5E4A, 0.3);
     cairo_save(cr);
     cairo_translate(cr, 3, 4);
     cairo_fill(cr);
     cairo_restore(cr);
     RoundRectPath(cr, 6, 66, 628, 388, 20);
-    SetRgb(cr, kPanel);
+    SetColour(cr, PANEL);
     cairo_fill_preserve(cr);
-    SetRgb(cr, kInk);
+    SetColour(cr, INK);
     cairo_set_line_width(cr, 3.5);
     cairo_stroke(cr);
     // The row of right-answer marks starts at the screen's left edge (y 402 to 434): there the
     // panel reaches out to the edge in a tab, so the first mark lies on the panel's colour and
     // not on its frame. Only the tab's outline outside the panel is drawn.
-    RoundRectPath(cr, -40, kTabTop, 60, kTabBottom - kTabTop, 12);
-    SetRgb(cr, kPanel);
+    RoundRectPath(cr, -40, TAB_TOP, 60, TAB_BOTTOM - TAB_TOP, 12);
+    SetColour(cr, PANEL);
     cairo_fill(cr);
     cairo_save(cr);
     cairo_rectangle(cr, -10, 0, 18, 480);
     cairo_clip(cr);
-    RoundRectPath(cr, -40, kTabTop, 60, kTabBottom - kTabTop, 12);
-    SetRgb(cr, kInk);
+    RoundRectPath(cr, -40, TAB_TOP, 60, TAB_BOTTOM - TAB_TOP, 12);
+    SetColour(cr, INK);
     cairo_stroke(cr);
     cairo_restore(cr);
     // The character's stage: a soft sunny glow and a grassy mound at the lower right.
@@ -120,7 +121,7 @@ void DrawBackdrop(cairo_t* cr) {
     cairo_translate(cr, 585, 474);
     cairo_scale(cr, 1, 0.25);
     cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, 62, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 62, 0, 2 * PI);
     cairo_restore(cr);
     FillOutlined(cr, 0x9BE36B, 0x5DB83F, 458, 490, 2.5);
 }
@@ -145,7 +146,7 @@ void Limb(cairo_t* cr, double x0, double y0, double x1, double y1, double bend) 
     cairo_move_to(cr, x0, y0);
     double mx = (x0 + x1) / 2 + bend, my = (y0 + y1) / 2;
     cairo_curve_to(cr, mx, my, mx, my, x1, y1);
-    SetRgb(cr, kInk);
+    SetColour(cr, INK);
     cairo_set_line_width(cr, 3.5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
@@ -156,24 +157,24 @@ void Glove(cairo_t* cr, double x, double y) {
 }
 
 // Where the character stands in its frame.
-const double kGround = 134;
+const double GROUND = 134;
 
 // The shadow on the ground, smaller while in the air.
 void DrawShadow(cairo_t* cr, const Pose& p) {
     double shadow = 22 - p.lift * 0.5;
     cairo_save(cr);
-    cairo_translate(cr, 55, kGround + 1);
+    cairo_translate(cr, 55, GROUND + 1);
     cairo_scale(cr, 1, 0.25);
-    cairo_arc(cr, 0, 0, shadow, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, shadow, 0, 2 * PI);
     cairo_restore(cr);
-    SetRgb(cr, 0x3F6E2A, 0.35);
+    SetColour(cr, 0x3F6E2A, 0.35);
     cairo_fill(cr);
 }
 
 // Legs and shoes (they stay on the ground unless the body jumps); dy moves the hips.
 void DrawLegs(cairo_t* cr, double dy, const Pose& p) {
     double hip = 112 + dy;
-    double feet = kGround - 3 - p.lift;
+    double feet = GROUND - 3 - p.lift;
     Limb(cr, 48, hip, 44, feet, -2);
     Limb(cr, 62, hip, 66, feet, 2);
     for (int side = -1; side <= 1; side += 2) {
@@ -182,7 +183,7 @@ void DrawLegs(cairo_t* cr, double dy, const Pose& p) {
         cairo_translate(cr, x + side * 3, feet + 1);
         cairo_scale(cr, 1.6, 1.0);
         cairo_new_path(cr);
-        cairo_arc(cr, 0, 0, 5, 0, 2 * kPi);
+        cairo_arc(cr, 0, 0, 5, 0, 2 * PI);
         cairo_restore(cr);
         FillOutlined(cr, 0xE0484E, 0x9E1F2A, feet - 4, feet + 6, 2);
     }
@@ -193,7 +194,7 @@ void DrawArms(cairo_t* cr, const Pose& p) {
     auto arm = [&](int side, double raise) {
         double sx = 55 + side * 19, sy = 70;
         double reach = 26;
-        double angle = kPi / 2 - side * (0.55 + raise * 2.0);
+        double angle = PI / 2 - side * (0.55 + raise * 2.0);
         double hx = sx + reach * std::cos(angle);
         double hy = sy + reach * std::sin(angle);
         Limb(cr, sx, sy, hx, hy, side * 3);
@@ -217,23 +218,23 @@ void DrawBananaBody(cairo_t* cr) {
     cairo_new_path(cr);
     cairo_move_to(cr, 44, 40);
     cairo_curve_to(cr, 34, 64, 36, 92, 46, 108);
-    SetRgb(cr, 0xFFFCD6, 0.9);
+    SetColour(cr, 0xFFFCD6, 0.9);
     cairo_set_line_width(cr, 3);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
     RoundRectPath(cr, 52, 10, 9, 15, 3);
     FillOutlined(cr, 0x9A6B33, 0x6B4A22, 10, 25, 2.5);
-    SetRgb(cr, 0x6B4A22);
-    cairo_arc(cr, 51.5, 120, 3, 0, 2 * kPi);
+    SetColour(cr, 0x6B4A22);
+    cairo_arc(cr, 51.5, 120, 3, 0, 2 * PI);
     cairo_fill(cr);
 }
 
 // Cheeks.
 void DrawCheeks(cairo_t* cr) {
-    SetRgb(cr, 0xFF8A6B, 0.45);
-    cairo_arc(cr, 40, 72, 6, 0, 2 * kPi);
+    SetColour(cr, 0xFF8A6B, 0.45);
+    cairo_arc(cr, 40, 72, 6, 0, 2 * PI);
     cairo_fill(cr);
-    cairo_arc(cr, 74, 72, 6, 0, 2 * kPi);
+    cairo_arc(cr, 74, 72, 6, 0, 2 * PI);
     cairo_fill(cr);
 }
 
@@ -248,29 +249,29 @@ void DrawEyes(cairo_t* cr, const Pose& p) {
             cairo_translate(cr, ex, ey);
             cairo_scale(cr, 1, std::max(0.15, open) * 1.3);
             cairo_new_path(cr);
-            cairo_arc(cr, 0, 0, 7, 0, 2 * kPi);
+            cairo_arc(cr, 0, 0, 7, 0, 2 * PI);
             cairo_restore(cr);
-            SetRgb(cr, 0xFFFFFF);
+            SetColour(cr, 0xFFFFFF);
             cairo_fill_preserve(cr);
-            SetRgb(cr, kInk);
+            SetColour(cr, INK);
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
             double py = ey + (p.mood < 0 ? 2.5 : 1);
             cairo_save(cr);
             cairo_rectangle(cr, ex - 8, ey - 9.1 * open, 16, 18.2 * open);
             cairo_clip(cr);
-            SetRgb(cr, kInk);
-            cairo_arc(cr, ex + 1, py, 4, 0, 2 * kPi);
+            SetColour(cr, INK);
+            cairo_arc(cr, ex + 1, py, 4, 0, 2 * PI);
             cairo_fill(cr);
-            SetRgb(cr, 0xFFFFFF);
-            cairo_arc(cr, ex + 2.5, py - 1.5, 1.4, 0, 2 * kPi);
+            SetColour(cr, 0xFFFFFF);
+            cairo_arc(cr, ex + 2.5, py - 1.5, 1.4, 0, 2 * PI);
             cairo_fill(cr);
             cairo_restore(cr);
         } else {
             cairo_new_path(cr);
             cairo_move_to(cr, ex - 6, ey);
             cairo_curve_to(cr, ex - 3, ey + 3, ex + 3, ey + 3, ex + 6, ey);
-            SetRgb(cr, kInk);
+            SetColour(cr, INK);
             cairo_set_line_width(cr, 2.2);
             cairo_stroke(cr);
         }
@@ -280,7 +281,7 @@ void DrawEyes(cairo_t* cr, const Pose& p) {
         double up = p.mood > 0 ? 4 : 0;
         cairo_move_to(cr, ex - 5, ey - 12 - up + tilt);
         cairo_line_to(cr, ex + 5, ey - 12 - up - tilt);
-        SetRgb(cr, kInk);
+        SetColour(cr, INK);
         cairo_set_line_width(cr, 2.2);
         cairo_stroke(cr);
     }
@@ -293,7 +294,7 @@ void DrawMouth(cairo_t* cr, const Pose& p) {
         cairo_new_path(cr);
         cairo_move_to(cr, mx - 9, my + 4);
         cairo_curve_to(cr, mx - 4, my - 3, mx + 4, my - 3, mx + 9, my + 4);
-        SetRgb(cr, kInk);
+        SetColour(cr, INK);
         cairo_set_line_width(cr, 2.8);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
@@ -304,7 +305,7 @@ void DrawMouth(cairo_t* cr, const Pose& p) {
             cairo_new_path(cr);
             cairo_move_to(cr, mx - width, my - 2);
             cairo_curve_to(cr, mx - 4, my + 5, mx + 4, my + 5, mx + width, my - 2);
-            SetRgb(cr, kInk);
+            SetColour(cr, INK);
             cairo_set_line_width(cr, 2.8);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_stroke(cr);
@@ -317,15 +318,15 @@ void DrawMouth(cairo_t* cr, const Pose& p) {
             cairo_curve_to(cr, mx + width * 0.8, my + depth, mx - width * 0.8, my + depth,
                            mx - width, my - 2);
             cairo_close_path(cr);
-            SetRgb(cr, 0x7A1E2C);
+            SetColour(cr, 0x7A1E2C);
             cairo_fill_preserve(cr);
             cairo_save(cr);
             cairo_clip_preserve(cr);
-            SetRgb(cr, 0xFF7A8A);
-            cairo_arc(cr, mx, my + depth, depth * 0.55, 0, 2 * kPi);
+            SetColour(cr, 0xFF7A8A);
+            cairo_arc(cr, mx, my + depth, depth * 0.55, 0, 2 * PI);
             cairo_fill(cr);
             cairo_restore(cr);
-            SetRgb(cr, kInk);
+            SetColour(cr, INK);
             cairo_set_line_width(cr, 2.4);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             cairo_stroke(cr);
@@ -349,7 +350,7 @@ void DrawSparkles(cairo_t* cr, const Pose& p) {
     const double spots[4][2] = {{14, 30}, {96, 26}, {10, 80}, {100, 74}};
     for (int i = 0; i < 4; i++) {
         double phase = std::fmod(p.sparkle + i * 0.25, 1.0);
-        double size = 7 * std::sin(kPi * phase);
+        double size = 7 * std::sin(PI * phase);
         if (size < 1) continue;
         StarPath(cr, spots[i][0], spots[i][1] - 6 * phase, size, size * 0.4, 4, phase);
         FillOutlined(cr, 0xFFFFFF, 0xFFD23F, spots[i][1] - 8, spots[i][1] + 8, 1.2);
@@ -385,9 +386,9 @@ void AddAnimation(SheetBuilder& sheet, int frames, Pose (*pose)(int, int)) {
 Pose NormalPose(int f, int n) {
     Pose p;
     double t = (double)f / n;
-    p.lift = 1.5 + 1.5 * std::sin(2 * kPi * t);
-    p.armLeft = 0.05 + 0.05 * std::sin(2 * kPi * t);
-    p.armRight = 0.05 - 0.05 * std::sin(2 * kPi * t);
+    p.lift = 1.5 + 1.5 * std::sin(2 * PI * t);
+    p.armLeft = 0.05 + 0.05 * std::sin(2 * PI * t);
+    p.armRight = 0.05 - 0.05 * std::sin(2 * PI * t);
     if (f == 20 || f == 22) p.blink = 0.6;
     if (f == 21) p.blink = 1;
     return p;
@@ -400,10 +401,10 @@ Pose TalkPose(int f, int n) {
     const double mouth[8] = {0.2, 0.9, 0.5, 1.0, 0.3, 0.8, 0.1, 0.6};
     p.mouth = mouth[(f / 2) % 8] * (f % 2 ? 0.75 : 1.0);
     if (f >= 30) p.mouth = 0; // the loop starts and ends with the mouth shut
-    p.lift = 1 + 1.0 * std::sin(4 * kPi * t);
-    p.armRight = 0.25 + 0.2 * std::sin(2 * kPi * t);
+    p.lift = 1 + 1.0 * std::sin(4 * PI * t);
+    p.armRight = 0.25 + 0.2 * std::sin(2 * PI * t);
     p.armLeft = 0.05;
-    p.lean = 0.03 * std::sin(2 * kPi * t);
+    p.lean = 0.03 * std::sin(2 * PI * t);
     return p;
 }
 
@@ -412,9 +413,9 @@ Pose HappyPose(int f, int n) {
     p.mood = 1;
     // Two jumps, a big one and a small one, and a calm landing.
     if (f < 18)
-        p.lift = 9 * std::sin(kPi * f / 18);
+        p.lift = 9 * std::sin(PI * f / 18);
     else if (f < 30)
-        p.lift = 4 * std::sin(kPi * (f - 18) / 12);
+        p.lift = 4 * std::sin(PI * (f - 18) / 12);
     double arms = f < 32 ? 1.0 : 1.0 - (f - 32) / 7.0;
     p.armLeft = p.armRight = 0.05 + 0.95 * arms;
     p.sparkle = f < 34 ? (double)f / 17 : -1;
@@ -452,7 +453,7 @@ struct FontStyle {
     int height;
     const char* family;
     bool bold;
-    uint32_t ink;
+    Colour ink;
     uint32_t band; // 0: none; else a marker band behind the glyphs
 };
 
@@ -462,7 +463,7 @@ void FitFont(cairo_t* cr, const FontStyle& style, double* size, double* baseline
     double s = style.height;
     UseFont(cr, style.family, style.bold, s);
     double top = 0, bottom = 0;
-    for (int c = 0; c <= kLastGlyph; c++) {
+    for (int c = 0; c <= LAST_GLYPH; c++) {
         const char* text = GlyphText(c);
         if (!text) continue;
         cairo_text_extents_t e;
@@ -478,17 +479,17 @@ void FitFont(cairo_t* cr, const FontStyle& style, double* size, double* baseline
 
 Picture MakeFont(const FontStyle& style, bool pointer) {
     // Ink that overhangs a glyph's advance lies on the neighbour's ground: the band, or the panel.
-    SheetBuilder sheet(kKey, style.band ? style.band : kPanel);
+    SheetBuilder sheet(KEY, style.band ? style.band : PANEL);
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
     cairo_t* measure = cairo_create(scratch);
     double size, baseline;
     FitFont(measure, style, &size, &baseline);
     UseFont(measure, style.family, style.bold, size);
-    for (int c = 0; c <= kLastGlyph; c++) {
+    for (int c = 0; c <= LAST_GLYPH; c++) {
         if (pointer && c == 31) {
-            sheet.SetBlend(kPanel);
+            sheet.SetBlend(PANEL);
             sheet.Add(24, 32, DrawPointer);
-            sheet.SetBlend(style.band ? style.band : kPanel);
+            sheet.SetBlend(style.band ? style.band : PANEL);
             continue;
         }
         const char* text = GlyphText(c);
@@ -510,12 +511,12 @@ Picture MakeFont(const FontStyle& style, bool pointer) {
             [&](cairo_t* cr) {
                 if (style.band) {
                     cairo_rectangle(cr, 0, 0, advance, style.height);
-                    SetRgb(cr, style.band);
+                    SetColour(cr, style.band);
                     cairo_fill(cr);
                 }
                 UseFont(cr, style.family, style.bold, size);
                 cairo_move_to(cr, 0, baseline);
-                SetRgb(cr, style.ink);
+                SetColour(cr, style.ink);
                 cairo_show_text(cr, glyph.c_str());
             },
             overLeft, overRight);
@@ -528,10 +529,10 @@ Picture MakeFont(const FontStyle& style, bool pointer) {
 // The right-answer mark: a golden star turning and pulsing, 50 frames that loop.
 void DrawMark(cairo_t* cr, int f) {
     double t = f / 50.0;
-    double pulse = 1.0 + 0.1 * std::sin(2 * kPi * t * 2);
-    StarPath(cr, 16, 16.5, 13 * pulse, 6 * pulse, 5, t * 2 * kPi / 5);
+    double pulse = 1.0 + 0.1 * std::sin(2 * PI * t * 2);
+    StarPath(cr, 16, 16.5, 13 * pulse, 6 * pulse, 5, t * 2 * PI / 5);
     FillOutlined(cr, 0xFFF3A0, 0xFFB000, 4, 29, 2);
-    SetRgb(cr, 0xFFFFFF, 0.5 + 0.5 * std::sin(2 * kPi * t));
+    SetColour(cr, 0xFFFFFF, 0.5 + 0.5 * std::sin(2 * PI * t));
     StarPath(cr, 12, 13, 3.2, 1.2, 4, 0);
     cairo_fill(cr);
 }
@@ -560,7 +561,7 @@ void MakeQuizArt(const std::string& modeDir) {
                                     {"sad", 36, SadPose}};
     Picture talk;
     for (const Animation& a : animations) {
-        SheetBuilder sheet(kKey, kPanel);
+        SheetBuilder sheet(KEY, PANEL);
         sheet.SetBlendPicture(backdrop, FACE_X, FACE_Y);
         AddAnimation(sheet, a.frames, a.pose);
         Picture picture = sheet.Finish();
@@ -568,7 +569,7 @@ void MakeQuizArt(const std::string& modeDir) {
         if (std::string(a.name) == "talk") talk = picture;
     }
 
-    SheetBuilder marks(kKey, kPanel);
+    SheetBuilder marks(KEY, PANEL);
     marks.SetBlendPicture(backdrop, 0, MARKS_Y);
     for (int f = 0; f < 50; f++)
         marks.Add(MARK_SIZE, MARK_SIZE, [f](cairo_t* cr) { DrawMark(cr, f); });
@@ -600,12 +601,12 @@ void MakeQuizArt(const std::string& modeDir) {
     items.push_back({&font22a, 31, 300, 230});
     SavePreview("banana-sample", backdrop, items);
 
-    SheetBuilder water(kKey, kPanel);
+    SheetBuilder water(KEY, PANEL);
     water.Add(24, 32, [](cairo_t* cr) {
         cairo_new_path(cr);
         cairo_move_to(cr, 12, 2);
         cairo_curve_to(cr, 18, 12, 22, 18, 22, 22);
-        cairo_arc(cr, 12, 22, 10, 0, kPi);
+        cairo_arc(cr, 12, 22, 10, 0, PI);
         cairo_curve_to(cr, 2, 18, 6, 12, 12, 2);
         cairo_close_path(cr);
         FillOutlined(cr, 0xD9F4FF, 0x3FA9F5, 2, 32, 2);

@@ -2,8 +2,10 @@
 // here, the "basic" sheet (snack_basic.cpp), the chips and cheese puffs (snack_food.cpp), the
 // ship (snack_ship.cpp), the saucer and the pickups (snack_things.cpp).
 // The sheets are written under the names the game loads them by (games/snack/snack_assets.h).
-// Depends on: snack_draw.h, art.h (DrawPicture, SaveScreen), the snack game's asset names, cairo.
-#include "datagen/snack_draw.h"
+// Depends on: snack_art.h, paint.h, random.h (value noise), art.h (DrawPicture, SaveScreen), the
+// snack game's asset names, cairo.
+#include "datagen/random.h"
+#include "datagen/snack_art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +19,7 @@
 
 namespace {
 
-const int kWidth = 640, kHeight = 480;
+const int WIDTH = 640, HEIGHT = 480;
 
 // Fractal noise: four octaves of value noise.
 double Fbm(double x, double y, uint32_t seed) {
@@ -32,14 +34,14 @@ double Fbm(double x, double y, uint32_t seed) {
 
 // The dark sky with two soft nebula clouds, painted pixel by pixel.
 void PaintNebula(cairo_t* cr) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, WIDTH, HEIGHT);
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
-    const Rgb space = Hex(kSpaceColour);
-    const Rgb violet = Hex(0x5A2A8C), teal = Hex(0x146C86), rose = Hex(0x8C2F6E);
-    for (int y = 0; y < kHeight; y++)
-        for (int x = 0; x < kWidth; x++) {
+    const Colour space = Colour(SPACE_COLOUR);
+    const Colour violet = Colour(0x5A2A8C), teal = Colour(0x146C86), rose = Colour(0x8C2F6E);
+    for (int y = 0; y < HEIGHT; y++)
+        for (int x = 0; x < WIDTH; x++) {
             double n = Fbm(x / 150.0, y / 150.0, 7);
             double m = Fbm(x / 90.0 + 40, y / 90.0 + 13, 21);
             // A diagonal band from the upper left to the lower right, and a cloud at the left.
@@ -50,7 +52,7 @@ void PaintNebula(cairo_t* cr) {
             double a = std::max(0.0, n - 0.38) * 1.9 * band;
             double b = std::max(0.0, m - 0.42) * 2.0 * cloud;
             double c = std::max(0.0, n * m - 0.22) * 2.2 * band;
-            Rgb col = space;
+            Colour col = space;
             col = Mix(col, violet, std::min(0.55, a));
             col = Mix(col, teal, std::min(0.5, b));
             col = Mix(col, rose, std::min(0.35, c));
@@ -70,39 +72,40 @@ void PaintNebula(cairo_t* cr) {
 }
 
 void PaintStars(cairo_t* cr) {
-    Rand rnd(4711);
-    const Rgb tints[4] = {Hex(0xFFFFFF), Hex(0xCFE3FF), Hex(0xFFF1C4), Hex(0xFFD2E8)};
+    Random rnd(RandomAlgorithm::XORSHIFT_SPREAD, 4711);
+    const Colour tints[4] = {Colour(0xFFFFFF), Colour(0xCFE3FF), Colour(0xFFF1C4),
+                             Colour(0xFFD2E8)};
     // Many faint dots.
     for (int i = 0; i < 420; i++) {
-        double x = rnd.Range(0, kWidth), y = rnd.Range(0, kHeight);
+        double x = rnd.Range(0, WIDTH), y = rnd.Range(0, HEIGHT);
         double a = rnd.Range(0.25, 0.8), r = rnd.Range(0.5, 1.0);
         SetColour(cr, tints[rnd.Next() % 4], a);
-        cairo_arc(cr, x, y, r, 0, 2 * kPi);
+        cairo_arc(cr, x, y, r, 0, 2 * PI);
         cairo_fill(cr);
     }
     // Brighter stars with a glow.
     for (int i = 0; i < 45; i++) {
-        double x = rnd.Range(0, kWidth), y = rnd.Range(0, kHeight);
-        Rgb t = tints[rnd.Next() % 4];
+        double x = rnd.Range(0, WIDTH), y = rnd.Range(0, HEIGHT);
+        Colour t = tints[rnd.Next() % 4];
         Glow(cr, x, y, rnd.Range(3, 6), t, 0.45);
         SetColour(cr, t, 0.95);
-        cairo_arc(cr, x, y, rnd.Range(0.9, 1.4), 0, 2 * kPi);
+        cairo_arc(cr, x, y, rnd.Range(0.9, 1.4), 0, 2 * PI);
         cairo_fill(cr);
     }
     // A few twinkling sparkles.
     const double sparkles[7][3] = {{92, 150, 7},  {300, 60, 6}, {598, 180, 8}, {210, 420, 6},
                                    {470, 300, 5}, {40, 250, 5}, {360, 440, 6}};
     for (const auto& s : sparkles) {
-        Glow(cr, s[0], s[1], s[2] * 1.3, Hex(0xBFD8FF), 0.5);
-        SparklePath(cr, s[0], s[1], s[2], s[2] * 0.18, -kPi / 2);
-        SetColour(cr, Hex(0xF4F8FF), 0.95);
+        Glow(cr, s[0], s[1], s[2] * 1.3, Colour(0xBFD8FF), 0.5);
+        SparklePath(cr, s[0], s[1], s[2], s[2] * 0.18, -PI / 2);
+        SetColour(cr, Colour(0xF4F8FF), 0.95);
         cairo_fill(cr);
     }
 }
 
 // A shaded planet with stripes; a ring when ringTilt > 0.
-void PaintPlanet(cairo_t* cr, double cx, double cy, double r, Rgb light, Rgb dark, Rgb stripe,
-                 double ringTilt) {
+void PaintPlanet(cairo_t* cr, double cx, double cy, double r, Colour light, Colour dark,
+                 Colour stripe, double ringTilt) {
     auto ringPath = [&](bool front) {
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
@@ -110,31 +113,31 @@ void PaintPlanet(cairo_t* cr, double cx, double cy, double r, Rgb light, Rgb dar
         cairo_scale(cr, 1.0, ringTilt);
         cairo_new_path(cr);
         if (front)
-            cairo_arc(cr, 0, 0, r * 1.75, 0, kPi);
+            cairo_arc(cr, 0, 0, r * 1.75, 0, PI);
         else
-            cairo_arc(cr, 0, 0, r * 1.75, kPi, 2 * kPi);
+            cairo_arc(cr, 0, 0, r * 1.75, PI, 2 * PI);
         cairo_restore(cr);
     };
     auto strokeRing = [&](bool front) {
         ringPath(front);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        SetColour(cr, Hex(0x1A1533), 1);
+        SetColour(cr, Colour(0x1A1533), 1);
         cairo_set_line_width(cr, r * 0.32);
         cairo_stroke(cr);
         ringPath(front);
-        SetColour(cr, Hex(0xD9B98A), front ? 0.85 : 0.55);
+        SetColour(cr, Colour(0xD9B98A), front ? 0.85 : 0.55);
         cairo_set_line_width(cr, r * 0.22);
         cairo_stroke(cr);
         ringPath(front);
-        SetColour(cr, Hex(0xF4DEB5), front ? 0.7 : 0.4);
+        SetColour(cr, Colour(0xF4DEB5), front ? 0.7 : 0.4);
         cairo_set_line_width(cr, r * 0.06);
         cairo_stroke(cr);
     };
     if (ringTilt > 0) strokeRing(false);
 
     // Soft atmosphere.
-    Glow(cr, cx, cy, r * 1.25, Mix(light, Hex(0xFFFFFF), 0.2), 0.22);
-    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    Glow(cr, cx, cy, r * 1.25, Mix(light, Colour(0xFFFFFF), 0.2), 0.22);
+    cairo_arc(cr, cx, cy, r, 0, 2 * PI);
     cairo_pattern_t* p =
         cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.45, r * 0.1, cx, cy, r * 1.05);
     Stop(p, 0, Shade(light, 1.15));
@@ -160,15 +163,15 @@ void PaintPlanet(cairo_t* cr, double cx, double cy, double r, Rgb light, Rgb dar
     // The night side.
     cairo_pattern_t* sh = cairo_pattern_create_radial(cx - r * 0.5, cy - r * 0.5, r * 0.9,
                                                       cx - r * 0.3, cy - r * 0.3, r * 2.0);
-    Stop(sh, 0, Hex(0x000000), 0);
-    Stop(sh, 0.55, Hex(0x05041A), 0.6);
-    Stop(sh, 1, Hex(0x05041A), 0.9);
+    Stop(sh, 0, Colour(0x000000), 0);
+    Stop(sh, 0.55, Colour(0x05041A), 0.6);
+    Stop(sh, 1, Colour(0x05041A), 0.9);
     cairo_set_source(cr, sh);
     cairo_paint(cr);
     cairo_pattern_destroy(sh);
     cairo_restore(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-    SetColour(cr, Hex(0x130F2C), 0.9);
+    cairo_arc(cr, cx, cy, r, 0, 2 * PI);
+    SetColour(cr, Colour(0x130F2C), 0.9);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     if (ringTilt > 0) strokeRing(true);
@@ -182,8 +185,8 @@ void Dither(cairo_t* cr) {
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < kHeight; y++)
-        for (int x = 0; x < kWidth; x++) {
+    for (int y = 0; y < HEIGHT; y++)
+        for (int x = 0; x < WIDTH; x++) {
             uint32_t px;
             std::memcpy(&px, data + (size_t)y * stride + 4 * x, 4);
             uint32_t add = (uint32_t)bayer[y & 3][x & 3] / 2; // 0..7: below one 5-bit step
@@ -200,12 +203,12 @@ void Dither(cairo_t* cr) {
 } // namespace
 
 Picture MakeSnackBackdrop() {
-    return DrawPicture(kWidth, kHeight, [](cairo_t* cr) {
+    return DrawPicture(WIDTH, HEIGHT, [](cairo_t* cr) {
         PaintNebula(cr);
         PaintStars(cr);
-        PaintPlanet(cr, 548, 398, 54, Hex(0xE58A5C), Hex(0x5A2340), Hex(0xFFD0A0), 0.32);
-        PaintPlanet(cr, 452, 92, 17, Hex(0x62C6D9), Hex(0x1C3F6B), Hex(0xE8FFFF), 0);
-        PaintPlanet(cr, 86, 396, 9, Hex(0xB7A6E8), Hex(0x3B2C6E), Hex(0xFFFFFF), 0);
+        PaintPlanet(cr, 548, 398, 54, Colour(0xE58A5C), Colour(0x5A2340), Colour(0xFFD0A0), 0.32);
+        PaintPlanet(cr, 452, 92, 17, Colour(0x62C6D9), Colour(0x1C3F6B), Colour(0xE8FFFF), 0);
+        PaintPlanet(cr, 86, 396, 9, Colour(0xB7A6E8), Colour(0x3B2C6E), Colour(0xFFFFFF), 0);
         Dither(cr);
     });
 }

@@ -4,9 +4,9 @@
 // direction, end-of-wave title halves, statistics labels, percent mark, emblem and the game-over
 // sign, each run at the number games/snack/snack_assets.h gives it. Numbers the game never
 // draws are blanks.
-// Depends on: snack_draw.h (helpers, DrawShipBody), art.h (SheetBuilder, UseFont), the snack
+// Depends on: snack_art.h (DrawShipBody), paint.h, art.h (SheetBuilder, UseFont), the snack
 // game's shape numbers and sign places, cairo.
-#include "datagen/snack_draw.h"
+#include "datagen/snack_art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,13 +18,12 @@
 
 namespace {
 
-const Rgb kInk = {0.09, 0.06, 0.16};
-const Rgb kSignTop = {0.50, 0.40, 1.00}, kSignBottom = {0.22, 0.15, 0.62};
-const Rgb kTextTop = {1, 1, 1}, kTextBottom = {1.0, 0.88, 0.45};
+const Colour SIGN_TOP = {0.50, 0.40, 1.00}, SIGN_BOTTOM = {0.22, 0.15, 0.62};
+const Colour TEXT_TOP = {1, 1, 1}, TEXT_BOTTOM = {1.0, 0.88, 0.45};
 
 // Statistics labels: the numbers are drawn 80 pixels right of each sign's right edge, so all
 // frames end at the same x (STAT_LABEL_RIGHT) to line the numbers up.
-const int kLabelHeight = 26;
+const int LABEL_HEIGHT = 26;
 
 [[noreturn]] void FailSheet(const std::string& message) {
     std::fprintf(stderr, "vorn-datagen: %s\n", message.c_str());
@@ -34,21 +33,21 @@ const int kLabelHeight = 26;
 // The hit flash: a star that bursts open, then shrinks while a ring of light spreads out.
 void Flash(cairo_t* cr, int k) {
     const double c = 12, t = k / 9.0;
-    double grow = std::sin(std::min(1.0, t * 2.5) * kPi / 2);
+    double grow = std::sin(std::min(1.0, t * 2.5) * PI / 2);
     double shrink = t < 0.45 ? 1.0 : 1 - (t - 0.45) / 0.55 * 0.7;
     double fade = 1 - std::pow(t, 3.0);
-    Glow(cr, c, c, 5 + 7 * grow, Hex(0xFFC860), 0.85 * fade);
+    Glow(cr, c, c, 5 + 7 * grow, Colour(0xFFC860), 0.85 * fade);
     if (t > 0.3) {
         double rr = 4 + 7.5 * (t - 0.3) / 0.7;
-        cairo_arc(cr, c, c, rr, 0, 2 * kPi);
-        SetColour(cr, Hex(0xFFE08A), 0.9 * fade);
+        cairo_arc(cr, c, c, rr, 0, 2 * PI);
+        SetColour(cr, Colour(0xFFE08A), 0.9 * fade);
         cairo_set_line_width(cr, 1.6 * (1.2 - t));
         cairo_stroke(cr);
     }
     const int rays = 8;
     cairo_new_path(cr);
     for (int i = 0; i < 2 * rays; i++) {
-        double a = i * kPi / rays + t * 0.6;
+        double a = i * PI / rays + t * 0.6;
         double r = ((i % 2) ? 2.5 + 2 * grow : 4 + 6.5 * grow) * shrink;
         double x = c + r * std::cos(a), y = c + r * std::sin(a);
         if (i == 0)
@@ -57,10 +56,10 @@ void Flash(cairo_t* cr, int k) {
             cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
-    SetColour(cr, Mix(Hex(0xFFFDE0), Hex(0xFFB43C), t), std::min(1.0, fade * 1.2));
+    SetColour(cr, Mix(Colour(0xFFFDE0), Colour(0xFFB43C), t), std::min(1.0, fade * 1.2));
     cairo_fill(cr);
-    cairo_arc(cr, c, c, std::max(0.6, 3.2 * (1 - t)), 0, 2 * kPi);
-    SetColour(cr, Hex(0xFFFFFF), fade);
+    cairo_arc(cr, c, c, std::max(0.6, 3.2 * (1 - t)), 0, 2 * PI);
+    SetColour(cr, Colour(0xFFFFFF), fade);
     cairo_fill(cr);
 }
 
@@ -77,13 +76,14 @@ void ScoreGlyph(cairo_t* cr, const char* text, double cellW) {
     double narrow = w > room ? room / w : 1.0;
     cairo_translate(cr, cellW / 2, 0);
     cairo_scale(cr, narrow, 1.0);
-    OutlinedText(cr, text, "Quicksand", size, 0, 10, Hex(0xFFF6A0), Hex(0xFFA21E), kInk, outline);
+    OutlinedGradientText(cr, text, "Quicksand", size, 0, 10, Colour(0xFFF6A0), Colour(0xFFA21E),
+                         SNACK_INK, outline);
 }
 
 void Spark(cairo_t* cr, int k) {
     const double c = 6, t = k / 13.0;
-    Rgb col = t < 0.5 ? Mix(Hex(0xFFFDE0), Hex(0xFFC23C), t * 2)
-                      : Mix(Hex(0xFFC23C), Hex(0xFF4A2A), t * 2 - 1);
+    Colour col = t < 0.5 ? Mix(Colour(0xFFFDE0), Colour(0xFFC23C), t * 2)
+                         : Mix(Colour(0xFFC23C), Colour(0xFF4A2A), t * 2 - 1);
     double r = 3.6 * (1 - t) + 0.9;
     Glow(cr, c, c, r * 1.9, col, 0.7 * (1 - t * 0.6));
     SparklePath(cr, c, c, r * 1.4, r * 0.45, k * 0.45);
@@ -94,12 +94,12 @@ void Spark(cairo_t* cr, int k) {
 void FireShot(cairo_t* cr, int size) {
     // size 0 (shape 41) .. 6 (shape 35)
     const double c = 6, r = 1.8 + size * 0.68;
-    Glow(cr, c, c, std::min(6.0, r * 1.6), Hex(0xFF7A1E), 0.8);
-    cairo_arc(cr, c, c, r * 0.78, 0, 2 * kPi);
+    Glow(cr, c, c, std::min(6.0, r * 1.6), Colour(0xFF7A1E), 0.8);
+    cairo_arc(cr, c, c, r * 0.78, 0, 2 * PI);
     cairo_pattern_t* p = cairo_pattern_create_radial(c - r * 0.2, c - r * 0.2, 0, c, c, r * 0.8);
-    Stop(p, 0, Hex(0xFFFFFF));
-    Stop(p, 0.45, Hex(0xFFF08A));
-    Stop(p, 1, Hex(0xFF9A1E));
+    Stop(p, 0, Colour(0xFFFFFF));
+    Stop(p, 0.45, Colour(0xFFF08A));
+    Stop(p, 1, Colour(0xFF9A1E));
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -107,33 +107,33 @@ void FireShot(cairo_t* cr, int size) {
 
 void Exhaust(cairo_t* cr, int k) {
     const double c = 8, t = k / 14.0;
-    Rgb col = t < 0.3    ? Mix(Hex(0xFFF6C0), Hex(0xFFB02E), t / 0.3)
-              : t < 0.65 ? Mix(Hex(0xFFB02E), Hex(0xF0453A), (t - 0.3) / 0.35)
-                         : Mix(Hex(0xF0453A), Hex(0x7A3A8C), (t - 0.65) / 0.35);
+    Colour col = t < 0.3    ? Mix(Colour(0xFFF6C0), Colour(0xFFB02E), t / 0.3)
+                 : t < 0.65 ? Mix(Colour(0xFFB02E), Colour(0xF0453A), (t - 0.3) / 0.35)
+                            : Mix(Colour(0xF0453A), Colour(0x7A3A8C), (t - 0.65) / 0.35);
     double r = 2.6 + 4.4 * std::sqrt(t), a = 1 - 0.8 * t;
     Glow(cr, c, c, r * 1.25, col, 0.55 * a);
     // A lumpy puff: three overlapping blobs.
     for (int i = 0; i < 3; i++) {
         double ang = i * 2.1 + k * 0.9;
         cairo_arc(cr, c + 0.35 * r * std::cos(ang), c + 0.35 * r * std::sin(ang), r * 0.68, 0,
-                  2 * kPi);
+                  2 * PI);
         SetColour(cr, col, a * 0.85);
         cairo_fill(cr);
     }
     if (t < 0.4) {
-        cairo_arc(cr, c, c, r * 0.4, 0, 2 * kPi);
-        SetColour(cr, Hex(0xFFFFFF), 0.9 * (1 - t / 0.4));
+        cairo_arc(cr, c, c, r * 0.4, 0, 2 * PI);
+        SetColour(cr, Colour(0xFFFFFF), 0.9 * (1 - t / 0.4));
         cairo_fill(cr);
     }
 }
 
 void BombPiece(cairo_t* cr, int k) {
     const double c = 6, r = 5.3 - 0.45 * k;
-    Rgb col = Mix(Hex(0xFF6AD0), Hex(0x9A7BFF), k / 7.0);
+    Colour col = Mix(Colour(0xFF6AD0), Colour(0x9A7BFF), k / 7.0);
     Glow(cr, c, c, std::min(6.0, r * 1.5), col, 0.75);
-    cairo_arc(cr, c, c, r * 0.72, 0, 2 * kPi);
+    cairo_arc(cr, c, c, r * 0.72, 0, 2 * PI);
     cairo_pattern_t* p = cairo_pattern_create_radial(c, c, 0, c, c, r * 0.72);
-    Stop(p, 0, Hex(0xFFFFFF));
+    Stop(p, 0, Colour(0xFFFFFF));
     Stop(p, 0.5, Shade(col, 1.4));
     Stop(p, 1, col);
     cairo_set_source(cr, p);
@@ -146,30 +146,30 @@ void BombIcon(cairo_t* cr) {
     // Fuse.
     cairo_move_to(cr, cx + 4, cy - 6);
     cairo_curve_to(cr, cx + 6, cy - 10, cx + 9, cy - 9, cx + 9.5, cy - 11.5);
-    SetColour(cr, Hex(0xC89A5A));
+    SetColour(cr, Colour(0xC89A5A));
     cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
-    Glow(cr, cx + 9.5, cy - 11.5, 3.5, Hex(0xFFD23C), 0.9);
+    Glow(cr, cx + 9.5, cy - 11.5, 3.5, Colour(0xFFD23C), 0.9);
     SparklePath(cr, cx + 9.5, cy - 11.5, 2.6, 0.7, 0.3);
-    SetColour(cr, Hex(0xFFFBD0));
+    SetColour(cr, Colour(0xFFFBD0));
     cairo_fill(cr);
     // Cap.
-    RoundRect(cr, cx + 1.5, cy - 8.5, 5, 4, 1);
-    SetColour(cr, Hex(0x8088B0));
+    RoundRectPath(cr, cx + 1.5, cy - 8.5, 5, 4, 1);
+    SetColour(cr, Colour(0x8088B0));
     cairo_fill_preserve(cr);
-    SetColour(cr, kInk);
+    SetColour(cr, SNACK_INK);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
     // Ball.
-    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_arc(cr, cx, cy, r, 0, 2 * PI);
     cairo_pattern_t* p = cairo_pattern_create_radial(cx - 2.5, cy - 2.5, 0.5, cx, cy, r * 1.1);
-    Stop(p, 0, Hex(0xC8CCF4));
-    Stop(p, 0.45, Hex(0x6A6EB0));
-    Stop(p, 1, Hex(0x2C2C5E));
-    FillOutline(cr, p, Hex(0x05040E), 1.2);
+    Stop(p, 0, Colour(0xC8CCF4));
+    Stop(p, 0.45, Colour(0x6A6EB0));
+    Stop(p, 1, Colour(0x2C2C5E));
+    FillOutlined(cr, p, Colour(0x05040E), 1.2);
     cairo_pattern_destroy(p);
-    cairo_arc(cr, cx - 2.6, cy - 2.8, 1.6, 0, 2 * kPi);
-    SetColour(cr, Hex(0xFFFFFF), 0.8);
+    cairo_arc(cr, cx - 2.6, cy - 2.8, 1.6, 0, 2 * PI);
+    SetColour(cr, Colour(0xFFFFFF), 0.8);
     cairo_fill(cr);
 }
 
@@ -181,18 +181,18 @@ void LifeIcon(cairo_t* cr) {
 
 void EnergyGauge(cairo_t* cr, int energy) {
     const double x0 = 1, y0 = 1, w = 98, h = 12;
-    RoundRect(cr, x0, y0, w, h, 6);
-    SetColour(cr, Hex(0x1A1640));
+    RoundRectPath(cr, x0, y0, w, h, 6);
+    SetColour(cr, Colour(0x1A1640));
     cairo_fill_preserve(cr);
-    SetColour(cr, kInk);
+    SetColour(cr, SNACK_INK);
     cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
-    const Rgb colours[5] = {Hex(0xFF4A4A), Hex(0xFF9A2E), Hex(0xFFE03A), Hex(0xA8F03A),
-                            Hex(0x3AE88A)};
+    const Colour colours[5] = {Colour(0xFF4A4A), Colour(0xFF9A2E), Colour(0xFFE03A),
+                               Colour(0xA8F03A), Colour(0x3AE88A)};
     const double segW = (w - 6) / 5;
     for (int i = 0; i < 5; i++) {
         double sx = x0 + 3 + i * segW, sy = y0 + 2.5;
-        RoundRect(cr, sx + 0.6, sy, segW - 1.2, h - 5, 3);
+        RoundRectPath(cr, sx + 0.6, sy, segW - 1.2, h - 5, 3);
         if (i < energy) {
             cairo_pattern_t* p = cairo_pattern_create_linear(0, sy, 0, sy + h - 5);
             Stop(p, 0, Shade(colours[i], 1.45));
@@ -202,7 +202,7 @@ void EnergyGauge(cairo_t* cr, int energy) {
             cairo_fill(cr);
             cairo_pattern_destroy(p);
         } else {
-            SetColour(cr, Hex(0x2E2A5C));
+            SetColour(cr, Colour(0x2E2A5C));
             cairo_fill(cr);
         }
     }
@@ -211,13 +211,14 @@ void EnergyGauge(cairo_t* cr, int energy) {
 // A four-pointed twinkle in a 12 x 12 cell; k 0..7 turns and pulses, fade 0..1 dims it.
 void RingStar(cairo_t* cr, int k, double fade) {
     const double c = 6;
-    const Rgb tints[4] = {Hex(0xFFE66B), Hex(0xFF9AD8), Hex(0x8AF0FF), Hex(0xB8FF8A)};
-    Rgb tint = tints[(k / 2) % 4];
-    double r = (4.2 + 1.2 * std::sin(2 * kPi * k / 8)) * (1 - 0.55 * fade);
+    const Colour tints[4] = {Colour(0xFFE66B), Colour(0xFF9AD8), Colour(0x8AF0FF),
+                             Colour(0xB8FF8A)};
+    Colour tint = tints[(k / 2) % 4];
+    double r = (4.2 + 1.2 * std::sin(2 * PI * k / 8)) * (1 - 0.55 * fade);
     double a = 1 - 0.75 * fade;
     Glow(cr, c, c, r * 1.3, tint, 0.7 * a);
-    SparklePath(cr, c, c, r, r * 0.3, k * kPi / 16);
-    SetColour(cr, Mix(Hex(0xFFFFFF), tint, 0.35), a);
+    SparklePath(cr, c, c, r, r * 0.3, k * PI / 16);
+    SetColour(cr, Mix(Colour(0xFFFFFF), tint, 0.35), a);
     cairo_fill(cr);
 }
 
@@ -234,31 +235,31 @@ void Debris(cairo_t* cr, int k) {
     cairo_line_to(cr, -4, 3.5);
     cairo_close_path(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(-5, -5, 5, 5);
-    Stop(p, 0, Shade(Hex(0xFF7A6A), 1.0), fade);
-    Stop(p, 1, Hex(0xA81E3A), fade);
+    Stop(p, 0, Shade(Colour(0xFF7A6A), 1.0), fade);
+    Stop(p, 1, Colour(0xA81E3A), fade);
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
-    SetColour(cr, kInk, fade);
+    SetColour(cr, SNACK_INK, fade);
     cairo_set_line_width(cr, 1.2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
     cairo_move_to(cr, -3, -3.4);
     cairo_line_to(cr, 3.5, 2.5);
-    SetColour(cr, Hex(0xF4F8FF), fade);
+    SetColour(cr, Colour(0xF4F8FF), fade);
     cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
 }
 
 // The plasma bolt of direction d, pointing along (sin a, cos a), a = (d + 17) mod 32 steps.
 void PlasmaBolt(cairo_t* cr, int d) {
-    double a = ((d + 17) % 32) * 2 * kPi / 32;
+    double a = ((d + 17) % 32) * 2 * PI / 32;
     cairo_translate(cr, 11.5, 11.5);
-    cairo_rotate(cr, kPi - a);
+    cairo_rotate(cr, PI - a);
     // Nose toward -y: a glowing drop with a fading tail.
     cairo_save(cr);
     cairo_scale(cr, 0.55, 1.0);
-    Glow(cr, 0, 0, 11, Hex(0x3FD8FF), 0.7);
+    Glow(cr, 0, 0, 11, Colour(0x3FD8FF), 0.7);
     cairo_restore(cr);
     cairo_move_to(cr, 0, -8);
     cairo_curve_to(cr, 3.6, -8, 4.2, -2, 2.6, 2);
@@ -267,31 +268,31 @@ void PlasmaBolt(cairo_t* cr, int d) {
     cairo_curve_to(cr, -4.2, -2, -3.6, -8, 0, -8);
     cairo_close_path(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, -8, 0, 9.5);
-    Stop(p, 0, Hex(0xE8FFFF));
-    Stop(p, 0.5, Hex(0x5CE6FF));
-    Stop(p, 1, Hex(0x2A7BFF), 0.2);
+    Stop(p, 0, Colour(0xE8FFFF));
+    Stop(p, 0.5, Colour(0x5CE6FF));
+    Stop(p, 1, Colour(0x2A7BFF), 0.2);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    cairo_arc(cr, 0, -4.2, 2.2, 0, 2 * kPi);
-    SetColour(cr, Hex(0xFFFFFF));
+    cairo_arc(cr, 0, -4.2, 2.2, 0, 2 * PI);
+    SetColour(cr, Colour(0xFFFFFF));
     cairo_fill(cr);
 }
 
 // A sign plate with its text: rounded, violet, outlined, bright lettering.
 void SignPlate(cairo_t* cr, double x, double y, double w, double h, const char* text, double size) {
-    RoundRect(cr, x + 1, y + 1, w - 2, h - 2, (h - 2) / 2);
+    RoundRectPath(cr, x + 1, y + 1, w - 2, h - 2, (h - 2) / 2);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
-    Stop(p, 0, kSignTop);
-    Stop(p, 1, kSignBottom);
-    FillOutline(cr, p, kInk, 2.0);
+    Stop(p, 0, SIGN_TOP);
+    Stop(p, 1, SIGN_BOTTOM);
+    FillOutlined(cr, p, SNACK_INK, 2.0);
     cairo_pattern_destroy(p);
     // A soft shine along the top.
-    RoundRect(cr, x + h * 0.35, y + 3, w - h * 0.7, (h - 2) * 0.3, (h - 2) * 0.15);
-    SetColour(cr, Hex(0xFFFFFF), 0.22);
+    RoundRectPath(cr, x + h * 0.35, y + 3, w - h * 0.7, (h - 2) * 0.3, (h - 2) * 0.15);
+    SetColour(cr, Colour(0xFFFFFF), 0.22);
     cairo_fill(cr);
-    OutlinedText(cr, text, "Quicksand", size, x + w / 2, y + h / 2, kTextTop, kTextBottom, kInk,
-                 1.6);
+    OutlinedGradientText(cr, text, "Quicksand", size, x + w / 2, y + h / 2, TEXT_TOP, TEXT_BOTTOM,
+                         SNACK_INK, 1.6);
 }
 
 // Width of a plate that holds the text at the font size with some room at the ends.
@@ -303,29 +304,29 @@ double PlateWidth(cairo_t* cr, const char* text, double size, double room) {
 
 void Label(cairo_t* cr, int frameW, const char* text) {
     double w = PlateWidth(cr, text, 17, 26);
-    SignPlate(cr, frameW - w, 0, w, kLabelHeight, text, 17);
+    SignPlate(cr, frameW - w, 0, w, LABEL_HEIGHT, text, 17);
 }
 
 void Emblem(cairo_t* cr, int k) {
     const double c = 12;
-    cairo_arc(cr, c, c, 10.5, 0, 2 * kPi);
+    cairo_arc(cr, c, c, 10.5, 0, 2 * PI);
     cairo_pattern_t* p = cairo_pattern_create_radial(c - 3, c - 3, 1, c, c, 11);
-    Stop(p, 0, Hex(0x7FD0FF));
-    Stop(p, 1, Hex(0x2A4FC0));
+    Stop(p, 0, Colour(0x7FD0FF));
+    Stop(p, 1, Colour(0x2A4FC0));
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
-    SetColour(cr, Hex(0xFFC83A));
+    SetColour(cr, Colour(0xFFC83A));
     cairo_set_line_width(cr, 2.2);
     cairo_stroke_preserve(cr);
-    SetColour(cr, kInk);
+    SetColour(cr, SNACK_INK);
     cairo_set_line_width(cr, 0.9);
     cairo_stroke(cr);
     // A golden star that turns one fifth of a turn over the eight frames.
-    double turn = k * (2 * kPi / 5) / 8 - kPi / 2;
+    double turn = k * (2 * PI / 5) / 8 - PI / 2;
     cairo_new_path(cr);
     for (int i = 0; i < 10; i++) {
-        double a = turn + i * kPi / 5, r = (i % 2) ? 3.0 : 7.2;
+        double a = turn + i * PI / 5, r = (i % 2) ? 3.0 : 7.2;
         double x = c + r * std::cos(a), y = c + r * std::sin(a);
         if (i == 0)
             cairo_move_to(cr, x, y);
@@ -334,16 +335,16 @@ void Emblem(cairo_t* cr, int k) {
     }
     cairo_close_path(cr);
     cairo_pattern_t* s = cairo_pattern_create_linear(0, c - 7, 0, c + 7);
-    Stop(s, 0, Hex(0xFFF6A0));
-    Stop(s, 1, Hex(0xFFA21E));
-    FillOutline(cr, s, kInk, 1.0);
+    Stop(s, 0, Colour(0xFFF6A0));
+    Stop(s, 1, Colour(0xFFA21E));
+    FillOutlined(cr, s, SNACK_INK, 1.0);
     cairo_pattern_destroy(s);
 }
 
 } // namespace
 
 Picture MakeSnackBasic() {
-    SheetBuilder sheet(kSnackKey, kSpaceColour);
+    SheetBuilder sheet(SNACK_KEY, SPACE_COLOUR);
     auto add = [&](int w, int h, const DrawFn& draw) { sheet.Add(w, h, draw); };
     // Each run must begin at the number the game draws it by; blanks fill the gaps.
     auto runAt = [&](BasicShape first) {
@@ -414,7 +415,7 @@ Picture MakeSnackBasic() {
     auto label = [&](int sign, const char* text) {
         const int w = 2 * (STAT_LABEL_RIGHT - STAT_SIGN_REST[sign].x);
         runAt(static_cast<BasicShape>(STAT_SIGN_REST[sign].shape));
-        add(w, kLabelHeight, [w, text](cairo_t* cr) { Label(cr, w, text); });
+        add(w, LABEL_HEIGHT, [w, text](cairo_t* cr) { Label(cr, w, text); });
     };
     runAt(SHAPE_TITLE_TOP);
     add(titleW, TITLE_HALF_HEIGHT, titleHalf(0));

@@ -1,8 +1,11 @@
 // snack_food.cpp - the enemies of the snack game as 3D models rendered with the point renderer:
 // wavy potato chips that tumble through 32 frames (three sizes) and the knobbly cheese puff
 // (48 frames: growing in, a wobbly first turn and a looping turn).
-// Depends on: snack_draw.h (PointRender, noise, rotations), art.h (SheetBuilder).
-#include "datagen/snack_draw.h"
+// Depends on: snack_art.h, point_render.h (PointRender, rotations), random.h (sequences,
+// noise), art.h (SheetBuilder).
+#include "datagen/point_render.h"
+#include "datagen/random.h"
+#include "datagen/snack_art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +13,8 @@
 
 namespace {
 
-const int kChipFrame = 120;
-const int kCheeseFrame = 64;
+const int CHIP_FRAME = 120;
+const int CHEESE_FRAME = 64;
 
 // Rotation by angle a about the unit axis (x, y, z) (Rodrigues' formula).
 Mat3 RotAxis(double x, double y, double z, double a) {
@@ -31,16 +34,16 @@ struct Spot {
 // curl and crinkle ridges; golden, browner at the fried edge, with a few dark spots. The
 // outline shape and the spots come from the seed.
 std::vector<Sample> ChipModel(double radius, uint32_t seed, double step) {
-    Rand rnd(seed);
+    Random rnd(RandomAlgorithm::XORSHIFT_SPREAD, seed);
     const double p1 = rnd.Range(0, 6.28), p2 = rnd.Range(0, 6.28), p3 = rnd.Range(0, 6.28);
     std::vector<Spot> spots;
     for (int i = 0; i < 5; i++) {
         double a = rnd.Range(0, 6.28), d = rnd.Range(0.1, 0.75);
         spots.push_back({d * std::cos(a), d * std::sin(a), rnd.Range(0.07, 0.14)});
     }
-    const double curl = 0.20, ridgeAmp = 0.035 * radius, ridgeK = 2 * kPi / (radius / 2.3);
-    const Rgb gold = Hex(0xF6C650), edge = Hex(0xD9902C), spotCol = Hex(0xA35E22),
-              pale = Hex(0xFFE79A);
+    const double curl = 0.20, ridgeAmp = 0.035 * radius, ridgeK = 2 * PI / (radius / 2.3);
+    const Colour gold = Colour(0xF6C650), edge = Colour(0xD9902C), spotCol = Colour(0xA35E22),
+                 pale = Colour(0xFFE79A);
     std::vector<Sample> model;
     for (double v = -1.2 * radius; v <= 1.2 * radius; v += step)
         for (double u = -1.2 * radius; u <= 1.2 * radius; u += step) {
@@ -53,7 +56,7 @@ std::vector<Sample> ChipModel(double radius, uint32_t seed, double step) {
             double dzdu = 2 * curl * u / radius + ridgeAmp * ridgeK * std::cos(ridgeK * u);
             double dzdv = -2 * curl * v / radius;
             double rel = r / rb;
-            Rgb col = Mix(gold, edge, std::clamp((rel - 0.72) / 0.28, 0.0, 1.0) * 0.7);
+            Colour col = Mix(gold, edge, std::clamp((rel - 0.72) / 0.28, 0.0, 1.0) * 0.7);
             double mottle = Noise2(u / radius * 4 + 10, v / radius * 4, seed);
             col = Mix(col, pale, std::max(0.0, mottle - 0.55) * 0.9);
             for (const Spot& s : spots) {
@@ -69,15 +72,15 @@ std::vector<Sample> ChipModel(double radius, uint32_t seed, double step) {
 
 // The chip model turned for frame f of 32.
 void DrawChip(cairo_t* cr, const std::vector<Sample>& model, double radius, int f) {
-    PointRender pr(kChipFrame, kChipFrame, 3);
-    const double theta = 2 * kPi * f / kChipFrames;
+    PointRender pr(CHIP_FRAME, CHIP_FRAME, 3);
+    const double theta = 2 * PI * f / CHIP_FRAMES;
     // The chip turns about an axis 25 degrees off the line of sight: it spins and its face
     // swings from facing the player to 50 degrees away, squashing to two thirds of its width.
     const Mat3 m = RotAxis(0.34, -0.27, 0.90, theta);
-    const double c = kChipFrame / 2.0;
+    const double c = CHIP_FRAME / 2.0;
     PlotModel(pr, model, m, c, c, 0.35);
     double outline = radius > 25 ? 1.4 : 1.1;
-    PaintSurface(cr, pr.Finish(Hex(0x5A2E12), outline, 2.5), 0, 0);
+    PaintSurface(cr, pr.Finish(Colour(0x5A2E12), outline, 2.5), 0, 0);
 }
 
 // Renders a sphere straight in screen space: every covered subpixel gets the sphere's front
@@ -105,12 +108,12 @@ struct Ball {
 // The cheese puff's balls in model space: a C-shaped curl of overlapping balls with knobs.
 std::vector<Ball> CheeseModel() {
     std::vector<Ball> balls;
-    Rand rnd(99);
+    Random rnd(RandomAlgorithm::XORSHIFT_SPREAD, 99);
     const int count = 30;
     for (int i = 0; i < count; i++) {
         double s = (double)i / (count - 1);
         double phi = -2.3 + 4.6 * s;
-        double taper = 0.72 + 0.28 * std::sin(kPi * s);
+        double taper = 0.72 + 0.28 * std::sin(PI * s);
         double r = 7.6 * taper + rnd.Range(-0.6, 0.6);
         balls.push_back({12.2 * std::cos(phi), 11.2 * std::sin(phi), 3.7 * std::sin(phi * 1.5), r});
     }
@@ -118,7 +121,7 @@ std::vector<Ball> CheeseModel() {
     const size_t core = balls.size();
     for (int i = 0; i < 44; i++) {
         const Ball& b = balls[rnd.Next() % core];
-        double a = rnd.Range(0, 2 * kPi), e = rnd.Range(-1.2, 1.2);
+        double a = rnd.Range(0, 2 * PI), e = rnd.Range(-1.2, 1.2);
         double dist = b.r * 0.78;
         balls.push_back({b.x + dist * std::cos(a) * std::cos(e),
                          b.y + dist * std::sin(a) * std::cos(e), b.z + dist * std::sin(e),
@@ -128,9 +131,9 @@ std::vector<Ball> CheeseModel() {
 }
 
 void DrawCheese(cairo_t* cr, const std::vector<Ball>& balls, int f) {
-    PointRender pr(kCheeseFrame, kCheeseFrame, 3);
+    PointRender pr(CHEESE_FRAME, CHEESE_FRAME, 3);
     // Turning: one turn in 16 frames, from the first appearing frame on.
-    double theta = 2 * kPi * (f - 16) / 16.0;
+    double theta = 2 * PI * (f - 16) / 16.0;
     Mat3 m = Mul(RotAxis(0.35, 1.0, 0.45, theta), RotX(0.5));
     Mat3 inv{};
     for (int i = 0; i < 3; i++)
@@ -147,16 +150,16 @@ void DrawCheese(cairo_t* cr, const std::vector<Ball>& balls, int f) {
         sx = 1 + 0.14 * std::exp(-k / 5.0) * std::sin(k * 1.4 + 1.0);
         sy = 1 / sx;
     }
-    const Rgb orange = Hex(0xFFA632), deep = Hex(0xF27A1E), dust = Hex(0xFFD760),
-              white = Hex(0xFFF6E0);
+    const Colour orange = Colour(0xFFA632), deep = Colour(0xF27A1E), dust = Colour(0xFFD760),
+                 white = Colour(0xFFF6E0);
     auto colourAt = [&](const double p[3]) {
         double n = Noise3(p[0] * 0.35, p[1] * 0.35, p[2] * 0.35, 5);
         double speck = Noise3(p[0] * 1.3 + 7, p[1] * 1.3, p[2] * 1.3, 8);
-        Rgb c = Mix(orange, deep, std::clamp((n - 0.35) * 2.0, 0.0, 1.0) * 0.8);
+        Colour c = Mix(orange, deep, std::clamp((n - 0.35) * 2.0, 0.0, 1.0) * 0.8);
         if (speck > 0.72) c = Mix(c, dust, std::min(1.0, (speck - 0.72) * 5));
         return Mix(c, white, ghost);
     };
-    const double cx = kCheeseFrame / 2.0, cy = kCheeseFrame / 2.0;
+    const double cx = CHEESE_FRAME / 2.0, cy = CHEESE_FRAME / 2.0;
     for (const Ball& b : balls) {
         double p[3] = {b.x, b.y, b.z}, q[3];
         m.Apply(p, q);
@@ -172,7 +175,7 @@ void DrawCheese(cairo_t* cr, const std::vector<Ball>& balls, int f) {
             return colourAt(model);
         });
     }
-    PaintSurface(cr, pr.Finish(Hex(0x6B2A0A), f < 4 ? 0.8 : 1.2, 2.2), 0, 0);
+    PaintSurface(cr, pr.Finish(Colour(0x6B2A0A), f < 4 ? 0.8 : 1.2, 2.2), 0, 0);
 }
 
 } // namespace
@@ -182,16 +185,16 @@ Picture MakeChipSheet(int size) {
     const uint32_t seed = 300 + size;
     // About two samples per subpixel along each axis: no gaps even where the surface is steep.
     const std::vector<Sample> model = ChipModel(radius, seed, 0.45 / 3);
-    SheetBuilder sheet(kSnackKey, kSpaceColour);
-    for (int f = 0; f < kChipFrames; f++)
-        sheet.Add(kChipFrame, kChipFrame, [&](cairo_t* cr) { DrawChip(cr, model, radius, f); });
+    SheetBuilder sheet(SNACK_KEY, SPACE_COLOUR);
+    for (int f = 0; f < CHIP_FRAMES; f++)
+        sheet.Add(CHIP_FRAME, CHIP_FRAME, [&](cairo_t* cr) { DrawChip(cr, model, radius, f); });
     return sheet.Finish();
 }
 
 Picture MakeCheeseSheet() {
     const std::vector<Ball> balls = CheeseModel();
-    SheetBuilder sheet(kSnackKey, kSpaceColour);
+    SheetBuilder sheet(SNACK_KEY, SPACE_COLOUR);
     for (int f = 0; f < 48; f++)
-        sheet.Add(kCheeseFrame, kCheeseFrame, [&](cairo_t* cr) { DrawCheese(cr, balls, f); });
+        sheet.Add(CHEESE_FRAME, CHEESE_FRAME, [&](cairo_t* cr) { DrawCheese(cr, balls, f); });
     return sheet.Finish();
 }

@@ -1,8 +1,9 @@
 // snack_things.cpp - the flying saucer (16 frames of cycling rim lights, a little green pilot
 // under the glass) and the four pickups of 16 frames each: a spinning gold coin and a spinning
 // puffy heart (3D, point renderer), and the fire and plasma weapon bubbles (cairo).
-// Depends on: snack_draw.h, art.h (SheetBuilder), cairo.
-#include "datagen/snack_draw.h"
+// Depends on: snack_art.h, paint.h, point_render.h, art.h (SheetBuilder), cairo.
+#include "datagen/point_render.h"
+#include "datagen/snack_art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,77 +11,76 @@
 
 namespace {
 
-const int kUfoW = 120, kUfoH = 64;
-const int kPickupSize = 40;
-const int kFrames = 16;
-const Rgb kInk = {0.09, 0.06, 0.16};
+const int UFO_W = 120, UFO_H = 64;
+const int PICKUP_SIZE = 40;
+const int FRAMES = 16;
 
 // Where the saucer's parts sit in its frame: the centre of the saucer, and the centre and radii
 // of the glass dome.
-const double kUfoX = 60, kUfoY = 38;
-const double kDomeY = kUfoY - 5, kDomeRX = 20, kDomeRY = 22;
+const double UFO_X = 60, UFO_Y = 38;
+const double DOME_Y = UFO_Y - 5, DOME_RX = 20, DOME_RY = 22;
 
 // The glow of the tractor light underneath.
 void DrawTractorGlow(cairo_t* cr, int f) {
     cairo_save(cr);
-    cairo_translate(cr, kUfoX, kUfoY + 13);
+    cairo_translate(cr, UFO_X, UFO_Y + 13);
     cairo_scale(cr, 1.0, 0.35);
-    Glow(cr, 0, 0, 34, Hex(0x7CFFB8), 0.55 + 0.2 * std::sin(2 * kPi * f / kFrames));
+    Glow(cr, 0, 0, 34, Colour(0x7CFFB8), 0.55 + 0.2 * std::sin(2 * PI * f / FRAMES));
     cairo_restore(cr);
 }
 
 // The saucer.
 void DrawSaucer(cairo_t* cr) {
     cairo_save(cr);
-    cairo_translate(cr, kUfoX, kUfoY);
+    cairo_translate(cr, UFO_X, UFO_Y);
     cairo_scale(cr, 56, 15);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
     cairo_restore(cr);
-    cairo_pattern_t* hull = cairo_pattern_create_linear(0, kUfoY - 15, 0, kUfoY + 15);
-    Stop(hull, 0, Hex(0xF1E9FF));
-    Stop(hull, 0.45, Hex(0xB7A4E6));
-    Stop(hull, 1, Hex(0x5A3F9E));
-    FillOutline(cr, hull, kInk, 1.8);
+    cairo_pattern_t* hull = cairo_pattern_create_linear(0, UFO_Y - 15, 0, UFO_Y + 15);
+    Stop(hull, 0, Colour(0xF1E9FF));
+    Stop(hull, 0.45, Colour(0xB7A4E6));
+    Stop(hull, 1, Colour(0x5A3F9E));
+    FillOutlined(cr, hull, SNACK_INK, 1.8);
     cairo_pattern_destroy(hull);
 }
 
 // The upper deck ring.
 void DrawDeck(cairo_t* cr) {
     cairo_save(cr);
-    cairo_translate(cr, kUfoX, kUfoY - 4);
+    cairo_translate(cr, UFO_X, UFO_Y - 4);
     cairo_scale(cr, 36, 7);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
     cairo_restore(cr);
-    cairo_pattern_t* deck = cairo_pattern_create_linear(0, kUfoY - 11, 0, kUfoY + 3);
-    Stop(deck, 0, Hex(0xFFFFFF));
-    Stop(deck, 1, Hex(0xC9B9F2));
+    cairo_pattern_t* deck = cairo_pattern_create_linear(0, UFO_Y - 11, 0, UFO_Y + 3);
+    Stop(deck, 0, Colour(0xFFFFFF));
+    Stop(deck, 1, Colour(0xC9B9F2));
     cairo_set_source(cr, deck);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(deck);
-    SetColour(cr, Hex(0x7A62B8));
+    SetColour(cr, Colour(0x7A62B8));
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
 }
 
 // The pilot: a round green head with big eyes that look around.
 void DrawPilot(cairo_t* cr, int f) {
-    const double hx = kUfoX, hy = kDomeY - 6;
-    double look = std::sin(2 * kPi * f / kFrames) * 1.4;
+    const double hx = UFO_X, hy = DOME_Y - 6;
+    double look = std::sin(2 * PI * f / FRAMES) * 1.4;
     for (int side = -1; side <= 1; side += 2) {
         cairo_move_to(cr, hx + side * 4, hy - 7);
         cairo_line_to(cr, hx + side * 7, hy - 14);
-        SetColour(cr, Hex(0x3C9A3A));
+        SetColour(cr, Colour(0x3C9A3A));
         cairo_set_line_width(cr, 1.4);
         cairo_stroke(cr);
-        cairo_arc(cr, hx + side * 7, hy - 14, 1.8, 0, 2 * kPi);
-        SetColour(cr, Hex(0xFFE14A));
+        cairo_arc(cr, hx + side * 7, hy - 14, 1.8, 0, 2 * PI);
+        SetColour(cr, Colour(0xFFE14A));
         cairo_fill(cr);
     }
-    cairo_arc(cr, hx, hy + 2, 10, 0, 2 * kPi);
+    cairo_arc(cr, hx, hy + 2, 10, 0, 2 * PI);
     cairo_pattern_t* head = cairo_pattern_create_radial(hx - 3, hy - 2, 1, hx, hy + 2, 11);
-    Stop(head, 0, Hex(0xB8FF8A));
-    Stop(head, 1, Hex(0x3FAE3C));
-    FillOutline(cr, head, Hex(0x1E4A20), 1.0);
+    Stop(head, 0, Colour(0xB8FF8A));
+    Stop(head, 1, Colour(0x3FAE3C));
+    FillOutlined(cr, head, Colour(0x1E4A20), 1.0);
     cairo_pattern_destroy(head);
     bool blink = f == 11;
     for (int side = -1; side <= 1; side += 2) {
@@ -88,23 +88,23 @@ void DrawPilot(cairo_t* cr, int f) {
         if (blink) {
             cairo_move_to(cr, ex - 2.5, ey);
             cairo_line_to(cr, ex + 2.5, ey);
-            SetColour(cr, Hex(0x123312));
+            SetColour(cr, Colour(0x123312));
             cairo_set_line_width(cr, 1.2);
             cairo_stroke(cr);
             continue;
         }
-        cairo_arc(cr, ex, ey, 3.3, 0, 2 * kPi);
-        SetColour(cr, Hex(0xFFFFFF));
+        cairo_arc(cr, ex, ey, 3.3, 0, 2 * PI);
+        SetColour(cr, Colour(0xFFFFFF));
         cairo_fill_preserve(cr);
-        SetColour(cr, Hex(0x123312));
+        SetColour(cr, Colour(0x123312));
         cairo_set_line_width(cr, 0.8);
         cairo_stroke(cr);
-        cairo_arc(cr, ex + look, ey + 0.5, 1.7, 0, 2 * kPi);
-        SetColour(cr, Hex(0x101020));
+        cairo_arc(cr, ex + look, ey + 0.5, 1.7, 0, 2 * PI);
+        SetColour(cr, Colour(0x101020));
         cairo_fill(cr);
     }
-    cairo_arc(cr, hx, hy + 6, 3, 0.15 * kPi, 0.85 * kPi);
-    SetColour(cr, Hex(0x123312));
+    cairo_arc(cr, hx, hy + 6, 3, 0.15 * PI, 0.85 * PI);
+    SetColour(cr, Colour(0x123312));
     cairo_set_line_width(cr, 1.1);
     cairo_stroke(cr);
 }
@@ -113,14 +113,14 @@ void DrawPilot(cairo_t* cr, int f) {
 void DrawDome(cairo_t* cr, int f) {
     cairo_save(cr);
     cairo_new_path(cr);
-    cairo_translate(cr, kUfoX, kDomeY);
-    cairo_scale(cr, kDomeRX, kDomeRY);
-    cairo_arc(cr, 0, 0, 1, kPi, 2 * kPi);
+    cairo_translate(cr, UFO_X, DOME_Y);
+    cairo_scale(cr, DOME_RX, DOME_RY);
+    cairo_arc(cr, 0, 0, 1, PI, 2 * PI);
     cairo_close_path(cr);
     cairo_restore(cr);
-    cairo_pattern_t* glass = cairo_pattern_create_linear(0, kDomeY - kDomeRY, 0, kDomeY);
-    Stop(glass, 0, Hex(0xB8F1FF));
-    Stop(glass, 1, Hex(0x3C7FC4));
+    cairo_pattern_t* glass = cairo_pattern_create_linear(0, DOME_Y - DOME_RY, 0, DOME_Y);
+    Stop(glass, 0, Colour(0xB8F1FF));
+    Stop(glass, 1, Colour(0x3C7FC4));
     cairo_set_source(cr, glass);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(glass);
@@ -130,47 +130,47 @@ void DrawDome(cairo_t* cr, int f) {
     cairo_restore(cr);
     // Shine on the glass and its outline.
     cairo_save(cr);
-    cairo_translate(cr, kUfoX - 10, kDomeY - 12);
+    cairo_translate(cr, UFO_X - 10, DOME_Y - 12);
     cairo_rotate(cr, -0.7);
     cairo_scale(cr, 1.0, 0.45);
-    cairo_arc(cr, 0, 0, 6, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 6, 0, 2 * PI);
     cairo_restore(cr);
-    SetColour(cr, Hex(0xFFFFFF), 0.65);
+    SetColour(cr, Colour(0xFFFFFF), 0.65);
     cairo_fill(cr);
     cairo_save(cr);
-    cairo_translate(cr, kUfoX, kDomeY);
-    cairo_scale(cr, kDomeRX, kDomeRY);
-    cairo_arc(cr, 0, 0, 1, kPi, 2 * kPi);
+    cairo_translate(cr, UFO_X, DOME_Y);
+    cairo_scale(cr, DOME_RX, DOME_RY);
+    cairo_arc(cr, 0, 0, 1, PI, 2 * PI);
     cairo_restore(cr);
-    SetColour(cr, kInk);
+    SetColour(cr, SNACK_INK);
     cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
 
     // The dome's base sits on the deck.
     cairo_save(cr);
-    cairo_translate(cr, kUfoX, kDomeY);
-    cairo_scale(cr, kDomeRX, 3.5);
-    cairo_arc(cr, 0, 0, 1, 0, kPi);
+    cairo_translate(cr, UFO_X, DOME_Y);
+    cairo_scale(cr, DOME_RX, 3.5);
+    cairo_arc(cr, 0, 0, 1, 0, PI);
     cairo_restore(cr);
-    SetColour(cr, Hex(0x7A62B8));
+    SetColour(cr, Colour(0x7A62B8));
     cairo_set_line_width(cr, 1.4);
     cairo_stroke(cr);
 }
 
 // Rim lights: a wave of lit bulbs runs round, each bulb with its own colour.
 void DrawRimLights(cairo_t* cr, int f) {
-    const Rgb colours[3] = {Hex(0xFFE14A), Hex(0xFF6FB5), Hex(0x5CF2FF)};
+    const Colour colours[3] = {Colour(0xFFE14A), Colour(0xFF6FB5), Colour(0x5CF2FF)};
     const int bulbs = 9;
     for (int i = 0; i < bulbs; i++) {
-        double t = kPi * (0.12 + 0.76 * i / (bulbs - 1));
-        double bx = kUfoX - 46 * std::cos(t), by = kUfoY + 3 + 8.5 * std::sin(t);
-        Rgb c = colours[i % 3];
+        double t = PI * (0.12 + 0.76 * i / (bulbs - 1));
+        double bx = UFO_X - 46 * std::cos(t), by = UFO_Y + 3 + 8.5 * std::sin(t);
+        Colour c = colours[i % 3];
         bool lit = (i + f) % 4 == 0 || (i + f) % 4 == 1;
         if (lit) Glow(cr, bx, by, 7, c, 0.7);
-        cairo_arc(cr, bx, by, 2.9, 0, 2 * kPi);
+        cairo_arc(cr, bx, by, 2.9, 0, 2 * PI);
         SetColour(cr, lit ? Shade(c, 1.35) : Shade(c, 0.45));
         cairo_fill_preserve(cr);
-        SetColour(cr, kInk);
+        SetColour(cr, SNACK_INK);
         cairo_set_line_width(cr, 0.9);
         cairo_stroke(cr);
     }
@@ -194,7 +194,7 @@ double Step(double a, double b, double x) {
 double CoinRelief(double x, double y, double r) {
     double d = std::sqrt(x * x + y * y);
     double rim = Step(0.74 * r, 0.82 * r, d) * 0.9;
-    double phi = std::atan2(y, x) + kPi / 2;
+    double phi = std::atan2(y, x) + PI / 2;
     double k = std::fabs(std::cos(2.5 * phi));
     double star = 0.24 * r + 0.32 * r * std::pow(k, 4.0);
     double raised = (1 - Step(star - 0.9, star + 0.6, d)) * 0.9;
@@ -205,7 +205,7 @@ double CoinRelief(double x, double y, double r) {
 std::vector<Sample> CoinModel() {
     std::vector<Sample> model;
     const double R = 14, T = 1.6;
-    const Rgb gold = Hex(0xFFC83A), edge = Hex(0xE59A1C);
+    const Colour gold = Colour(0xFFC83A), edge = Colour(0xE59A1C);
     const double step = 0.3 / 3, e = 0.05;
     for (double y = -R; y <= R; y += step)
         for (double x = -R; x <= R; x += step) {
@@ -213,13 +213,13 @@ std::vector<Sample> CoinModel() {
             double relief = CoinRelief(x, y, R), h = T + relief;
             double hx = (CoinRelief(x + e, y, R) - CoinRelief(x - e, y, R)) / (2 * e);
             double hy = (CoinRelief(x, y + e, R) - CoinRelief(x, y - e, R)) / (2 * e);
-            Rgb col = relief > 0.45 ? Shade(gold, 1.12) : gold;
+            Colour col = relief > 0.45 ? Shade(gold, 1.12) : gold;
             for (int side = -1; side <= 1; side += 2)
                 model.push_back({{(float)x, (float)y, (float)(side * h)},
                                  {(float)(-hx * side), (float)(-hy * side), (float)side},
                                  col});
         }
-    for (double t = 0; t < 2 * kPi; t += step / R)
+    for (double t = 0; t < 2 * PI; t += step / R)
         for (double z = -T; z <= T; z += step)
             model.push_back({{(float)(R * std::cos(t)), (float)(R * std::sin(t)), (float)z},
                              {(float)std::cos(t), (float)std::sin(t), 0.0f},
@@ -228,10 +228,10 @@ std::vector<Sample> CoinModel() {
 }
 
 void DrawCoin(cairo_t* cr, const std::vector<Sample>& model, int f) {
-    PointRender pr(kPickupSize, kPickupSize, 3);
-    const Mat3 m = Mul(RotX(0.25), RotY(2 * kPi * f / kFrames));
-    PlotModel(pr, model, m, kPickupSize / 2.0, kPickupSize / 2.0, 0.4);
-    PaintSurface(cr, pr.Finish(Hex(0x6A3A08), 1.0, 2.0), 0, 0);
+    PointRender pr(PICKUP_SIZE, PICKUP_SIZE, 3);
+    const Mat3 m = Mul(RotX(0.25), RotY(2 * PI * f / FRAMES));
+    PlotModel(pr, model, m, PICKUP_SIZE / 2.0, PICKUP_SIZE / 2.0, 0.4);
+    PaintSurface(cr, pr.Finish(Colour(0x6A3A08), 1.0, 2.0), 0, 0);
 }
 
 // The heart's outline: inside when the classic heart curve's value is negative (u right, v up).
@@ -297,10 +297,10 @@ double Puff(double d) {
 }
 
 void DrawHeart(cairo_t* cr, const HeartField& hf, int f) {
-    PointRender pr(kPickupSize, kPickupSize, 3);
-    const double c = kPickupSize / 2.0;
-    const Mat3 m = Mul(RotX(-0.2), RotY(2 * kPi * f / kFrames));
-    const Rgb red = Hex(0xFF3B5C);
+    PointRender pr(PICKUP_SIZE, PICKUP_SIZE, 3);
+    const double c = PICKUP_SIZE / 2.0;
+    const Mat3 m = Mul(RotX(-0.2), RotY(2 * PI * f / FRAMES));
+    const Colour red = Colour(0xFF3B5C);
     const double step = 0.3 / pr.Sub(), e = 0.25;
     for (double y = -hf.half; y <= hf.half; y += step)
         for (double x = -hf.half; x <= hf.half; x += step) {
@@ -323,22 +323,23 @@ void DrawHeart(cairo_t* cr, const HeartField& hf, int f) {
                     pr.Plot(c + q[0], c + q[1], q[2], nq, red, 0.5);
                 }
         }
-    PaintSurface(cr, pr.Finish(Hex(0x5E0A22), 1.0, 2.5), 0, 0);
+    PaintSurface(cr, pr.Finish(Colour(0x5E0A22), 1.0, 2.5), 0, 0);
 }
 
 // The weapon bubble: a glossy orb with a symbol and two sparkles circling it.
 void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
-    const double c = kPickupSize / 2.0, r = 13.5;
-    const double t = 2 * kPi * f / kFrames;
-    const Rgb hi = fire ? Hex(0xFFD08A) : Hex(0xB9D4FF), mid = fire ? Hex(0xFF7A2E) : Hex(0x6A6CFF),
-              lo = fire ? Hex(0xB3182E) : Hex(0x2A1F8F);
+    const double c = PICKUP_SIZE / 2.0, r = 13.5;
+    const double t = 2 * PI * f / FRAMES;
+    const Colour hi = fire ? Colour(0xFFD08A) : Colour(0xB9D4FF),
+                 mid = fire ? Colour(0xFF7A2E) : Colour(0x6A6CFF),
+                 lo = fire ? Colour(0xB3182E) : Colour(0x2A1F8F);
     Glow(cr, c, c, r + 5, mid, 0.45 + 0.15 * std::sin(t));
-    cairo_arc(cr, c, c, r, 0, 2 * kPi);
+    cairo_arc(cr, c, c, r, 0, 2 * PI);
     cairo_pattern_t* p = cairo_pattern_create_radial(c - 4, c - 5, 1, c, c, r * 1.1);
     Stop(p, 0, hi);
     Stop(p, 0.5, mid);
     Stop(p, 1, lo);
-    FillOutline(cr, p, kInk, 1.6);
+    FillOutlined(cr, p, SNACK_INK, 1.6);
     cairo_pattern_destroy(p);
 
     cairo_save(cr);
@@ -353,22 +354,22 @@ void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
         cairo_curve_to(cr, -7.5, -1, -3 + sway * 0.5, -5, sway, tip);
         cairo_close_path(cr);
         cairo_pattern_t* fl = cairo_pattern_create_linear(0, tip, 0, 9.5);
-        Stop(fl, 0, Hex(0xFFF6B0));
-        Stop(fl, 1, Hex(0xFFB21E));
-        FillOutline(cr, fl, Hex(0x7A1A10), 1.1);
+        Stop(fl, 0, Colour(0xFFF6B0));
+        Stop(fl, 1, Colour(0xFFB21E));
+        FillOutlined(cr, fl, Colour(0x7A1A10), 1.1);
         cairo_pattern_destroy(fl);
         cairo_move_to(cr, sway * 0.6, -2.5);
         cairo_curve_to(cr, 2, 0, 3.8, 3, 3.4, 5);
         cairo_curve_to(cr, 3, 7.5, -3, 7.5, -3.4, 5);
         cairo_curve_to(cr, -3.8, 3, -2, 0, sway * 0.6, -2.5);
         cairo_close_path(cr);
-        SetColour(cr, Hex(0xFF6A1E));
+        SetColour(cr, Colour(0xFF6A1E));
         cairo_fill(cr);
     } else {
         // A lightning bolt.
         double pulse = 1.0 + 0.08 * std::sin(t * 2);
         cairo_scale(cr, pulse, pulse);
-        Glow(cr, 0, 0, 10, Hex(0x9FF6FF), 0.6);
+        Glow(cr, 0, 0, 10, Colour(0x9FF6FF), 0.6);
         cairo_move_to(cr, 2.5, -10.5);
         cairo_line_to(cr, -5.5, 1.5);
         cairo_line_to(cr, -0.5, 1.5);
@@ -377,9 +378,9 @@ void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
         cairo_line_to(cr, 1, -2.5);
         cairo_close_path(cr);
         cairo_pattern_t* fl = cairo_pattern_create_linear(0, -10, 0, 10);
-        Stop(fl, 0, Hex(0xFFFFFF));
-        Stop(fl, 1, Hex(0x7FEFFF));
-        FillOutline(cr, fl, Hex(0x10185A), 1.1);
+        Stop(fl, 0, Colour(0xFFFFFF));
+        Stop(fl, 1, Colour(0x7FEFFF));
+        FillOutlined(cr, fl, Colour(0x10185A), 1.1);
         cairo_pattern_destroy(fl);
     }
     cairo_restore(cr);
@@ -388,17 +389,17 @@ void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
     cairo_translate(cr, c - 6, c - 7.5);
     cairo_rotate(cr, -0.7);
     cairo_scale(cr, 1.0, 0.5);
-    cairo_arc(cr, 0, 0, 4.5, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 4.5, 0, 2 * PI);
     cairo_restore(cr);
-    SetColour(cr, Hex(0xFFFFFF), 0.75);
+    SetColour(cr, Colour(0xFFFFFF), 0.75);
     cairo_fill(cr);
     // Two sparkles circling.
     for (int k = 0; k < 2; k++) {
-        double a = t + k * kPi;
+        double a = t + k * PI;
         double sx = c + 16 * std::cos(a), sy = c + 16 * std::sin(a) * 0.9;
-        Glow(cr, sx, sy, 4, Hex(0xFFFFFF), 0.6);
+        Glow(cr, sx, sy, 4, Colour(0xFFFFFF), 0.6);
         SparklePath(cr, sx, sy, 3.6, 0.9, t);
-        SetColour(cr, Hex(0xFFFBE0));
+        SetColour(cr, Colour(0xFFFBE0));
         cairo_fill(cr);
     }
 }
@@ -406,21 +407,21 @@ void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
 } // namespace
 
 Picture MakeUfoSheet() {
-    SheetBuilder sheet(kSnackKey, kSpaceColour);
-    for (int f = 0; f < kFrames; f++)
-        sheet.Add(kUfoW, kUfoH, [&](cairo_t* cr) { DrawUfo(cr, f); });
+    SheetBuilder sheet(SNACK_KEY, SPACE_COLOUR);
+    for (int f = 0; f < FRAMES; f++)
+        sheet.Add(UFO_W, UFO_H, [&](cairo_t* cr) { DrawUfo(cr, f); });
     return sheet.Finish();
 }
 
 // kind: 1 coin, 2 heart, 3 fire weapon, 4 plasma weapon.
 Picture MakePickupSheet(int kind) {
-    SheetBuilder sheet(kSnackKey, kSpaceColour);
+    SheetBuilder sheet(SNACK_KEY, SPACE_COLOUR);
     HeartField hf;
     if (kind == 2) hf = MakeHeartField();
     std::vector<Sample> coin;
     if (kind == 1) coin = CoinModel();
-    for (int f = 0; f < kFrames; f++)
-        sheet.Add(kPickupSize, kPickupSize, [&](cairo_t* cr) {
+    for (int f = 0; f < FRAMES; f++)
+        sheet.Add(PICKUP_SIZE, PICKUP_SIZE, [&](cairo_t* cr) {
             if (kind == 1)
                 DrawCoin(cr, coin, f);
             else if (kind == 2)

@@ -5,8 +5,9 @@
 // Looping sounds ("beat", "thrust", "backloop") are rendered into a ring: whatever rings on past
 // the loop's end is added at its start, so the loop has no seam. Noise comes from a fixed-seed
 // generator, so the output is the same on every run.
-// Depends on: wave.h (WriteWave, Speak), speech_texts.h (what is said, and how).
+// Depends on: wave.h (WriteWave, Speak), random.h (noise), speech_texts.h (what is said, and how).
 #include "datagen/art.h"
+#include "datagen/random.h"
 #include "datagen/speech_texts.h"
 #include "datagen/wave.h"
 
@@ -20,25 +21,12 @@
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-const double kRate = kSampleRate;
+const double RATE = SAMPLE_RATE;
 
 typedef std::vector<float> Buf;
 
-// A small fixed-seed noise source (xorshift32).
-struct Noise {
-    uint32_t state;
-    explicit Noise(uint32_t seed) : state(seed ? seed : 1) {}
-    float Next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return (float)((state >> 8) * (2.0 / 16777216.0) - 1.0);
-    }
-};
-
 int Samples(double seconds) {
-    return (int)std::lround(seconds * kRate);
+    return (int)std::lround(seconds * RATE);
 }
 
 double MidiHz(int note) {
@@ -83,7 +71,7 @@ void Save(const std::string& dir, const char* name, Buf b, double peak, bool one
 
 // One-pole low-pass filter in place; cutoff in Hz.
 void LowPass(Buf& b, double cutoff) {
-    double a = 1.0 - std::exp(-2.0 * kPi * cutoff / kRate);
+    double a = 1.0 - std::exp(-2.0 * PI * cutoff / RATE);
     double y = 0;
     for (float& v : b) {
         y += a * (v - y);
@@ -98,8 +86,8 @@ void AddGlide(Buf& b, int start, double seconds, double f0, double f1, double am
     for (int i = 0; i < n && start + i < (int)b.size(); i++) {
         double t = (double)i / n;
         double f = f0 * std::pow(f1 / f0, t);
-        phase += 2 * kPi * f / kRate;
-        double env = std::exp(-decay * i / kRate) * std::min(1.0, i / (0.002 * kRate));
+        phase += 2 * PI * f / RATE;
+        double env = std::exp(-decay * i / RATE) * std::min(1.0, i / (0.002 * RATE));
         b[start + i] += (float)(amp * env * std::sin(phase));
     }
 }
@@ -108,11 +96,11 @@ void AddGlide(Buf& b, int start, double seconds, double f0, double f1, double am
 
 Buf Click() {
     Buf b(Samples(0.07), 0);
-    Noise noise(11);
+    Random noise(RandomAlgorithm::XORSHIFT, 11);
     AddGlide(b, 0, 0.07, 2200, 1400, 0.7, 90);
     AddGlide(b, 0, 0.05, 900, 700, 0.5, 120);
     for (int i = 0; i < Samples(0.006); i++)
-        b[i] += 0.6f * noise.Next() * (1.0f - i / 132.0f);
+        b[i] += 0.6f * noise.Signed() * (1.0f - i / 132.0f);
     return b;
 }
 
@@ -126,10 +114,10 @@ Buf Alarm() {
     Buf b(Samples(1.2), 0);
     double phase = 0;
     for (int i = 0; i < (int)b.size(); i++) {
-        double t = i / kRate;
+        double t = i / RATE;
         int step = (int)(t / 0.15);
         double f = step % 2 ? 660 : 880;
-        phase += 2 * kPi * f / kRate;
+        phase += 2 * PI * f / RATE;
         double local = std::fmod(t, 0.15);
         double env = std::min(1.0, local / 0.005) * std::min(1.0, (0.15 - local) / 0.01);
         // A soft square: the first odd harmonics only.
@@ -148,9 +136,9 @@ Buf Beat() {
         double phase = 0;
         for (int i = 0; i < n; i++) {
             double t = (double)i / n;
-            double f = f0 * (1.0 + 0.25 * std::sin(kPi * t));
-            phase += 2 * kPi * f / kRate;
-            double env = std::sin(kPi * t);
+            double f = f0 * (1.0 + 0.25 * std::sin(PI * t));
+            phase += 2 * PI * f / RATE;
+            double env = std::sin(PI * t);
             env *= env;
             double v = std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase);
             ring[(start + i) % length] += (float)(amp * env * v);
@@ -171,13 +159,13 @@ Buf ChipHit() {
 
 Buf Explosion() {
     Buf b(Samples(1.3), 0);
-    Noise noise(23);
+    Random noise(RandomAlgorithm::XORSHIFT, 23);
     double low = 0, lower = 0;
     for (int i = 0; i < (int)b.size(); i++) {
-        double t = i / kRate;
+        double t = i / RATE;
         double cutoff = 2500 * std::exp(-3.5 * t) + 120;
-        double a = 1.0 - std::exp(-2.0 * kPi * cutoff / kRate);
-        low += a * (noise.Next() - low);
+        double a = 1.0 - std::exp(-2.0 * PI * cutoff / RATE);
+        low += a * (noise.Signed() - low);
         lower += 0.02 * (low - lower);
         double env = std::exp(-2.8 * t) * std::min(1.0, t / 0.004);
         b[i] = (float)(env * (low + 2.5 * lower));
@@ -191,22 +179,22 @@ Buf Explosion() {
 Buf Thrust() {
     const int length = Samples(1.0);
     Buf ring(length, 0);
-    Noise noise(37);
+    Random noise(RandomAlgorithm::XORSHIFT, 37);
     std::vector<double> phase, amp;
     std::vector<int> freq;
     for (int f = 25; f <= 420; f++) {
         freq.push_back(f);
-        phase.push_back((noise.Next() + 1.0) * kPi);
+        phase.push_back((noise.Signed() + 1.0) * PI);
         amp.push_back(1.0 / std::sqrt((double)f) * (f < 90 ? 1.6 : 1.0));
     }
     for (size_t k = 0; k < freq.size(); k++) {
-        double w = 2 * kPi * freq[k] / kRate;
+        double w = 2 * PI * freq[k] / RATE;
         for (int i = 0; i < length; i++)
             ring[i] += (float)(amp[k] * std::sin(w * i + phase[k]));
     }
     for (int i = 0; i < length; i++) {
         double t = (double)i / length;
-        ring[i] *= (float)(0.85 + 0.15 * std::sin(2 * kPi * 6 * t));
+        ring[i] *= (float)(0.85 + 0.15 * std::sin(2 * PI * 6 * t));
     }
     return ring;
 }
@@ -218,7 +206,7 @@ Buf ZapBomb() {
     for (int i = 0; i < (int)b.size(); i++) {
         double t = (double)i / b.size();
         double f = 1500 * std::pow(90.0 / 1500.0, t);
-        phase += 2 * kPi * f / kRate;
+        phase += 2 * PI * f / RATE;
         double v = std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase);
         b[i] = (float)(v * (1.0 - t) * (1.0 - t));
     }
@@ -232,7 +220,7 @@ Buf ZapShot() {
     for (int i = 0; i < (int)b.size(); i++) {
         double t = (double)i / b.size();
         double f = 2400 * std::pow(500.0 / 2400.0, t);
-        phase += 2 * kPi * f / kRate;
+        phase += 2 * PI * f / RATE;
         double v = std::sin(phase) + 0.35 * std::sin(3 * phase);
         b[i] = (float)(v * (1.0 - t));
     }
@@ -244,18 +232,18 @@ Buf Crunch(int variant) {
     const double seconds[] = {0.22, 0.3, 0.18};
     const double cutoff[] = {3000, 2200, 4200};
     Buf b(Samples(seconds[variant]), 0);
-    Noise noise(100 + variant * 17);
+    Random noise(RandomAlgorithm::XORSHIFT, 100 + variant * 17);
     int crackle = 0;
     float crackleAmp = 0;
     for (int i = 0; i < (int)b.size(); i++) {
         double t = (double)i / b.size();
         if (crackle <= 0) {
-            crackle = 80 + (int)((noise.Next() + 1.0) * 260);
-            crackleAmp = 0.4f + 0.6f * std::fabs(noise.Next());
+            crackle = 80 + (int)((noise.Signed() + 1.0) * 260);
+            crackleAmp = 0.4f + 0.6f * std::fabs(noise.Signed());
         }
         crackle--;
         double env = std::pow(1.0 - t, 1.5);
-        b[i] = (float)(noise.Next() * crackleAmp * env);
+        b[i] = (float)(noise.Signed() * crackleAmp * env);
     }
     LowPass(b, cutoff[variant]);
     AddGlide(b, 0, seconds[variant] * 0.6, 260 + 60 * variant, 120, 0.15, 25);
@@ -264,10 +252,10 @@ Buf Crunch(int variant) {
 
 Buf Bump() {
     Buf b(Samples(0.28), 0);
-    Noise noise(59);
+    Random noise(RandomAlgorithm::XORSHIFT, 59);
     AddGlide(b, 0, 0.28, 140, 55, 1.0, 14);
     for (int i = 0; i < Samples(0.015); i++)
-        b[i] += 0.4f * noise.Next() * (1.0f - i / 330.0f);
+        b[i] += 0.4f * noise.Signed() * (1.0f - i / 330.0f);
     return b;
 }
 
@@ -275,11 +263,11 @@ Buf Bump() {
 void AddBell(Buf& b, int start, double f, double amp, double seconds) {
     int n = Samples(seconds);
     for (int i = 0; i < n && start + i < (int)b.size(); i++) {
-        double t = i / kRate;
+        double t = i / RATE;
         double env = std::exp(-6.0 * t) * std::min(1.0, t / 0.002);
-        double v = std::sin(2 * kPi * f * t) +
-                   0.4 * std::sin(2 * kPi * f * 2.76 * t) * std::exp(-8 * t) +
-                   0.2 * std::sin(2 * kPi * f * 5.4 * t) * std::exp(-12 * t);
+        double v = std::sin(2 * PI * f * t) +
+                   0.4 * std::sin(2 * PI * f * 2.76 * t) * std::exp(-8 * t) +
+                   0.2 * std::sin(2 * PI * f * 5.4 * t) * std::exp(-12 * t);
         b[start + i] += (float)(amp * env * v);
     }
 }
@@ -297,8 +285,8 @@ Buf Coin() {
     auto note = [&](int start, int length, double f) {
         double phase = 0;
         for (int i = 0; i < length && start + i < (int)b.size(); i++) {
-            phase += 2 * kPi * f / kRate;
-            double env = std::exp(-5.0 * i / kRate);
+            phase += 2 * PI * f / RATE;
+            double env = std::exp(-5.0 * i / RATE);
             double v = std::sin(phase) + 0.3 * std::sin(3 * phase) + 0.12 * std::sin(5 * phase);
             b[start + i] += (float)(env * v);
         }
@@ -311,8 +299,8 @@ Buf Coin() {
 // ---- The background loop ------------------------------------------------------------------
 
 // 126 beats a minute makes an eighth note exactly 5250 samples; eight bars of 4/4.
-const int kEighth = 5250;
-const int kBars = 8;
+const int EIGHTH = 5250;
+const int BARS = 8;
 
 struct Ring {
     Buf b;
@@ -323,10 +311,10 @@ void Pluck(Ring& ring, long start, double f, double seconds, double amp, double 
     int n = Samples(seconds);
     double phase = 0;
     for (int i = 0; i < n; i++) {
-        double t = i / kRate;
-        phase += 2 * kPi * f / kRate;
+        double t = i / RATE;
+        phase += 2 * PI * f / RATE;
         double env = std::exp(-4.0 * t) * std::min(1.0, t / 0.004);
-        double tail = std::min(1.0, (n - i) / (0.02 * kRate));
+        double tail = std::min(1.0, (n - i) / (0.02 * RATE));
         double v = std::sin(phase) + bright * std::sin(2 * phase) * std::exp(-8 * t) +
                    bright * 0.5 * std::sin(3 * phase) * std::exp(-10 * t);
         ring.Add(start + i, (float)(amp * env * tail * v));
@@ -337,11 +325,11 @@ void Lead(Ring& ring, long start, double f, double seconds, double amp) {
     int n = Samples(seconds);
     double phase = 0;
     for (int i = 0; i < n; i++) {
-        double t = i / kRate;
-        double vibrato = 1.0 + 0.004 * std::sin(2 * kPi * 5.5 * t) * std::min(1.0, t / 0.15);
-        phase += 2 * kPi * f * vibrato / kRate;
+        double t = i / RATE;
+        double vibrato = 1.0 + 0.004 * std::sin(2 * PI * 5.5 * t) * std::min(1.0, t / 0.15);
+        phase += 2 * PI * f * vibrato / RATE;
         double env = std::min(1.0, t / 0.01) * (0.65 + 0.35 * std::exp(-6 * t));
-        double tail = std::min(1.0, (n - i) / (0.03 * kRate));
+        double tail = std::min(1.0, (n - i) / (0.03 * RATE));
         double v = std::sin(phase) + 0.25 * std::sin(2 * phase) + 0.18 * std::sin(3 * phase) +
                    0.06 * std::sin(5 * phase);
         ring.Add(start + i, (float)(amp * env * tail * v));
@@ -352,29 +340,29 @@ void Kick(Ring& ring, long start) {
     int n = Samples(0.18);
     double phase = 0;
     for (int i = 0; i < n; i++) {
-        double t = i / kRate;
-        phase += 2 * kPi * (50 + 90 * std::exp(-30 * t)) / kRate;
+        double t = i / RATE;
+        phase += 2 * PI * (50 + 90 * std::exp(-30 * t)) / RATE;
         ring.Add(start + i, (float)(0.55 * std::exp(-16 * t) * std::sin(phase)));
     }
 }
 
-void Snare(Ring& ring, long start, Noise& noise) {
+void Snare(Ring& ring, long start, Random& noise) {
     int n = Samples(0.16);
     double low = 0;
     for (int i = 0; i < n; i++) {
-        double t = i / kRate;
-        low += 0.5 * (noise.Next() - low);
-        double v = low * std::exp(-22 * t) + 0.4 * std::sin(2 * kPi * 190 * t) * std::exp(-30 * t);
+        double t = i / RATE;
+        low += 0.5 * (noise.Signed() - low);
+        double v = low * std::exp(-22 * t) + 0.4 * std::sin(2 * PI * 190 * t) * std::exp(-30 * t);
         ring.Add(start + i, (float)(0.22 * v));
     }
 }
 
-void Hat(Ring& ring, long start, Noise& noise, double amp) {
+void Hat(Ring& ring, long start, Random& noise, double amp) {
     int n = Samples(0.04);
     double prev = 0;
     for (int i = 0; i < n; i++) {
-        double t = i / kRate;
-        double x = noise.Next();
+        double t = i / RATE;
+        double x = noise.Signed();
         double high = x - prev; // a crude high-pass: the difference of neighbours
         prev = x;
         ring.Add(start + i, (float)(amp * high * std::exp(-90 * t)));
@@ -383,12 +371,12 @@ void Hat(Ring& ring, long start, Noise& noise, double amp) {
 
 Buf BackLoop() {
     Ring ring;
-    ring.b.assign((size_t)kEighth * 8 * kBars, 0);
-    Noise noise(71);
+    ring.b.assign((size_t)EIGHTH * 8 * BARS, 0);
+    Random noise(RandomAlgorithm::XORSHIFT, 71);
     // Chords C, Am, F, G twice; roots for the bass and triads for the off-beat stabs.
-    const int roots[kBars] = {48, 45, 41, 43, 48, 45, 41, 43};
-    const int triads[kBars][3] = {{60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {55, 59, 62},
-                                  {60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {55, 59, 62}};
+    const int roots[BARS] = {48, 45, 41, 43, 48, 45, 41, 43};
+    const int triads[BARS][3] = {{60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {55, 59, 62},
+                                 {60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {55, 59, 62}};
     struct Note {
         int at, length, pitch;
     };
@@ -401,23 +389,23 @@ Buf BackLoop() {
         {50, 2, 84}, {52, 1, 86}, {53, 1, 84}, {54, 2, 81}, {56, 2, 79}, {58, 2, 74}, {60, 2, 71},
         {62, 2, 67}};
     for (const Note& n : melody)
-        Lead(ring, (long)n.at * kEighth, MidiHz(n.pitch), n.length * kEighth / kRate * 0.92, 0.22);
-    for (int bar = 0; bar < kBars; bar++) {
-        long base = (long)bar * 8 * kEighth;
+        Lead(ring, (long)n.at * EIGHTH, MidiHz(n.pitch), n.length * EIGHTH / RATE * 0.92, 0.22);
+    for (int bar = 0; bar < BARS; bar++) {
+        long base = (long)bar * 8 * EIGHTH;
         int r = roots[bar];
         const int bass[][3] = {{0, 2, 0}, {2, 1, 12}, {3, 1, 0}, {4, 2, 7}, {6, 2, 12}};
         for (const auto& s : bass)
-            Pluck(ring, base + (long)s[0] * kEighth, MidiHz(r + s[2]), s[1] * kEighth / kRate, 0.32,
+            Pluck(ring, base + (long)s[0] * EIGHTH, MidiHz(r + s[2]), s[1] * EIGHTH / RATE, 0.32,
                   0.5);
         for (int e = 1; e < 8; e += 2)
             for (int k = 0; k < 3; k++)
-                Pluck(ring, base + (long)e * kEighth, MidiHz(triads[bar][k]), 0.18, 0.07, 0.8);
+                Pluck(ring, base + (long)e * EIGHTH, MidiHz(triads[bar][k]), 0.18, 0.07, 0.8);
         Kick(ring, base);
-        Kick(ring, base + 4 * kEighth);
-        Snare(ring, base + 2 * kEighth, noise);
-        Snare(ring, base + 6 * kEighth, noise);
+        Kick(ring, base + 4 * EIGHTH);
+        Snare(ring, base + 2 * EIGHTH, noise);
+        Snare(ring, base + 6 * EIGHTH, noise);
         for (int e = 0; e < 8; e++)
-            Hat(ring, base + (long)e * kEighth, noise, e % 2 ? 0.12 : 0.07);
+            Hat(ring, base + (long)e * EIGHTH, noise, e % 2 ? 0.12 : 0.07);
     }
     return ring.b;
 }
@@ -449,20 +437,20 @@ Buf Voice(const std::string& text, int speed, int pitch, double maxPause = 0) {
 }
 
 // A comment or a closing speech: spoken at the text's pace, faster in steps of five words a
-// minute (up to kFastestSpeech) until it lasts at most its limit.
+// minute (up to FASTEST_SPEECH) until it lasts at most its limit.
 Buf FittedVoice(const SpokenText& spoken, int pitch) {
     const double pause = 0.1;
     int speed = spoken.speed;
     Buf b = Voice(spoken.text, speed, pitch, pause);
     if (spoken.longestMs <= 0) return b;
     const size_t limit = (size_t)Samples(spoken.longestMs / 1000.0);
-    while (b.size() > limit && speed < kFastestSpeech)
+    while (b.size() > limit && speed < FASTEST_SPEECH)
         b = Voice(spoken.text, speed += 5, pitch, pause);
     if (b.size() > limit) {
         std::fprintf(stderr,
                      "vorn-datagen: \"%s\" lasts %.2f s even at %d words a minute: "
                      "more than its %.2f s\n",
-                     spoken.text, b.size() / kRate, speed, spoken.longestMs / 1000.0);
+                     spoken.text, b.size() / RATE, speed, spoken.longestMs / 1000.0);
         std::exit(1);
     }
     return b;
@@ -510,8 +498,8 @@ void MakeSounds(const std::string& dataDir) {
     Save(snack, "coin", Coin(), 0.3);
 
     const int shipPitch = 40, bananaPitch = 62;
-    Save(quiz, QUIZ_WELCOME_SAMPLE, Welcome(kWelcomeText, bananaPitch), 0.85);
-    for (const SpokenText& spoken : kSpokenTexts) {
+    Save(quiz, QUIZ_WELCOME_SAMPLE, Welcome(WELCOME_TEXT, bananaPitch), 0.85);
+    for (const SpokenText& spoken : SPOKEN_TEXTS) {
         bool ship = std::string(spoken.mode) == "snacks";
         Save(ship ? snack : quiz, spoken.name, FittedVoice(spoken, ship ? shipPitch : bananaPitch),
              ship ? 0.7 : 0.85);

@@ -66,8 +66,8 @@ void WriteWave(const std::string& path, const std::vector<int16_t>& samples) {
     Put32(out, 16);
     Put16(out, 1); // PCM
     Put16(out, 1); // mono
-    Put32(out, kSampleRate);
-    Put32(out, kSampleRate * 2);
+    Put32(out, SAMPLE_RATE);
+    Put32(out, SAMPLE_RATE * 2);
     Put16(out, 2);
     Put16(out, 16);
     out.insert(out.end(), {'d', 'a', 't', 'a'});
@@ -95,7 +95,7 @@ bool ReadWave(const std::vector<uint8_t>& image, std::vector<int16_t>* samples) 
             if (size < 16 || body + 16 > image.size()) return false;
             // PCM, one channel, 16 bit at our rate: what espeak-ng writes.
             if (Get16(chunk + 8) != 1 || Get16(chunk + 10) != 1 ||
-                Get32(chunk + 12) != (uint32_t)kSampleRate || Get16(chunk + 22) != 16)
+                Get32(chunk + 12) != (uint32_t)SAMPLE_RATE || Get16(chunk + 22) != 16)
                 return false;
             format = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {

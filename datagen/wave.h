@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-const int kSampleRate = 22050;
+const int SAMPLE_RATE = 22050;
 
 // Writes the samples as a RIFF WAVE file (PCM, 1 channel, 22050 Hz, 16 bit). Exits on failure.
 void WriteWave(const std::string& path, const std::vector<int16_t>& samples);

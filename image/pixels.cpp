@@ -2,18 +2,15 @@
 //
 // Owns no table. Components are cut when narrowed and padded with zero bits when widened,
 // never rounded. 15- and 16-bit words are stored least significant byte first.
-// Depends on: app (error report).
+// Depends on: pixelwords.h (one colour to and from a word), app (error report).
 #include "image/pixels.h"
 
 #include <cstring>
 
 #include "app/app.h"
+#include "image/pixelwords.h"
 
 namespace {
-
-struct Rgb {
-    unsigned r, g, b;
-};
 
 unsigned Word(const uint8_t* p) {
     return p[0] | (p[1] << 8);
@@ -24,28 +21,15 @@ void PutWord(uint8_t* p, unsigned v) {
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-unsigned To15(Rgb c) {
-    return ((c.r & 0xF8) << 7) + ((c.g & 0xF8) << 2) + (c.b >> 3);
-}
-unsigned To16(Rgb c) {
-    return ((c.r & 0xF8) << 8) + ((c.g & 0xFC) << 3) + (c.b >> 3);
-}
-Rgb From15(unsigned v) {
-    return {(v >> 7) & 0xF8, (v >> 2) & 0xF8, (v & 0x1F) << 3};
-}
-Rgb From16(unsigned v) {
-    return {(v >> 8) & 0xF8, (v >> 3) & 0xFC, (v & 0x1F) << 3};
-}
-
 // The colour of one source pixel of depth 8, 15, 16 or 24.
-Rgb ReadColour(const uint8_t* p, int depth, const uint8_t* palette) {
+PixelRgb ReadColour(const uint8_t* p, int depth, const uint8_t* palette) {
     switch (depth) {
     case 8:
         return {palette[p[0] * 3], palette[p[0] * 3 + 1], palette[p[0] * 3 + 2]};
     case 15:
-        return From15(Word(p));
+        return Word15ToRgb(Word(p));
     case 16:
-        return From16(Word(p));
+        return Word16ToRgb(Word(p));
     default:
         return {p[0], p[1], p[2]};
     }
@@ -87,13 +71,13 @@ void CopyImage(void* dest, int destDepth, const void* src, int srcDepth, int wid
             PutWord(out, ((v >> 1) & 0xFFE0) + (v & 0x1F));
             continue;
         }
-        Rgb c = ReadColour(in, srcDepth, palette);
+        PixelRgb c = ReadColour(in, srcDepth, palette);
         switch (destDepth) {
         case 15:
-            PutWord(out, To15(c));
+            PutWord(out, RgbToWord15(c));
             break;
         case 16:
-            PutWord(out, To16(c));
+            PutWord(out, RgbToWord16(c));
             break;
         case 24:
             out[0] = static_cast<uint8_t>(c.r);

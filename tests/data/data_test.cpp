@@ -573,8 +573,8 @@ TEST(Speech, EveryWordIsStressedAsInSwedish) {
         {"välkommen", "v'E:lkOm"}, {"frågor", "fR'o:g"},
         {"rätt", "R'Et"},          {"jobbat", "j'Ob"},
     };
-    std::vector<std::string> texts = {kWelcomeText};
-    for (const SpokenText& t : kSpokenTexts)
+    std::vector<std::string> texts = {WELCOME_TEXT};
+    for (const SpokenText& t : SPOKEN_TEXTS)
         texts.push_back(t.text);
     std::set<std::string> words;
     for (const std::string& text : texts) {

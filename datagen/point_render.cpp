@@ -1,152 +1,11 @@
-// snack_draw.cpp - the shared drawing helpers of the snack game's pictures: colours, rounded
-// shapes, outlined text, noise, rotations and the supersampled point renderer (snack_draw.h).
-// Depends on: snack_draw.h, art.h (UseFont), cairo.
-#include "datagen/snack_draw.h"
-
-#include "datagen/paint.h"
+// point_render.cpp - rotations and the supersampled point renderer of the tumbling chips, the
+// cheese puffs, the coin and the heart (point_render.h).
+// Depends on: point_render.h, paint.h (Colour), cairo.
+#include "datagen/point_render.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-Rgb Hex(uint32_t rgb) {
-    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
-}
-
-Rgb Mix(Rgb a, Rgb b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-Rgb Shade(Rgb c, double shade) {
-    if (shade <= 1.0) return {c.r * shade, c.g * shade, c.b * shade};
-    double t = std::min(1.0, shade - 1.0);
-    return Mix(c, {1, 1, 1}, t);
-}
-
-void SetColour(cairo_t* cr, Rgb c, double alpha) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
-
-void Stop(cairo_pattern_t* p, double at, Rgb c, double alpha) {
-    cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, alpha);
-}
-
-void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    RoundRectPath(cr, x, y, w, h, r);
-}
-
-void FillOutline(cairo_t* cr, cairo_pattern_t* fill, Rgb outline, double width) {
-    cairo_set_source(cr, fill);
-    cairo_fill_preserve(cr);
-    SetColour(cr, outline);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-}
-
-void Glow(cairo_t* cr, double x, double y, double r, Rgb c, double a0) {
-    if (r <= 0) return;
-    cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
-    Stop(p, 0, c, a0);
-    Stop(p, 0.4, c, a0 * 0.45);
-    Stop(p, 1, c, 0);
-    cairo_set_source(cr, p);
-    cairo_arc(cr, x, y, r, 0, 2 * kPi);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-}
-
-void SparklePath(cairo_t* cr, double x, double y, double r, double w, double angle) {
-    cairo_new_sub_path(cr);
-    for (int i = 0; i < 4; i++) {
-        double a = angle + i * kPi / 2, b = a + kPi / 4;
-        double tx = x + r * std::cos(a), ty = y + r * std::sin(a);
-        double wx = x + w * std::cos(b), wy = y + w * std::sin(b);
-        if (i == 0)
-            cairo_move_to(cr, tx, ty);
-        else
-            cairo_line_to(cr, tx, ty);
-        cairo_line_to(cr, wx, wy);
-    }
-    cairo_close_path(cr);
-}
-
-void MeasureText(cairo_t* cr, const char* text, const char* family, double size, double* w,
-                 double* h) {
-    UseFont(cr, family, true, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, text, &e);
-    *w = e.width;
-    *h = e.height;
-}
-
-void OutlinedText(cairo_t* cr, const char* text, const char* family, double size, double cx,
-                  double cy, Rgb top, Rgb bottom, Rgb outline, double outlineWidth) {
-    cairo_save(cr);
-    UseFont(cr, family, true, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, text, &e);
-    double x = cx - e.width / 2 - e.x_bearing, y = cy - e.height / 2 - e.y_bearing;
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, y);
-    cairo_text_path(cr, text);
-    SetColour(cr, outline);
-    cairo_set_line_width(cr, 2 * outlineWidth);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - e.height / 2, 0, cy + e.height / 2);
-    Stop(p, 0, top);
-    Stop(p, 1, bottom);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    cairo_restore(cr);
-}
-
-namespace {
-
-uint32_t Hash(int x, int y, int z, uint32_t seed) {
-    uint32_t h = seed * 0x9E3779B1u;
-    h ^= (uint32_t)x * 0x85EBCA77u;
-    h = (h << 13) | (h >> 19);
-    h ^= (uint32_t)y * 0xC2B2AE3Du;
-    h = (h << 11) | (h >> 21);
-    h ^= (uint32_t)z * 0x27D4EB2Fu;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return h;
-}
-
-double Lattice(int x, int y, int z, uint32_t seed) {
-    return (Hash(x, y, z, seed) & 0xFFFF) / 65536.0;
-}
-
-double Smooth(double t) {
-    return t * t * (3 - 2 * t);
-}
-
-} // namespace
-
-double Noise2(double x, double y, uint32_t seed) {
-    return Noise3(x, y, 0.0, seed);
-}
-
-double Noise3(double x, double y, double z, uint32_t seed) {
-    int ix = (int)std::floor(x), iy = (int)std::floor(y), iz = (int)std::floor(z);
-    double fx = Smooth(x - ix), fy = Smooth(y - iy), fz = Smooth(z - iz);
-    double v[2][2][2];
-    for (int a = 0; a < 2; a++)
-        for (int b = 0; b < 2; b++)
-            for (int c = 0; c < 2; c++)
-                v[a][b][c] = Lattice(ix + a, iy + b, iz + c, seed);
-    double x00 = v[0][0][0] + (v[1][0][0] - v[0][0][0]) * fx;
-    double x10 = v[0][1][0] + (v[1][1][0] - v[0][1][0]) * fx;
-    double x01 = v[0][0][1] + (v[1][0][1] - v[0][0][1]) * fx;
-    double x11 = v[0][1][1] + (v[1][1][1] - v[0][1][1]) * fx;
-    double y0 = x00 + (x10 - x00) * fy, y1 = x01 + (x11 - x01) * fy;
-    return y0 + (y1 - y0) * fz;
-}
 
 void Mat3::Apply(const double in[3], double out[3]) const {
     for (int i = 0; i < 3; i++)
@@ -179,9 +38,9 @@ Mat3 Mul(const Mat3& a, const Mat3& b) {
 
 PointRender::PointRender(int width, int height, int supersample)
     : w(width), h(height), ss(supersample), sw(width * supersample), sh(height * supersample),
-      depth((size_t)sw * sh, -1e30f), colour((size_t)sw * sh, Rgb{0, 0, 0}) {}
+      depth((size_t)sw * sh, -1e30f), colour((size_t)sw * sh, Colour{0, 0, 0}) {}
 
-void PointRender::PlotFlat(double x, double y, double z, Rgb c) {
+void PointRender::PlotFlat(double x, double y, double z, Colour c) {
     int px = (int)std::floor(x * ss), py = (int)std::floor(y * ss);
     if (px < 0 || py < 0 || px >= sw || py >= sh) return;
     size_t i = (size_t)py * sw + px;
@@ -190,7 +49,7 @@ void PointRender::PlotFlat(double x, double y, double z, Rgb c) {
     colour[i] = c;
 }
 
-void PointRender::Plot(double x, double y, double z, const double normal[3], Rgb base,
+void PointRender::Plot(double x, double y, double z, const double normal[3], Colour base,
                        double gloss) {
     double n[3] = {normal[0], normal[1], normal[2]};
     double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -211,14 +70,14 @@ void PointRender::Plot(double x, double y, double z, const double normal[3], Rgb
         spec *= spec;
     double k = 0.62 + 0.5 * diffuse;
     double rim = 0.8 + 0.2 * n[2];
-    Rgb c = {base.r * k * rim, base.g * k * rim, base.b * k * rim};
+    Colour c = {base.r * k * rim, base.g * k * rim, base.b * k * rim};
     c.r = std::min(1.0, c.r + gloss * spec);
     c.g = std::min(1.0, c.g + gloss * spec);
     c.b = std::min(1.0, c.b + gloss * spec);
     PlotFlat(x, y, z, c);
 }
 
-cairo_surface_t* PointRender::Finish(Rgb outline, double outlineWidth, double depthJump) {
+cairo_surface_t* PointRender::Finish(Colour outline, double outlineWidth, double depthJump) {
     const size_t n = (size_t)sw * sh;
     std::vector<uint8_t> mask(n, 0), seed(n, 0);
     for (size_t i = 0; i < n; i++)
@@ -277,7 +136,7 @@ cairo_surface_t* PointRender::Finish(Rgb outline, double outlineWidth, double de
                 for (int i = 0; i < ss; i++) {
                     size_t k = (size_t)(y * ss + j) * sw + x * ss + i;
                     if (!mask[k]) continue;
-                    Rgb c = band[k] ? outline : colour[k];
+                    Colour c = band[k] ? outline : colour[k];
                     r += c.r, g += c.g, b += c.b, a += 1;
                 }
             uint32_t A = (uint32_t)std::lround(a * inv * 255);
