@@ -49,20 +49,20 @@ bool Collides(uint32_t rgb, uint32_t key) {
 uint32_t Nudge(uint32_t rgb, uint32_t key) {
     for (int step = 8; step < 256; step += 8) {
         uint32_t g = (rgb >> 8) & 0xFF;
-        uint32_t down = g >= (uint32_t)step ? g - step : g + step;
+        uint32_t down = g >= static_cast<uint32_t>(step) ? g - step : g + step;
         uint32_t c = (rgb & 0xFF00FF) | (down << 8);
         if (!Collides(c, key)) return c;
         uint32_t b = rgb & 0xFF;
-        c = (rgb & 0xFFFF00) | (b >= (uint32_t)step ? b - step : b + step);
+        c = (rgb & 0xFFFF00) | (b >= static_cast<uint32_t>(step) ? b - step : b + step);
         if (!Collides(c, key)) return c;
     }
     return rgb ^ 0x808080;
 }
 
 void PutLE32(std::vector<uint8_t>& out, int32_t v) {
-    uint32_t u = (uint32_t)v;
+    uint32_t u = static_cast<uint32_t>(v);
     for (int i = 0; i < 4; i++)
-        out.push_back((uint8_t)(u >> (8 * i)));
+        out.push_back(static_cast<uint8_t>(u >> (8 * i)));
 }
 
 void PutText(std::vector<uint8_t>& out, const std::string& text) {
@@ -80,9 +80,9 @@ std::vector<uint32_t> ReadSurface(cairo_surface_t* surface, int w, int h) {
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
-    std::vector<uint32_t> px((size_t)w * h);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; y++)
-        std::memcpy(&px[(size_t)y * w], data + (size_t)y * stride, 4 * w);
+        std::memcpy(&px[static_cast<size_t>(y) * w], data + static_cast<size_t>(y) * stride, 4 * w);
     return px;
 }
 
@@ -92,7 +92,8 @@ cairo_surface_t* SurfaceFromRgb(const Picture& pic) {
     unsigned char* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
     for (int y = 0; y < pic.height; y++)
-        std::memcpy(data + (size_t)y * stride, &pic.rgb[(size_t)y * pic.width], 4 * pic.width);
+        std::memcpy(data + static_cast<size_t>(y) * stride,
+                    &pic.rgb[static_cast<size_t>(y) * pic.width], 4 * pic.width);
     cairo_surface_mark_dirty(s);
     return s;
 }
@@ -114,13 +115,13 @@ void WriteContactSheet(const std::string& path, const Picture& pic) {
     const int pad = 6, label = 12, maxWidth = 1280;
     int cellW = 8, cellH = 8;
     for (const ShapeRecord& r : pic.shapes) {
-        cellW = std::max(cellW, (int)r.frameWidth);
-        cellH = std::max(cellH, (int)r.frameHeight);
+        cellW = std::max(cellW, static_cast<int>(r.frameWidth));
+        cellH = std::max(cellH, static_cast<int>(r.frameHeight));
     }
     cellW = std::max(cellW + 2 * pad, 28);
     cellH += 2 * pad + label;
-    int columns = std::max(1, std::min((int)pic.shapes.size(), maxWidth / cellW));
-    int rows = ((int)pic.shapes.size() + columns - 1) / columns;
+    int columns = std::max(1, std::min(static_cast<int>(pic.shapes.size()), maxWidth / cellW));
+    int rows = (static_cast<int>(pic.shapes.size()) + columns - 1) / columns;
     int width = columns * cellW, height = rows * cellH;
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(out);
@@ -134,9 +135,9 @@ void WriteContactSheet(const std::string& path, const Picture& pic) {
     int stride = cairo_image_surface_get_stride(img);
     for (int y = 0; y < pic.height; y++)
         for (int x = 0; x < pic.width; x++) {
-            uint32_t c = pic.rgb[(size_t)y * pic.width + x];
+            uint32_t c = pic.rgb[static_cast<size_t>(y) * pic.width + x];
             if (c == key) c = pic.previewBack;
-            std::memcpy(data + (size_t)y * stride + 4 * x, &c, 4);
+            std::memcpy(data + static_cast<size_t>(y) * stride + 4 * x, &c, 4);
         }
     cairo_surface_mark_dirty(img);
 
@@ -144,7 +145,8 @@ void WriteContactSheet(const std::string& path, const Picture& pic) {
     cairo_set_font_size(cr, 10);
     for (size_t n = 0; n < pic.shapes.size(); n++) {
         const ShapeRecord& r = pic.shapes[n];
-        double cx = (double)(n % columns) * cellW + pad, cy = (double)(n / columns) * cellH + pad;
+        double cx = static_cast<double>(n % columns) * cellW + pad,
+               cy = static_cast<double>(n / columns) * cellH + pad;
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_move_to(cr, cx, cy + 9);
         char text[24];
@@ -212,7 +214,7 @@ struct SheetBuilder::Impl {
         if (under.rgb.empty()) return blend;
         int x = std::clamp(underX + fx, 0, under.width - 1);
         int y = std::clamp(underY + fy, 0, under.height - 1);
-        return under.rgb[(size_t)y * under.width + x];
+        return under.rgb[static_cast<size_t>(y) * under.width + x];
     }
 };
 
@@ -232,7 +234,7 @@ int SheetBuilder::Add(int fw, int fh, const DrawFn& draw, int overLeft, int over
     if (fw <= 0 || fh <= 0) {
         f.empty = true;
         impl->frames.push_back(f);
-        return (int)impl->frames.size() - 1;
+        return static_cast<int>(impl->frames.size()) - 1;
     }
     // The cell holds the frame and the margins its ink may reach into on either side.
     overLeft = std::max(overLeft, 0);
@@ -250,7 +252,7 @@ int SheetBuilder::Add(int fw, int fh, const DrawFn& draw, int overLeft, int over
     int x0 = fw, y0 = fh, x1 = -1, y1 = -1;
     for (int y = 0; y < fh; y++)
         for (int x = 0; x < fw; x++)
-            if ((int)(argb[(size_t)y * fw + x] >> 24) >= ALPHA_CUT) {
+            if (static_cast<int>(argb[static_cast<size_t>(y) * fw + x] >> 24) >= ALPHA_CUT) {
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);
                 x1 = std::max(x1, x);
@@ -259,19 +261,19 @@ int SheetBuilder::Add(int fw, int fh, const DrawFn& draw, int overLeft, int over
     if (x1 < 0) {
         f.empty = true;
         impl->frames.push_back(f);
-        return (int)impl->frames.size() - 1;
+        return static_cast<int>(impl->frames.size()) - 1;
     }
     f.ox = x0 - overLeft;
     f.oy = y0;
     f.w = x1 - x0 + 1;
     f.h = y1 - y0 + 1;
-    f.px.resize((size_t)f.w * f.h);
+    f.px.resize(static_cast<size_t>(f.w) * f.h);
     for (int y = 0; y < f.h; y++)
         for (int x = 0; x < f.w; x++) {
-            uint32_t p = argb[(size_t)(y + y0) * fw + x + x0];
+            uint32_t p = argb[static_cast<size_t>(y + y0) * fw + x + x0];
             uint32_t a = p >> 24;
             uint32_t out;
-            if ((int)a < ALPHA_CUT) {
+            if (static_cast<int>(a) < ALPHA_CUT) {
                 out = impl->key;
             } else {
                 // Premultiplied colour plus the blend colour for the uncovered part.
@@ -284,10 +286,10 @@ int SheetBuilder::Add(int fw, int fh, const DrawFn& draw, int overLeft, int over
                 out = (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
                 if (Collides(out, impl->key)) out = Nudge(out, impl->key);
             }
-            f.px[(size_t)y * f.w + x] = out;
+            f.px[static_cast<size_t>(y) * f.w + x] = out;
         }
     impl->frames.push_back(std::move(f));
-    return (int)impl->frames.size() - 1;
+    return static_cast<int>(impl->frames.size()) - 1;
 }
 
 int SheetBuilder::AddOpaque(const Picture& pic, int x, int y, int w, int h) {
@@ -296,16 +298,16 @@ int SheetBuilder::AddOpaque(const Picture& pic, int x, int y, int w, int h) {
     f.fh = h;
     f.w = w;
     f.h = h;
-    f.px.resize((size_t)w * h);
+    f.px.resize(static_cast<size_t>(w) * h);
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
             int sx = std::clamp(x + i, 0, pic.width - 1), sy = std::clamp(y + j, 0, pic.height - 1);
-            uint32_t c = pic.rgb[(size_t)sy * pic.width + sx] & 0xFFFFFF;
+            uint32_t c = pic.rgb[static_cast<size_t>(sy) * pic.width + sx] & 0xFFFFFF;
             if (Collides(c, impl->key)) c = Nudge(c, impl->key);
-            f.px[(size_t)j * w + i] = c;
+            f.px[static_cast<size_t>(j) * w + i] = c;
         }
     impl->frames.push_back(std::move(f));
-    return (int)impl->frames.size() - 1;
+    return static_cast<int>(impl->frames.size()) - 1;
 }
 
 int SheetBuilder::AddBlank() {
@@ -314,7 +316,7 @@ int SheetBuilder::AddBlank() {
     f.fh = 1;
     f.empty = true;
     impl->frames.push_back(f);
-    return (int)impl->frames.size() - 1;
+    return static_cast<int>(impl->frames.size()) - 1;
 }
 
 void SheetBuilder::SetBlend(uint32_t blend) {
@@ -327,11 +329,12 @@ void SheetBuilder::SetBlendPicture(const Picture& picture, int x, int y) {
     impl->under.shapes.clear();
     impl->underX = x;
     impl->underY = y;
-    if (!picture.rgb.empty()) impl->blend = picture.rgb[(size_t)picture.height / 2 * picture.width];
+    if (!picture.rgb.empty())
+        impl->blend = picture.rgb[static_cast<size_t>(picture.height) / 2 * picture.width];
 }
 
 int SheetBuilder::Count() const {
-    return (int)impl->frames.size();
+    return static_cast<int>(impl->frames.size());
 }
 
 Picture SheetBuilder::Finish() {
@@ -340,15 +343,16 @@ Picture SheetBuilder::Finish() {
     std::vector<int> order;
     long area = 0;
     int widest = 1;
-    for (int i = 0; i < (int)frames.size(); i++) {
+    for (int i = 0; i < static_cast<int>(frames.size()); i++) {
         if (frames[i].empty) continue;
         order.push_back(i);
-        area += (long)(frames[i].w + 1) * (frames[i].h + 1);
+        area += static_cast<long>(frames[i].w + 1) * (frames[i].h + 1);
         widest = std::max(widest, frames[i].w);
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return frames[a].h > frames[b].h; });
-    int sheetW = std::max(widest + 2, (int)std::ceil(std::sqrt((double)area) * 1.1) + 2);
+    int sheetW = std::max(
+        widest + 2, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area)) * 1.1)) + 2);
     sheetW = std::max(sheetW, 16);
     std::vector<int> px(frames.size(), 0), py(frames.size(), 0);
     int x = 1, y = 1, shelf = 0;
@@ -368,9 +372,9 @@ Picture SheetBuilder::Finish() {
     Picture pic;
     pic.width = sheetW;
     pic.height = sheetH;
-    pic.rgb.assign((size_t)sheetW * sheetH, impl->key);
+    pic.rgb.assign(static_cast<size_t>(sheetW) * sheetH, impl->key);
     pic.previewBack = impl->blend;
-    for (int i = 0; i < (int)frames.size(); i++) {
+    for (int i = 0; i < static_cast<int>(frames.size()); i++) {
         const Frame& f = frames[i];
         ShapeRecord r{};
         r.frameWidth = f.fw;
@@ -388,8 +392,8 @@ Picture SheetBuilder::Finish() {
             r.offsetX = f.ox;
             r.offsetY = f.oy;
             for (int j = 0; j < f.h; j++)
-                std::memcpy(&pic.rgb[(size_t)(r.y + j) * sheetW + r.x], &f.px[(size_t)j * f.w],
-                            4 * f.w);
+                std::memcpy(&pic.rgb[static_cast<size_t>(r.y + j) * sheetW + r.x],
+                            &f.px[static_cast<size_t>(j) * f.w], 4 * f.w);
         }
         pic.shapes.push_back(r);
     }
@@ -444,8 +448,8 @@ void WriteScreenFile(const std::string& path, const Picture& picture, int depth)
             c = Nudge(c, key);
             v = depth == 15 ? To15(c) : To16(c);
         }
-        out.push_back((uint8_t)(v & 0xFF));
-        out.push_back((uint8_t)(v >> 8));
+        out.push_back(static_cast<uint8_t>(v & 0xFF));
+        out.push_back(static_cast<uint8_t>(v >> 8));
     }
     if (sheet) {
         std::snprintf(line, sizeof line, "chunk=shapes size=%zu",
@@ -495,15 +499,15 @@ void SavePreview(const std::string& name, const Picture& base,
     out.shapes.clear();
     for (const Placement& p : items) {
         const Picture& sheet = *p.sheet;
-        if (p.shape < 0 || p.shape >= (int)sheet.shapes.size()) continue;
+        if (p.shape < 0 || p.shape >= static_cast<int>(sheet.shapes.size())) continue;
         const ShapeRecord& r = sheet.shapes[p.shape];
         const uint32_t key = sheet.rgb[0];
         for (int y = 0; y < r.height; y++)
             for (int x = 0; x < r.width; x++) {
                 int dx = p.x + r.offsetX + x, dy = p.y + r.offsetY + y;
                 if (dx < 0 || dy < 0 || dx >= out.width || dy >= out.height) continue;
-                uint32_t c = sheet.rgb[(size_t)(r.y + y) * sheet.width + r.x + x];
-                if (c != key) out.rgb[(size_t)dy * out.width + dx] = c;
+                uint32_t c = sheet.rgb[static_cast<size_t>(r.y + y) * sheet.width + r.x + x];
+                if (c != key) out.rgb[static_cast<size_t>(dy) * out.width + dx] = c;
             }
     }
     cairo_surface_t* s = SurfaceFromRgb(out);

@@ -38,14 +38,15 @@ Mat3 Mul(const Mat3& a, const Mat3& b) {
 
 PointRender::PointRender(int width, int height, int supersample)
     : w(width), h(height), ss(supersample), sw(width * supersample), sh(height * supersample),
-      depth((size_t)sw * sh, -1e30f), colour((size_t)sw * sh, Colour{0, 0, 0}) {}
+      depth(static_cast<size_t>(sw) * sh, -1e30f),
+      colour(static_cast<size_t>(sw) * sh, Colour{0, 0, 0}) {}
 
 void PointRender::PlotFlat(double x, double y, double z, Colour c) {
-    int px = (int)std::floor(x * ss), py = (int)std::floor(y * ss);
+    int px = static_cast<int>(std::floor(x * ss)), py = static_cast<int>(std::floor(y * ss));
     if (px < 0 || py < 0 || px >= sw || py >= sh) return;
-    size_t i = (size_t)py * sw + px;
+    size_t i = static_cast<size_t>(py) * sw + px;
     if (z <= depth[i]) return;
-    depth[i] = (float)z;
+    depth[i] = static_cast<float>(z);
     colour[i] = c;
 }
 
@@ -78,14 +79,14 @@ void PointRender::Plot(double x, double y, double z, const double normal[3], Col
 }
 
 cairo_surface_t* PointRender::Finish(Colour outline, double outlineWidth, double depthJump) {
-    const size_t n = (size_t)sw * sh;
+    const size_t n = static_cast<size_t>(sw) * sh;
     std::vector<uint8_t> mask(n, 0), seed(n, 0);
     for (size_t i = 0; i < n; i++)
         mask[i] = depth[i] > -1e29f;
-    const float jump = (float)depthJump;
+    const float jump = static_cast<float>(depthJump);
     for (int y = 0; y < sh; y++)
         for (int x = 0; x < sw; x++) {
-            size_t i = (size_t)y * sw + x;
+            size_t i = static_cast<size_t>(y) * sw + x;
             if (!mask[i]) continue;
             const int nx[4] = {x - 1, x + 1, x, x};
             const int ny[4] = {y, y, y - 1, y + 1};
@@ -94,7 +95,7 @@ cairo_surface_t* PointRender::Finish(Colour outline, double outlineWidth, double
                     seed[i] = 1;
                     break;
                 }
-                size_t j = (size_t)ny[k] * sw + nx[k];
+                size_t j = static_cast<size_t>(ny[k]) * sw + nx[k];
                 if (!mask[j] || std::fabs(depth[j] - depth[i]) > jump) {
                     seed[i] = 1;
                     break;
@@ -102,16 +103,16 @@ cairo_surface_t* PointRender::Finish(Colour outline, double outlineWidth, double
             }
         }
     // Widen the seeds into a band (square kernel, separable running maximum).
-    int radius = std::max(0, (int)std::lround(outlineWidth * ss) - 1);
+    int radius = std::max(0, static_cast<int>(std::lround(outlineWidth * ss)) - 1);
     std::vector<uint8_t> tmp(n, 0);
     for (int y = 0; y < sh; y++)
         for (int x = 0; x < sw; x++) {
             uint8_t v = 0;
             for (int d = -radius; d <= radius && !v; d++) {
                 int xx = x + d;
-                if (xx >= 0 && xx < sw) v = seed[(size_t)y * sw + xx];
+                if (xx >= 0 && xx < sw) v = seed[static_cast<size_t>(y) * sw + xx];
             }
-            tmp[(size_t)y * sw + x] = v;
+            tmp[static_cast<size_t>(y) * sw + x] = v;
         }
     std::vector<uint8_t> band(n, 0);
     for (int y = 0; y < sh; y++)
@@ -119,9 +120,9 @@ cairo_surface_t* PointRender::Finish(Colour outline, double outlineWidth, double
             uint8_t v = 0;
             for (int d = -radius; d <= radius && !v; d++) {
                 int yy = y + d;
-                if (yy >= 0 && yy < sh) v = tmp[(size_t)yy * sw + x];
+                if (yy >= 0 && yy < sh) v = tmp[static_cast<size_t>(yy) * sw + x];
             }
-            band[(size_t)y * sw + x] = v && mask[(size_t)y * sw + x];
+            band[static_cast<size_t>(y) * sw + x] = v && mask[static_cast<size_t>(y) * sw + x];
         }
 
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -134,18 +135,18 @@ cairo_surface_t* PointRender::Finish(Colour outline, double outlineWidth, double
             double r = 0, g = 0, b = 0, a = 0;
             for (int j = 0; j < ss; j++)
                 for (int i = 0; i < ss; i++) {
-                    size_t k = (size_t)(y * ss + j) * sw + x * ss + i;
+                    size_t k = static_cast<size_t>(y * ss + j) * sw + x * ss + i;
                     if (!mask[k]) continue;
                     Colour c = band[k] ? outline : colour[k];
                     r += c.r, g += c.g, b += c.b, a += 1;
                 }
-            uint32_t A = (uint32_t)std::lround(a * inv * 255);
-            uint32_t R = (uint32_t)std::lround(std::min(1.0, r * inv) * 255);
-            uint32_t G = (uint32_t)std::lround(std::min(1.0, g * inv) * 255);
-            uint32_t B = (uint32_t)std::lround(std::min(1.0, b * inv) * 255);
+            uint32_t A = static_cast<uint32_t>(std::lround(a * inv * 255));
+            uint32_t R = static_cast<uint32_t>(std::lround(std::min(1.0, r * inv) * 255));
+            uint32_t G = static_cast<uint32_t>(std::lround(std::min(1.0, g * inv) * 255));
+            uint32_t B = static_cast<uint32_t>(std::lround(std::min(1.0, b * inv) * 255));
             R = std::min(R, A), G = std::min(G, A), B = std::min(B, A);
             uint32_t px = (A << 24) | (R << 16) | (G << 8) | B;
-            std::memcpy(data + (size_t)y * stride + 4 * x, &px, 4);
+            std::memcpy(data + static_cast<size_t>(y) * stride + 4 * x, &px, 4);
         }
     cairo_surface_mark_dirty(s);
     return s;

@@ -385,7 +385,7 @@ void AddAnimation(SheetBuilder& sheet, int frames, Pose (*pose)(int, int)) {
 
 Pose NormalPose(int f, int n) {
     Pose p;
-    double t = (double)f / n;
+    double t = static_cast<double>(f) / n;
     p.lift = 1.5 + 1.5 * std::sin(2 * PI * t);
     p.armLeft = 0.05 + 0.05 * std::sin(2 * PI * t);
     p.armRight = 0.05 - 0.05 * std::sin(2 * PI * t);
@@ -396,7 +396,7 @@ Pose NormalPose(int f, int n) {
 
 Pose TalkPose(int f, int n) {
     Pose p;
-    double t = (double)f / n;
+    double t = static_cast<double>(f) / n;
     // Syllables of different lengths, so the talking does not look mechanical.
     const double mouth[8] = {0.2, 0.9, 0.5, 1.0, 0.3, 0.8, 0.1, 0.6};
     p.mouth = mouth[(f / 2) % 8] * (f % 2 ? 0.75 : 1.0);
@@ -418,7 +418,7 @@ Pose HappyPose(int f, int n) {
         p.lift = 4 * std::sin(PI * (f - 18) / 12);
     double arms = f < 32 ? 1.0 : 1.0 - (f - 32) / 7.0;
     p.armLeft = p.armRight = 0.05 + 0.95 * arms;
-    p.sparkle = f < 34 ? (double)f / 17 : -1;
+    p.sparkle = f < 34 ? static_cast<double>(f) / 17 : -1;
     p.mouth = 0.9;
     (void)n;
     return p;
@@ -444,7 +444,7 @@ const char* GlyphText(int code) {
     for (const SwedishGlyph& g : QUIZ_SWEDISH_GLYPHS)
         if (g.code == code) return g.utf8;
     if (code < 32 || code > 126) return nullptr;
-    ascii[0] = (char)code;
+    ascii[0] = static_cast<char>(code);
     ascii[1] = 0;
     return ascii;
 }
@@ -502,10 +502,11 @@ Picture MakeFont(const FontStyle& style, bool pointer) {
         cairo_text_extents(measure, glyph.c_str(), &e);
         // The frame is the font's advance, so text is spaced as the font spaces it; ink that
         // overhangs the advance (the hook of "j") reaches into the neighbours' room.
-        int advance = std::max((int)std::lround(e.x_advance), 1);
-        int overLeft = e.width > 0 ? std::max(0, (int)-std::floor(e.x_bearing)) : 0;
+        int advance = std::max(static_cast<int>(std::lround(e.x_advance)), 1);
+        int overLeft = e.width > 0 ? std::max(0, static_cast<int>(-std::floor(e.x_bearing))) : 0;
         int overRight =
-            e.width > 0 ? std::max(0, (int)std::ceil(e.x_bearing + e.width) - advance) : 0;
+            e.width > 0 ? std::max(0, static_cast<int>(std::ceil(e.x_bearing + e.width)) - advance)
+                        : 0;
         sheet.Add(
             advance, style.height,
             [&](cairo_t* cr) {
@@ -581,11 +582,11 @@ void MakeQuizArt(const std::string& modeDir) {
     auto text = [&](const Picture& font, const char* bytes, int y) {
         int width = 0;
         for (const char* c = bytes; *c; c++)
-            width += font.shapes[(uint8_t)*c].frameWidth;
+            width += font.shapes[static_cast<uint8_t>(*c)].frameWidth;
         int x = 320 - width / 2;
         for (const char* c = bytes; *c; c++) {
-            items.push_back({&font, (uint8_t)*c, x, y});
-            x += font.shapes[(uint8_t)*c].frameWidth;
+            items.push_back({&font, static_cast<uint8_t>(*c), x, y});
+            x += font.shapes[static_cast<uint8_t>(*c)].frameWidth;
         }
     };
     text(font30, "BANANER \x8ER MOGNA", 80);

@@ -60,10 +60,10 @@ void PaintNebula(cairo_t* cr) {
             double vx = (x - 320) / 400.0, vy = (y - 240) / 330.0;
             double v = 1.0 - 0.25 * std::min(1.0, vx * vx + vy * vy);
             col = Shade(col, v);
-            uint32_t px = ((uint32_t)std::lround(col.r * 255) << 16) |
-                          ((uint32_t)std::lround(col.g * 255) << 8) |
-                          (uint32_t)std::lround(col.b * 255);
-            std::memcpy(data + (size_t)y * stride + 4 * x, &px, 4);
+            uint32_t px = (static_cast<uint32_t>(std::lround(col.r * 255)) << 16) |
+                          (static_cast<uint32_t>(std::lround(col.g * 255)) << 8) |
+                          static_cast<uint32_t>(std::lround(col.b * 255));
+            std::memcpy(data + static_cast<size_t>(y) * stride + 4 * x, &px, 4);
         }
     cairo_surface_mark_dirty(s);
     cairo_set_source_surface(cr, s, 0, 0);
@@ -188,14 +188,15 @@ void Dither(cairo_t* cr) {
     for (int y = 0; y < HEIGHT; y++)
         for (int x = 0; x < WIDTH; x++) {
             uint32_t px;
-            std::memcpy(&px, data + (size_t)y * stride + 4 * x, 4);
-            uint32_t add = (uint32_t)bayer[y & 3][x & 3] / 2; // 0..7: below one 5-bit step
+            std::memcpy(&px, data + static_cast<size_t>(y) * stride + 4 * x, 4);
+            uint32_t add =
+                static_cast<uint32_t>(bayer[y & 3][x & 3]) / 2; // 0..7: below one 5-bit step
             uint32_t out = 0;
             for (int shift = 0; shift <= 16; shift += 8) {
                 uint32_t v = std::min(255u, ((px >> shift) & 0xFF) + add);
                 out |= v << shift;
             }
-            std::memcpy(data + (size_t)y * stride + 4 * x, &out, 4);
+            std::memcpy(data + static_cast<size_t>(y) * stride + 4 * x, &out, 4);
         }
     cairo_surface_mark_dirty(s);
 }

@@ -359,7 +359,7 @@ Picture MakeSnackBasic() {
         add(24, 24, [k](cairo_t* cr) { Flash(cr, k); });
     runAt(SHAPE_DIGIT_0);
     for (int n = 0; n < 10; n++) {
-        const std::string digit(1, (char)('0' + n));
+        const std::string digit(1, static_cast<char>('0' + n));
         add(13, 20, [digit](cairo_t* cr) { ScoreGlyph(cr, digit.c_str(), 13); });
     }
     runAt(SHAPE_SPARK);
@@ -401,13 +401,13 @@ Picture MakeSnackBasic() {
     {
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
         cairo_t* cr = cairo_create(s);
-        titleW = ((int)PlateWidth(cr, title, 28, 56) + 1) / 2 * 2;
+        titleW = (static_cast<int>(PlateWidth(cr, title, 28, 56)) + 1) / 2 * 2;
         cairo_destroy(cr);
         cairo_surface_destroy(s);
     }
     auto titleHalf = [&](int half) {
         return [=](cairo_t* cr) {
-            cairo_translate(cr, 0, -(double)TITLE_HALF_HEIGHT * half);
+            cairo_translate(cr, 0, -static_cast<double>(TITLE_HALF_HEIGHT) * half);
             SignPlate(cr, 0, 0, titleW, 2 * TITLE_HALF_HEIGHT, title, 28);
         };
     };

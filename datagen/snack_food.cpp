@@ -64,8 +64,9 @@ std::vector<Sample> ChipModel(double radius, uint32_t seed, double step) {
                 double d = std::sqrt(dx * dx + dy * dy) / s.r;
                 if (d < 1) col = Mix(col, spotCol, (1 - d * d) * 0.75);
             }
-            model.push_back(
-                {{(float)u, (float)v, (float)z}, {(float)-dzdu, (float)-dzdv, 1.0f}, col});
+            model.push_back({{static_cast<float>(u), static_cast<float>(v), static_cast<float>(z)},
+                             {static_cast<float>(-dzdu), static_cast<float>(-dzdv), 1.0f},
+                             col});
         }
     return model;
 }
@@ -88,8 +89,10 @@ void DrawChip(cairo_t* cr, const std::vector<Sample>& model, double radius, int 
 template <class ColourFn>
 void PlotSphere(PointRender& pr, double cx, double cy, double cz, double r, ColourFn colourAt) {
     const int ss = pr.Sub();
-    int x0 = (int)std::floor((cx - r) * ss), x1 = (int)std::ceil((cx + r) * ss);
-    int y0 = (int)std::floor((cy - r) * ss), y1 = (int)std::ceil((cy + r) * ss);
+    int x0 = static_cast<int>(std::floor((cx - r) * ss)),
+        x1 = static_cast<int>(std::ceil((cx + r) * ss));
+    int y0 = static_cast<int>(std::floor((cy - r) * ss)),
+        y1 = static_cast<int>(std::ceil((cy + r) * ss));
     for (int py = y0; py <= y1; py++)
         for (int px = x0; px <= x1; px++) {
             double x = (px + 0.5) / ss, y = (py + 0.5) / ss;
@@ -111,7 +114,7 @@ std::vector<Ball> CheeseModel() {
     Random rnd(RandomAlgorithm::XORSHIFT_SPREAD, 99);
     const int count = 30;
     for (int i = 0; i < count; i++) {
-        double s = (double)i / (count - 1);
+        double s = static_cast<double>(i) / (count - 1);
         double phi = -2.3 + 4.6 * s;
         double taper = 0.72 + 0.28 * std::sin(PI * s);
         double r = 7.6 * taper + rnd.Range(-0.6, 0.6);

@@ -215,15 +215,19 @@ std::vector<Sample> CoinModel() {
             double hy = (CoinRelief(x, y + e, R) - CoinRelief(x, y - e, R)) / (2 * e);
             Colour col = relief > 0.45 ? Shade(gold, 1.12) : gold;
             for (int side = -1; side <= 1; side += 2)
-                model.push_back({{(float)x, (float)y, (float)(side * h)},
-                                 {(float)(-hx * side), (float)(-hy * side), (float)side},
-                                 col});
+                model.push_back(
+                    {{static_cast<float>(x), static_cast<float>(y), static_cast<float>(side * h)},
+                     {static_cast<float>(-hx * side), static_cast<float>(-hy * side),
+                      static_cast<float>(side)},
+                     col});
         }
     for (double t = 0; t < 2 * PI; t += step / R)
         for (double z = -T; z <= T; z += step)
-            model.push_back({{(float)(R * std::cos(t)), (float)(R * std::sin(t)), (float)z},
-                             {(float)std::cos(t), (float)std::sin(t), 0.0f},
-                             Shade(edge, 0.85 + 0.15 * std::sin(t * 70))});
+            model.push_back(
+                {{static_cast<float>(R * std::cos(t)), static_cast<float>(R * std::sin(t)),
+                  static_cast<float>(z)},
+                 {static_cast<float>(std::cos(t)), static_cast<float>(std::sin(t)), 0.0f},
+                 Shade(edge, 0.85 + 0.15 * std::sin(t * 70))});
     return model;
 }
 
@@ -246,7 +250,7 @@ struct HeartField {
     std::vector<double> dist; // distance to the outline in pixels, 0 outside
     double At(double x, double y) const {
         double fx = (x + half) / cell, fy = (y + half) / cell;
-        int ix = (int)std::floor(fx), iy = (int)std::floor(fy);
+        int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
         if (ix < 0 || iy < 0 || ix >= n - 1 || iy >= n - 1) return 0;
         double tx = fx - ix, ty = fy - iy;
         double a = dist[iy * n + ix], b = dist[iy * n + ix + 1];
@@ -260,7 +264,7 @@ HeartField MakeHeartField() {
     HeartField hf;
     hf.cell = 0.5;
     hf.half = 18;
-    hf.n = (int)(2 * hf.half / hf.cell) + 1;
+    hf.n = static_cast<int>(2 * hf.half / hf.cell) + 1;
     const double scale = 12.2; // pixels per unit of the heart curve
     std::vector<uint8_t> inside(hf.n * hf.n);
     for (int j = 0; j < hf.n; j++)
@@ -312,11 +316,12 @@ void DrawHeart(cairo_t* cr, const HeartField& hf, int f) {
             // Fill the steep wall down to the neighbour nearer the outline so that no gaps open
             // when the heart is seen edge on.
             double lower = Puff(std::max(0.0, d - step * 1.5));
-            int runs = std::max(1, (int)std::ceil((h - lower) / step));
+            int runs = std::max(1, static_cast<int>(std::ceil((h - lower) / step)));
             for (int side = -1; side <= 1; side += 2)
                 for (int k = 0; k < runs; k++) {
                     double z = h - (h - lower) * k / runs;
-                    double p[3] = {x, y, side * z}, n[3] = {-gx * side, -gy * side, (double)side};
+                    double p[3] = {x, y, side * z},
+                           n[3] = {-gx * side, -gy * side, static_cast<double>(side)};
                     double q[3], nq[3];
                     m.Apply(p, q);
                     m.Apply(n, nq);

@@ -26,7 +26,7 @@ const double RATE = SAMPLE_RATE;
 typedef std::vector<float> Buf;
 
 int Samples(double seconds) {
-    return (int)std::lround(seconds * RATE);
+    return static_cast<int>(std::lround(seconds * RATE));
 }
 
 double MidiHz(int note) {
@@ -39,26 +39,26 @@ void Normalize(Buf& b, double peak) {
     for (float v : b)
         top = std::max(top, std::fabs(v));
     if (top <= 0) return;
-    float k = (float)(peak / top);
+    float k = static_cast<float>(peak / top);
     for (float& v : b)
         v *= k;
 }
 
 // Short fades at both ends of a one-shot sound, so it starts and stops without a click.
 void FadeEnds(Buf& b, double inSeconds, double outSeconds) {
-    int in = std::min((int)b.size(), Samples(inSeconds));
-    int out = std::min((int)b.size(), Samples(outSeconds));
+    int in = std::min(static_cast<int>(b.size()), Samples(inSeconds));
+    int out = std::min(static_cast<int>(b.size()), Samples(outSeconds));
     for (int i = 0; i < in; i++)
-        b[i] *= (float)i / in;
+        b[i] *= static_cast<float>(i) / static_cast<float>(in);
     for (int i = 0; i < out; i++)
-        b[b.size() - 1 - i] *= (float)i / out;
+        b[b.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
 }
 
 std::vector<int16_t> ToPcm(const Buf& b) {
     std::vector<int16_t> pcm(b.size());
     for (size_t i = 0; i < b.size(); i++) {
-        double v = std::clamp((double)b[i], -1.0, 1.0) * 32767.0;
-        pcm[i] = (int16_t)std::lround(v);
+        double v = std::clamp(static_cast<double>(b[i]), -1.0, 1.0) * 32767.0;
+        pcm[i] = static_cast<int16_t>(std::lround(v));
     }
     return pcm;
 }
@@ -75,7 +75,7 @@ void LowPass(Buf& b, double cutoff) {
     double y = 0;
     for (float& v : b) {
         y += a * (v - y);
-        v = (float)y;
+        v = static_cast<float>(y);
     }
 }
 
@@ -83,12 +83,12 @@ void LowPass(Buf& b, double cutoff) {
 void AddGlide(Buf& b, int start, double seconds, double f0, double f1, double amp, double decay) {
     int n = Samples(seconds);
     double phase = 0;
-    for (int i = 0; i < n && start + i < (int)b.size(); i++) {
-        double t = (double)i / n;
+    for (int i = 0; i < n && start + i < static_cast<int>(b.size()); i++) {
+        double t = static_cast<double>(i) / n;
         double f = f0 * std::pow(f1 / f0, t);
         phase += 2 * PI * f / RATE;
         double env = std::exp(-decay * i / RATE) * std::min(1.0, i / (0.002 * RATE));
-        b[start + i] += (float)(amp * env * std::sin(phase));
+        b[start + i] += static_cast<float>(amp * env * std::sin(phase));
     }
 }
 
@@ -100,7 +100,7 @@ Buf Click() {
     AddGlide(b, 0, 0.07, 2200, 1400, 0.7, 90);
     AddGlide(b, 0, 0.05, 900, 700, 0.5, 120);
     for (int i = 0; i < Samples(0.006); i++)
-        b[i] += 0.6f * noise.Signed() * (1.0f - i / 132.0f);
+        b[i] += 0.6f * noise.Signed() * (1.0f - static_cast<float>(i) / 132.0f);
     return b;
 }
 
@@ -113,16 +113,16 @@ Buf Tick() {
 Buf Alarm() {
     Buf b(Samples(1.2), 0);
     double phase = 0;
-    for (int i = 0; i < (int)b.size(); i++) {
+    for (int i = 0; i < static_cast<int>(b.size()); i++) {
         double t = i / RATE;
-        int step = (int)(t / 0.15);
+        int step = static_cast<int>(t / 0.15);
         double f = step % 2 ? 660 : 880;
         phase += 2 * PI * f / RATE;
         double local = std::fmod(t, 0.15);
         double env = std::min(1.0, local / 0.005) * std::min(1.0, (0.15 - local) / 0.01);
         // A soft square: the first odd harmonics only.
         double v = std::sin(phase) + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5;
-        b[i] = (float)(0.5 * env * v);
+        b[i] = static_cast<float>(0.5 * env * v);
     }
     return b;
 }
@@ -135,13 +135,13 @@ Buf Beat() {
         int n = Samples(0.22);
         double phase = 0;
         for (int i = 0; i < n; i++) {
-            double t = (double)i / n;
+            double t = static_cast<double>(i) / n;
             double f = f0 * (1.0 + 0.25 * std::sin(PI * t));
             phase += 2 * PI * f / RATE;
             double env = std::sin(PI * t);
             env *= env;
             double v = std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase);
-            ring[(start + i) % length] += (float)(amp * env * v);
+            ring[(start + i) % length] += static_cast<float>(amp * env * v);
         }
     };
     pulse(0, 110, 1.0);
@@ -161,14 +161,14 @@ Buf Explosion() {
     Buf b(Samples(1.3), 0);
     Random noise(RandomAlgorithm::XORSHIFT, 23);
     double low = 0, lower = 0;
-    for (int i = 0; i < (int)b.size(); i++) {
+    for (int i = 0; i < static_cast<int>(b.size()); i++) {
         double t = i / RATE;
         double cutoff = 2500 * std::exp(-3.5 * t) + 120;
         double a = 1.0 - std::exp(-2.0 * PI * cutoff / RATE);
         low += a * (noise.Signed() - low);
         lower += 0.02 * (low - lower);
         double env = std::exp(-2.8 * t) * std::min(1.0, t / 0.004);
-        b[i] = (float)(env * (low + 2.5 * lower));
+        b[i] = static_cast<float>(env * (low + 2.5 * lower));
     }
     AddGlide(b, 0, 0.6, 90, 35, 0.8, 6);
     return b;
@@ -185,16 +185,16 @@ Buf Thrust() {
     for (int f = 25; f <= 420; f++) {
         freq.push_back(f);
         phase.push_back((noise.Signed() + 1.0) * PI);
-        amp.push_back(1.0 / std::sqrt((double)f) * (f < 90 ? 1.6 : 1.0));
+        amp.push_back(1.0 / std::sqrt(static_cast<double>(f)) * (f < 90 ? 1.6 : 1.0));
     }
     for (size_t k = 0; k < freq.size(); k++) {
         double w = 2 * PI * freq[k] / RATE;
         for (int i = 0; i < length; i++)
-            ring[i] += (float)(amp[k] * std::sin(w * i + phase[k]));
+            ring[i] += static_cast<float>(amp[k] * std::sin(w * i + phase[k]));
     }
     for (int i = 0; i < length; i++) {
-        double t = (double)i / length;
-        ring[i] *= (float)(0.85 + 0.15 * std::sin(2 * PI * 6 * t));
+        double t = static_cast<double>(i) / length;
+        ring[i] *= static_cast<float>(0.85 + 0.15 * std::sin(2 * PI * 6 * t));
     }
     return ring;
 }
@@ -203,12 +203,12 @@ Buf Thrust() {
 Buf ZapBomb() {
     Buf b(Samples(0.55), 0);
     double phase = 0;
-    for (int i = 0; i < (int)b.size(); i++) {
-        double t = (double)i / b.size();
+    for (int i = 0; i < static_cast<int>(b.size()); i++) {
+        double t = static_cast<double>(i) / static_cast<double>(b.size());
         double f = 1500 * std::pow(90.0 / 1500.0, t);
         phase += 2 * PI * f / RATE;
         double v = std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase);
-        b[i] = (float)(v * (1.0 - t) * (1.0 - t));
+        b[i] = static_cast<float>(v * (1.0 - t) * (1.0 - t));
     }
     return b;
 }
@@ -217,12 +217,12 @@ Buf ZapBomb() {
 Buf ZapShot() {
     Buf b(Samples(0.14), 0);
     double phase = 0;
-    for (int i = 0; i < (int)b.size(); i++) {
-        double t = (double)i / b.size();
+    for (int i = 0; i < static_cast<int>(b.size()); i++) {
+        double t = static_cast<double>(i) / static_cast<double>(b.size());
         double f = 2400 * std::pow(500.0 / 2400.0, t);
         phase += 2 * PI * f / RATE;
         double v = std::sin(phase) + 0.35 * std::sin(3 * phase);
-        b[i] = (float)(v * (1.0 - t));
+        b[i] = static_cast<float>(v * (1.0 - t));
     }
     return b;
 }
@@ -235,15 +235,15 @@ Buf Crunch(int variant) {
     Random noise(RandomAlgorithm::XORSHIFT, 100 + variant * 17);
     int crackle = 0;
     float crackleAmp = 0;
-    for (int i = 0; i < (int)b.size(); i++) {
-        double t = (double)i / b.size();
+    for (int i = 0; i < static_cast<int>(b.size()); i++) {
+        double t = static_cast<double>(i) / static_cast<double>(b.size());
         if (crackle <= 0) {
-            crackle = 80 + (int)((noise.Signed() + 1.0) * 260);
+            crackle = 80 + static_cast<int>((noise.Signed() + 1.0) * 260);
             crackleAmp = 0.4f + 0.6f * std::fabs(noise.Signed());
         }
         crackle--;
         double env = std::pow(1.0 - t, 1.5);
-        b[i] = (float)(noise.Signed() * crackleAmp * env);
+        b[i] = static_cast<float>(noise.Signed() * crackleAmp * env);
     }
     LowPass(b, cutoff[variant]);
     AddGlide(b, 0, seconds[variant] * 0.6, 260 + 60 * variant, 120, 0.15, 25);
@@ -255,20 +255,20 @@ Buf Bump() {
     Random noise(RandomAlgorithm::XORSHIFT, 59);
     AddGlide(b, 0, 0.28, 140, 55, 1.0, 14);
     for (int i = 0; i < Samples(0.015); i++)
-        b[i] += 0.4f * noise.Signed() * (1.0f - i / 330.0f);
+        b[i] += 0.4f * noise.Signed() * (1.0f - static_cast<float>(i) / 330.0f);
     return b;
 }
 
 // A bell-like note with a few inharmonic partials.
 void AddBell(Buf& b, int start, double f, double amp, double seconds) {
     int n = Samples(seconds);
-    for (int i = 0; i < n && start + i < (int)b.size(); i++) {
+    for (int i = 0; i < n && start + i < static_cast<int>(b.size()); i++) {
         double t = i / RATE;
         double env = std::exp(-6.0 * t) * std::min(1.0, t / 0.002);
         double v = std::sin(2 * PI * f * t) +
                    0.4 * std::sin(2 * PI * f * 2.76 * t) * std::exp(-8 * t) +
                    0.2 * std::sin(2 * PI * f * 5.4 * t) * std::exp(-12 * t);
-        b[start + i] += (float)(amp * env * v);
+        b[start + i] += static_cast<float>(amp * env * v);
     }
 }
 
@@ -284,11 +284,11 @@ Buf Coin() {
     Buf b(Samples(0.42), 0);
     auto note = [&](int start, int length, double f) {
         double phase = 0;
-        for (int i = 0; i < length && start + i < (int)b.size(); i++) {
+        for (int i = 0; i < length && start + i < static_cast<int>(b.size()); i++) {
             phase += 2 * PI * f / RATE;
             double env = std::exp(-5.0 * i / RATE);
             double v = std::sin(phase) + 0.3 * std::sin(3 * phase) + 0.12 * std::sin(5 * phase);
-            b[start + i] += (float)(env * v);
+            b[start + i] += static_cast<float>(env * v);
         }
     };
     note(0, Samples(0.07), MidiHz(83));
@@ -304,7 +304,7 @@ const int BARS = 8;
 
 struct Ring {
     Buf b;
-    void Add(long i, float v) { b[(size_t)(i % (long)b.size())] += v; }
+    void Add(long i, float v) { b[static_cast<size_t>(i % static_cast<long>(b.size()))] += v; }
 };
 
 void Pluck(Ring& ring, long start, double f, double seconds, double amp, double bright) {
@@ -317,7 +317,7 @@ void Pluck(Ring& ring, long start, double f, double seconds, double amp, double 
         double tail = std::min(1.0, (n - i) / (0.02 * RATE));
         double v = std::sin(phase) + bright * std::sin(2 * phase) * std::exp(-8 * t) +
                    bright * 0.5 * std::sin(3 * phase) * std::exp(-10 * t);
-        ring.Add(start + i, (float)(amp * env * tail * v));
+        ring.Add(start + i, static_cast<float>(amp * env * tail * v));
     }
 }
 
@@ -332,7 +332,7 @@ void Lead(Ring& ring, long start, double f, double seconds, double amp) {
         double tail = std::min(1.0, (n - i) / (0.03 * RATE));
         double v = std::sin(phase) + 0.25 * std::sin(2 * phase) + 0.18 * std::sin(3 * phase) +
                    0.06 * std::sin(5 * phase);
-        ring.Add(start + i, (float)(amp * env * tail * v));
+        ring.Add(start + i, static_cast<float>(amp * env * tail * v));
     }
 }
 
@@ -342,7 +342,7 @@ void Kick(Ring& ring, long start) {
     for (int i = 0; i < n; i++) {
         double t = i / RATE;
         phase += 2 * PI * (50 + 90 * std::exp(-30 * t)) / RATE;
-        ring.Add(start + i, (float)(0.55 * std::exp(-16 * t) * std::sin(phase)));
+        ring.Add(start + i, static_cast<float>(0.55 * std::exp(-16 * t) * std::sin(phase)));
     }
 }
 
@@ -353,7 +353,7 @@ void Snare(Ring& ring, long start, Random& noise) {
         double t = i / RATE;
         low += 0.5 * (noise.Signed() - low);
         double v = low * std::exp(-22 * t) + 0.4 * std::sin(2 * PI * 190 * t) * std::exp(-30 * t);
-        ring.Add(start + i, (float)(0.22 * v));
+        ring.Add(start + i, static_cast<float>(0.22 * v));
     }
 }
 
@@ -365,13 +365,13 @@ void Hat(Ring& ring, long start, Random& noise, double amp) {
         double x = noise.Signed();
         double high = x - prev; // a crude high-pass: the difference of neighbours
         prev = x;
-        ring.Add(start + i, (float)(amp * high * std::exp(-90 * t)));
+        ring.Add(start + i, static_cast<float>(amp * high * std::exp(-90 * t)));
     }
 }
 
 Buf BackLoop() {
     Ring ring;
-    ring.b.assign((size_t)EIGHTH * 8 * BARS, 0);
+    ring.b.assign(static_cast<size_t>(EIGHTH) * 8 * BARS, 0);
     Random noise(RandomAlgorithm::XORSHIFT, 71);
     // Chords C, Am, F, G twice; roots for the bass and triads for the off-beat stabs.
     const int roots[BARS] = {48, 45, 41, 43, 48, 45, 41, 43};
@@ -389,23 +389,25 @@ Buf BackLoop() {
         {50, 2, 84}, {52, 1, 86}, {53, 1, 84}, {54, 2, 81}, {56, 2, 79}, {58, 2, 74}, {60, 2, 71},
         {62, 2, 67}};
     for (const Note& n : melody)
-        Lead(ring, (long)n.at * EIGHTH, MidiHz(n.pitch), n.length * EIGHTH / RATE * 0.92, 0.22);
+        Lead(ring, static_cast<long>(n.at) * EIGHTH, MidiHz(n.pitch),
+             n.length * EIGHTH / RATE * 0.92, 0.22);
     for (int bar = 0; bar < BARS; bar++) {
-        long base = (long)bar * 8 * EIGHTH;
+        long base = static_cast<long>(bar) * 8 * EIGHTH;
         int r = roots[bar];
         const int bass[][3] = {{0, 2, 0}, {2, 1, 12}, {3, 1, 0}, {4, 2, 7}, {6, 2, 12}};
         for (const auto& s : bass)
-            Pluck(ring, base + (long)s[0] * EIGHTH, MidiHz(r + s[2]), s[1] * EIGHTH / RATE, 0.32,
-                  0.5);
+            Pluck(ring, base + static_cast<long>(s[0]) * EIGHTH, MidiHz(r + s[2]),
+                  s[1] * EIGHTH / RATE, 0.32, 0.5);
         for (int e = 1; e < 8; e += 2)
             for (int k = 0; k < 3; k++)
-                Pluck(ring, base + (long)e * EIGHTH, MidiHz(triads[bar][k]), 0.18, 0.07, 0.8);
+                Pluck(ring, base + static_cast<long>(e) * EIGHTH, MidiHz(triads[bar][k]), 0.18,
+                      0.07, 0.8);
         Kick(ring, base);
         Kick(ring, base + 4 * EIGHTH);
         Snare(ring, base + 2 * EIGHTH, noise);
         Snare(ring, base + 6 * EIGHTH, noise);
         for (int e = 0; e < 8; e++)
-            Hat(ring, base + (long)e * EIGHTH, noise, e % 2 ? 0.12 : 0.07);
+            Hat(ring, base + static_cast<long>(e) * EIGHTH, noise, e % 2 ? 0.12 : 0.07);
     }
     return ring.b;
 }
@@ -425,9 +427,9 @@ Buf Voice(const std::string& text, int speed, int pitch, double maxPause = 0) {
     while (begin < end && std::abs(pcm[begin]) < quiet)
         begin++;
     // espeak-ng leaves a long silence after the words: keep the voice's fade and a little more.
-    end = std::min(pcm.size(), end + (size_t)Samples(0.06));
+    end = std::min(pcm.size(), end + static_cast<size_t>(Samples(0.06)));
     Buf b(Samples(0.03), 0);
-    const size_t longest = maxPause > 0 ? (size_t)Samples(maxPause) : pcm.size();
+    const size_t longest = maxPause > 0 ? static_cast<size_t>(Samples(maxPause)) : pcm.size();
     size_t run = 0;
     for (size_t i = begin; i < end; i++) {
         run = std::abs(pcm[i]) < quiet ? run + 1 : 0;
@@ -443,14 +445,15 @@ Buf FittedVoice(const SpokenText& spoken, int pitch) {
     int speed = spoken.speed;
     Buf b = Voice(spoken.text, speed, pitch, pause);
     if (spoken.longestMs <= 0) return b;
-    const size_t limit = (size_t)Samples(spoken.longestMs / 1000.0);
+    const size_t limit = static_cast<size_t>(Samples(spoken.longestMs / 1000.0));
     while (b.size() > limit && speed < FASTEST_SPEECH)
         b = Voice(spoken.text, speed += 5, pitch, pause);
     if (b.size() > limit) {
         std::fprintf(stderr,
                      "vorn-datagen: \"%s\" lasts %.2f s even at %d words a minute: "
                      "more than its %.2f s\n",
-                     spoken.text, b.size() / RATE, speed, spoken.longestMs / 1000.0);
+                     spoken.text, static_cast<double>(b.size()) / RATE, speed,
+                     spoken.longestMs / 1000.0);
         std::exit(1);
     }
     return b;
@@ -461,11 +464,11 @@ Buf FittedVoice(const SpokenText& spoken, int pitch) {
 Buf Welcome(const std::string& text, int pitch) {
     int speed = 150;
     Buf b = Voice(text, speed, pitch);
-    while (b.size() > (size_t)Samples(11.8) && speed < 260)
+    while (b.size() > static_cast<size_t>(Samples(11.8)) && speed < 260)
         b = Voice(text, speed += 5, pitch);
-    while (b.size() < (size_t)Samples(10.0) && speed > 100)
+    while (b.size() < static_cast<size_t>(Samples(10.0)) && speed > 100)
         b = Voice(text, speed -= 5, pitch);
-    if (b.size() < (size_t)Samples(11.2)) b.resize(Samples(11.2), 0);
+    if (b.size() < static_cast<size_t>(Samples(11.2))) b.resize(Samples(11.2), 0);
     return b;
 }
 

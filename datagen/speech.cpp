@@ -27,20 +27,21 @@ void Fail(const std::string& message) {
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; i++)
-        out.push_back((uint8_t)(v >> (8 * i)));
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back((uint8_t)v);
-    out.push_back((uint8_t)(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
 uint32_t Get32(const uint8_t* p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 uint16_t Get16(const uint8_t* p) {
-    return (uint16_t)(p[0] | (p[1] << 8));
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
@@ -59,7 +60,7 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 
 void WriteWave(const std::string& path, const std::vector<int16_t>& samples) {
     std::vector<uint8_t> out;
-    uint32_t dataSize = (uint32_t)samples.size() * 2;
+    uint32_t dataSize = static_cast<uint32_t>(samples.size()) * 2;
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     Put32(out, 36 + dataSize);
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
@@ -73,7 +74,7 @@ void WriteWave(const std::string& path, const std::vector<int16_t>& samples) {
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     Put32(out, dataSize);
     for (int16_t s : samples)
-        Put16(out, (uint16_t)s);
+        Put16(out, static_cast<uint16_t>(s));
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) Fail("cannot write " + path);
     bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
@@ -95,7 +96,7 @@ bool ReadWave(const std::vector<uint8_t>& image, std::vector<int16_t>* samples) 
             if (size < 16 || body + 16 > image.size()) return false;
             // PCM, one channel, 16 bit at our rate: what espeak-ng writes.
             if (Get16(chunk + 8) != 1 || Get16(chunk + 10) != 1 ||
-                Get32(chunk + 12) != (uint32_t)SAMPLE_RATE || Get16(chunk + 22) != 16)
+                Get32(chunk + 12) != static_cast<uint32_t>(SAMPLE_RATE) || Get16(chunk + 22) != 16)
                 return false;
             format = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
@@ -105,7 +106,7 @@ bool ReadWave(const std::vector<uint8_t>& image, std::vector<int16_t>* samples) 
             if (size > available) size = available;
             samples->resize(size / 2);
             for (size_t i = 0; i < size / 2; i++)
-                (*samples)[i] = (int16_t)Get16(image.data() + body + 2 * i);
+                (*samples)[i] = static_cast<int16_t>(Get16(image.data() + body + 2 * i));
             return true;
         }
         pos = body + size + (size & 1);
@@ -119,10 +120,18 @@ std::vector<int16_t> Speak(const std::string& text, int speed, int pitch) {
     if (fd < 0) Fail(std::string("cannot make a temporary file: ") + std::strerror(errno));
     close(fd);
     std::string speedArg = std::to_string(speed), pitchArg = std::to_string(pitch);
-    std::vector<char*> argv = {(char*)"espeak-ng",  (char*)"-v",     (char*)"sv",
-                               (char*)"-s",         speedArg.data(), (char*)"-p",
-                               pitchArg.data(),     (char*)"-w",     path,
-                               (char*)text.c_str(), nullptr};
+    // posix_spawnp takes the arguments as char* but leaves them unchanged.
+    std::vector<char*> argv = {const_cast<char*>("espeak-ng"),
+                               const_cast<char*>("-v"),
+                               const_cast<char*>("sv"),
+                               const_cast<char*>("-s"),
+                               speedArg.data(),
+                               const_cast<char*>("-p"),
+                               pitchArg.data(),
+                               const_cast<char*>("-w"),
+                               path,
+                               const_cast<char*>(text.c_str()),
+                               nullptr};
     pid_t pid;
     int error = posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, argv.data(), environ);
     if (error != 0) {

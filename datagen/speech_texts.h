@@ -93,7 +93,9 @@ inline constexpr Pronunciation PRONUNCIATIONS[] = {
 // phonemes in espeak-ng's markup, [[...]]. Words are runs of letters (UTF-8 bytes above 127
 // count as letters, so "vågen" is one word).
 inline std::string WithPronunciations(const std::string& text) {
-    auto letter = [](char c) { return std::isalpha((unsigned char)c) || (unsigned char)c >= 128; };
+    auto letter = [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 128;
+    };
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
@@ -106,11 +108,13 @@ inline std::string WithPronunciations(const std::string& text) {
             end++;
         std::string word = text.substr(i, end - i), lower = word;
         for (char& c : lower)
-            if ((unsigned char)c < 128) c = (char)std::tolower((unsigned char)c);
+            if (static_cast<unsigned char>(c) < 128)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         // The capital of a Swedish letter (Å, Ä, Ö) is the lower-case one's second byte - 0x20.
-        if (lower.size() >= 2 && (unsigned char)lower[0] == 0xC3 &&
-            (unsigned char)lower[1] >= 0x80 && (unsigned char)lower[1] < 0xA0)
-            lower[1] = (char)(lower[1] + 0x20);
+        if (lower.size() >= 2 && static_cast<unsigned char>(lower[0]) == 0xC3 &&
+            static_cast<unsigned char>(lower[1]) >= 0x80 &&
+            static_cast<unsigned char>(lower[1]) < 0xA0)
+            lower[1] = static_cast<char>(lower[1] + 0x20);
         const char* phonemes = nullptr;
         for (const Pronunciation& p : PRONUNCIATIONS)
             if (lower == p.word) phonemes = p.phonemes;
