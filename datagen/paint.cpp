@@ -54,15 +54,26 @@ void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double r
     cairo_close_path(cr);
 }
 
-void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
-              double turn) {
+void RadialPath(cairo_t* cr, double cx, double cy, int count, const CornerFn& corner) {
     cairo_new_sub_path(cr);
-    for (int i = 0; i < 2 * points; i++) {
-        double a = turn + i * PI / points - PI / 2;
-        double r = i % 2 ? inner : outer;
-        cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    for (int i = 0; i < count; i++) {
+        double a = 0, r = 0;
+        corner(i, a, r);
+        const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
+}
+
+void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
+              double turn) {
+    RadialPath(cr, cx, cy, 2 * points, [&](int i, double& a, double& r) {
+        a = turn + i * PI / points - PI / 2;
+        r = i % 2 ? inner : outer;
+    });
 }
 
 void CloudPath(cairo_t* cr, double x, double y, double s) {
@@ -129,6 +140,17 @@ void FillBall(cairo_t* cr, double cx, double cy, double r, Colour light, Colour 
         cairo_stroke(cr);
     }
     cairo_new_path(cr);
+}
+
+void Shine(cairo_t* cr, double x, double y, double angle, double squash, double r, double alpha) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    cairo_scale(cr, 1.0, squash);
+    cairo_arc(cr, 0, 0, r, 0, 2 * PI);
+    cairo_restore(cr);
+    SetColour(cr, 0xFFFFFF, alpha);
+    cairo_fill(cr);
 }
 
 void Glow(cairo_t* cr, double x, double y, double r, Colour c, double a0) {
@@ -212,11 +234,15 @@ void DrawPointer(cairo_t* cr) {
 }
 
 void DrawBanana(cairo_t* cr, double x, double y, double w, double h, double angle) {
-    cairo_save(cr);
-    cairo_translate(cr, x + w / 2, y + h / 2);
-    cairo_rotate(cr, angle);
-    cairo_scale(cr, w / 100.0, h / 50.0);
-    // A crescent in a 100 x 50 box centred on the origin: the outer curve below, the inner above.
+    // Enters the banana's own 100 x 50 box, centred on the origin (the caller restores).
+    auto box = [&] {
+        cairo_save(cr);
+        cairo_translate(cr, x + w / 2, y + h / 2);
+        cairo_rotate(cr, angle);
+        cairo_scale(cr, w / 100.0, h / 50.0);
+    };
+    box();
+    // The crescent: the outer curve below, the inner above.
     cairo_new_path(cr);
     cairo_move_to(cr, -46, -16);
     cairo_curve_to(cr, -40, 30, 38, 30, 48, -18);
@@ -225,10 +251,7 @@ void DrawBanana(cairo_t* cr, double x, double y, double w, double h, double angl
     cairo_restore(cr);
     FillOutlined(cr, 0xFFF07A, 0xF2B51C, y, y + h, 2.0);
     // A lighter ridge along the banana.
-    cairo_save(cr);
-    cairo_translate(cr, x + w / 2, y + h / 2);
-    cairo_rotate(cr, angle);
-    cairo_scale(cr, w / 100.0, h / 50.0);
+    box();
     cairo_new_path(cr);
     cairo_move_to(cr, -34, -4);
     cairo_curve_to(cr, -20, 14, 20, 14, 36, -6);
@@ -238,10 +261,7 @@ void DrawBanana(cairo_t* cr, double x, double y, double w, double h, double angl
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
     // Brown tips.
-    cairo_save(cr);
-    cairo_translate(cr, x + w / 2, y + h / 2);
-    cairo_rotate(cr, angle);
-    cairo_scale(cr, w / 100.0, h / 50.0);
+    box();
     cairo_new_path(cr);
     cairo_arc(cr, -45, -15, 3.5, 0, 2 * PI);
     cairo_new_sub_path(cr);

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 
 // A colour with components 0..1. Made from 0xRRGGBB (each byte / 255) or from three components.
 struct Colour {
@@ -37,6 +38,11 @@ void Stop(cairo_pattern_t* p, double at, Colour c, double alpha = 1.0);
 
 // Path helpers (they only add to the path).
 void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double r);
+// The angle and the distance from the centre of corner i of a radial polygon.
+typedef std::function<void(int i, double& angle, double& radius)> CornerFn;
+// A closed polygon of count corners round (cx, cy), each where corner puts it.
+void RadialPath(cairo_t* cr, double cx, double cy, int count, const CornerFn& corner);
+// A star of points points: tips at outer, notches at inner, the first tip up turned by turn.
 void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
               double turn);
 void CloudPath(cairo_t* cr, double x, double y, double scale);
@@ -54,6 +60,10 @@ void FillBall(cairo_t* cr, double cx, double cy, double r, Colour light, Colour 
               double outline);
 // A soft glow: a radial gradient from colour (alpha a0) at the centre to nothing at radius r.
 void Glow(cairo_t* cr, double x, double y, double r, Colour c, double a0);
+
+// A white oval highlight on glass or metal: a circle of radius r squashed across to squash of
+// its height, turned by angle about its centre (x, y), filled at alpha.
+void Shine(cairo_t* cr, double x, double y, double angle, double squash, double r, double alpha);
 
 // Text in the current font centred on (cx, baseline y), flat fill, with an ink outline of the
 // given width under it.

@@ -46,16 +46,10 @@ void Flash(cairo_t* cr, int k) {
     }
     const int rays = 8;
     cairo_new_path(cr);
-    for (int i = 0; i < 2 * rays; i++) {
-        double a = i * PI / rays + t * 0.6;
-        double r = ((i % 2) ? 2.5 + 2 * grow : 4 + 6.5 * grow) * shrink;
-        double x = c + r * std::cos(a), y = c + r * std::sin(a);
-        if (i == 0)
-            cairo_move_to(cr, x, y);
-        else
-            cairo_line_to(cr, x, y);
-    }
-    cairo_close_path(cr);
+    RadialPath(cr, c, c, 2 * rays, [&](int i, double& a, double& r) {
+        a = i * PI / rays + t * 0.6;
+        r = ((i % 2) ? 2.5 + 2 * grow : 4 + 6.5 * grow) * shrink;
+    });
     SetColour(cr, Mix(Colour(0xFFFDE0), Colour(0xFFB43C), t), std::min(1.0, fade * 1.2));
     cairo_fill(cr);
     cairo_arc(cr, c, c, std::max(0.6, 3.2 * (1 - t)), 0, 2 * PI);
@@ -325,15 +319,10 @@ void Emblem(cairo_t* cr, int k) {
     // A golden star that turns one fifth of a turn over the eight frames.
     double turn = k * (2 * PI / 5) / 8 - PI / 2;
     cairo_new_path(cr);
-    for (int i = 0; i < 10; i++) {
-        double a = turn + i * PI / 5, r = (i % 2) ? 3.0 : 7.2;
-        double x = c + r * std::cos(a), y = c + r * std::sin(a);
-        if (i == 0)
-            cairo_move_to(cr, x, y);
-        else
-            cairo_line_to(cr, x, y);
-    }
-    cairo_close_path(cr);
+    RadialPath(cr, c, c, 10, [&](int i, double& a, double& r) {
+        a = turn + i * PI / 5;
+        r = (i % 2) ? 3.0 : 7.2;
+    });
     cairo_pattern_t* s = cairo_pattern_create_linear(0, c - 7, 0, c + 7);
     Stop(s, 0, Colour(0xFFF6A0));
     Stop(s, 1, Colour(0xFFA21E));

@@ -143,14 +143,8 @@ void DrawCanopy(cairo_t* cr, ShipLight light, double outline) {
         FillOutlined(cr, p, SNACK_INK, outline);
         cairo_pattern_destroy(p);
     }
-    cairo_save(cr);
-    cairo_translate(cr, light.lx * 3.2, -9 + light.ly * 3.2);
-    cairo_rotate(cr, std::atan2(light.ly, light.lx) + PI / 2);
-    cairo_scale(cr, 1.0, 0.55);
-    cairo_arc(cr, 0, 0, 2.8, 0, 2 * PI);
-    cairo_restore(cr);
-    SetColour(cr, Colour(0xFFFFFF), 0.9);
-    cairo_fill(cr);
+    Shine(cr, light.lx * 3.2, -9 + light.ly * 3.2, std::atan2(light.ly, light.lx) + PI / 2, 0.55,
+          2.8, 0.9);
 }
 
 } // namespace
@@ -178,15 +172,10 @@ void MuzzleFlash(cairo_t* cr, double x, double y) {
     cairo_translate(cr, x, y);
     cairo_new_path(cr);
     const int rays = 6;
-    for (int i = 0; i < 2 * rays; i++) {
-        double a = -PI / 2 + i * PI / rays;
-        double r = (i % 2) ? 2.2 : (i == 0 ? 7.5 : 5.5);
-        if (i == 0)
-            cairo_move_to(cr, r * std::cos(a), r * std::sin(a));
-        else
-            cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
-    }
-    cairo_close_path(cr);
+    RadialPath(cr, 0, 0, 2 * rays, [&](int i, double& a, double& r) {
+        a = -PI / 2 + i * PI / rays;
+        r = (i % 2) ? 2.2 : (i == 0 ? 7.5 : 5.5);
+    });
     SetColour(cr, Colour(0xFFF2A8));
     cairo_fill_preserve(cr);
     SetColour(cr, Colour(0xFF8A1E));

@@ -129,14 +129,7 @@ void DrawDome(cairo_t* cr, int f) {
     DrawPilot(cr, f);
     cairo_restore(cr);
     // Shine on the glass and its outline.
-    cairo_save(cr);
-    cairo_translate(cr, UFO_X - 10, DOME_Y - 12);
-    cairo_rotate(cr, -0.7);
-    cairo_scale(cr, 1.0, 0.45);
-    cairo_arc(cr, 0, 0, 6, 0, 2 * PI);
-    cairo_restore(cr);
-    SetColour(cr, Colour(0xFFFFFF), 0.65);
-    cairo_fill(cr);
+    Shine(cr, UFO_X - 10, DOME_Y - 12, -0.7, 0.45, 6, 0.65);
     cairo_save(cr);
     cairo_translate(cr, UFO_X, DOME_Y);
     cairo_scale(cr, DOME_RX, DOME_RY);
@@ -390,14 +383,7 @@ void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
     }
     cairo_restore(cr);
     // Glassy shine.
-    cairo_save(cr);
-    cairo_translate(cr, c - 6, c - 7.5);
-    cairo_rotate(cr, -0.7);
-    cairo_scale(cr, 1.0, 0.5);
-    cairo_arc(cr, 0, 0, 4.5, 0, 2 * PI);
-    cairo_restore(cr);
-    SetColour(cr, Colour(0xFFFFFF), 0.75);
-    cairo_fill(cr);
+    Shine(cr, c - 6, c - 7.5, -0.7, 0.5, 4.5, 0.75);
     // Two sparkles circling.
     for (int k = 0; k < 2; k++) {
         double a = t + k * PI;
