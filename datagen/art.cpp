@@ -194,6 +194,8 @@ Picture DrawPicture(int width, int height, const DrawFn& draw) {
     return pic;
 }
 
+namespace {
+
 // One frame waiting to be placed: its trimmed pixels (0xRRGGBB, or the key for transparent).
 struct Frame {
     int fw = 0, fh = 0;
@@ -201,6 +203,8 @@ struct Frame {
     std::vector<uint32_t> px;         // w * h pixels
     bool empty = false;               // nothing painted: points at the key pixel at (0, 0)
 };
+
+} // namespace
 
 struct SheetBuilder::Impl {
     uint32_t key, blend;
