@@ -22,7 +22,7 @@ struct Colour {
 };
 
 // The dark outline colour of every drawn object of the menu, the quiz and the icon.
-constexpr uint32_t INK = 0x2B1D3A;
+constexpr Colour INK = 0x2B1D3A;
 
 // Linear mix: a at t = 0, b at t = 1.
 Colour Mix(Colour a, Colour b, double t);
