@@ -20,6 +20,7 @@ constexpr int VK_UP = 38;
 constexpr int VK_RIGHT = 39;
 constexpr int VK_F1 = 112;
 constexpr int VK_F2 = 113;
+constexpr int VK_F12 = 123; // quits at once
 
 extern int mouseX;
 extern int mouseY;

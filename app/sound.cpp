@@ -18,11 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
 #include "app/platform/platform.h"
 #include "core/banks.h"
 #include "core/files.h"
 #include "core/names.h"
+#include "core/report.h"
 #include "core/tables.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
 #include "core/names.h"
+#include "core/report.h"
 #include "runtime/envs.h"
 
 static BankRecord banks[BANK_SLOTS];

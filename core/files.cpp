@@ -16,8 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app.h"
 #include "core/banks.h"
+#include "core/report.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/app.h"
 #include "app/display.h"
+#include "core/report.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"
 

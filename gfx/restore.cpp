@@ -9,9 +9,9 @@
 // Depends on: app (error report, halted state), display (BltSurface), banks, screens.
 #include "gfx/restore.h"
 
-#include "app/app.h"
 #include "app/display.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "gfx/screens.h"
 
 namespace {

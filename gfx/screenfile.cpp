@@ -14,9 +14,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
+#include "app/display.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/report.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
 #include "image/chunks.h"

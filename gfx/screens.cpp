@@ -14,9 +14,9 @@
 #include <climits>
 #include <cstring>
 
-#include "app/app.h"
 #include "app/display.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "gfx/blitters.h"
 #include "image/pixels.h"
 #include "runtime/envs.h"

@@ -7,7 +7,8 @@
 // Depends on: app (display size, FormatError), screens, blitters.
 #include "gfx/shapes.h"
 
-#include "app/app.h"
+#include "app/display.h"
+#include "core/report.h"
 #include "gfx/blitters.h"
 #include "gfx/screens.h"
 

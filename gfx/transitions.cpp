@@ -8,8 +8,8 @@
 // blitters (CopyRect, FillRect).
 #include "gfx/transitions.h"
 
-#include "app/app.h"
 #include "app/display.h"
+#include "core/report.h"
 #include "gfx/blitters.h"
 #include "gfx/screens.h"
 

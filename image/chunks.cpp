@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/report.h"
 #include "image/texts.h"
 
 namespace {

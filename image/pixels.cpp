@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "app/app.h"
+#include "core/report.h"
 
 namespace {
 

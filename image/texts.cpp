@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "app/app.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "runtime/envs.h"
 
 static Text texts[TEXT_SLOTS];

@@ -11,8 +11,8 @@
 
 #include <cstdio>
 
-#include "app/app.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "runtime/tasks.h"
 
 namespace {

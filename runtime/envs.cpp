@@ -12,10 +12,10 @@
 
 #include <cstring>
 
-#include "app/app.h"
 #include "app/sound.h"
 #include "core/banks.h"
 #include "core/names.h"
+#include "core/report.h"
 #include "core/tables.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"

@@ -9,8 +9,9 @@
 // screens, shapes, transitions, envs, tasks, boxes.
 #include "runtime/shell.h"
 
-#include "app/app.h"
+#include "app/display.h"
 #include "app/input.h"
+#include "core/report.h"
 #include "games/menu/menu.h"
 #include "games/quiz/quiz.h"
 #include "games/snack/snack.h"

@@ -13,8 +13,8 @@
 
 #include <cstring>
 
-#include "app/app.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "core/tables.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"

@@ -31,6 +31,7 @@
 #include "app/platform/scaler.h"
 #include "app/sound.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "games/menu/menu.h"
 #include "games/quiz/quiz.h"
 #include "games/snack/snack.h"

@@ -25,6 +25,7 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/platform/platform.h"
+#include "core/report.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app.h"
+#include "core/report.h"
 
 #ifndef VORN_VERSION
 #define VORN_VERSION "0"

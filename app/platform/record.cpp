@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/input.h"
+#include "core/report.h"
 
 namespace {
 

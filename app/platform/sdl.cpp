@@ -35,6 +35,7 @@
 #include "app/platform/platform.h"
 #include "app/platform/present.h"
 #include "app/platform/record.h"
+#include "core/report.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "games/menu/menu_assets.h"
 
-#include "app/app.h"
 #include "app/input.h"
 #include "app/sound.h"
 #include "core/files.h"
+#include "core/report.h"
 #include "games/quiz/quiz.h"
 #include "games/snack/snack.h"
 #include "gfx/screenfile.h"

@@ -17,10 +17,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
 #include "app/input.h"
 #include "app/platform/platform.h"
 #include "app/sound.h"
+#include "core/report.h"
 #include "games/quiz/quiz.h"
 #include "games/quiz/quiz_assets.h"
 #include "gfx/screens.h"

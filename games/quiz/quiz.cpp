@@ -13,11 +13,11 @@
 
 #include "games/quiz/quiz_assets.h"
 
-#include "app/app.h"
 #include "app/input.h"
 #include "app/platform/platform.h"
 #include "app/sound.h"
 #include "core/files.h"
+#include "core/report.h"
 #include "games/menu/menu.h"
 #include "gfx/screenfile.h"
 #include "gfx/screens.h"

@@ -8,7 +8,7 @@
 // shared variables, the rest of the snack game (pickups, particles, fades).
 #include "games/snack/snack.h"
 
-#include "app/app.h"
+#include "app/display.h"
 #include "app/input.h"
 #include "app/sound.h"
 #include "gfx/screens.h"

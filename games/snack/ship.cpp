@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/app.h"
+#include "app/display.h"
 #include "app/input.h"
 #include "app/sound.h"
 #include "gfx/screens.h"

@@ -12,10 +12,11 @@
 
 #include "games/snack/snack_assets.h"
 
-#include "app/app.h"
+#include "app/display.h"
 #include "app/input.h"
 #include "app/sound.h"
 #include "core/files.h"
+#include "core/report.h"
 #include "games/menu/menu.h"
 #include "gfx/screenfile.h"
 #include "gfx/screens.h"

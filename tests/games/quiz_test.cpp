@@ -23,6 +23,7 @@
 #include "app/platform/headless.h"
 #include "app/platform/platform.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "games/menu/menu.h"
 #include "games/quiz/quiz.h"
 #include "games/quiz/quiz_assets.h"

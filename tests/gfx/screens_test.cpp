@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/display.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "gfx/blitters.h"
 #include "gfx/screens.h"
 #include "runtime/envs.h"

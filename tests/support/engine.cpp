@@ -16,6 +16,7 @@
 #include "app/sound.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/report.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"
 #include "gfx/transitions.h"
