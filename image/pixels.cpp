@@ -2,7 +2,7 @@
 //
 // Owns no table. Components are cut when narrowed and padded with zero bits when widened,
 // never rounded. 15- and 16-bit words are stored least significant byte first.
-// Depends on: app (error report).
+// Depends on: the report (error report).
 #include "image/pixels.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 // (20, 470), the exit button rises from the lower left and the button labels slide in from the
 // right. Pictures come from data/meny/gfx15 or gfx16 (by the display depth), sounds from
 // data/meny/audio.
-// Depends on: app (display depth, quit request), input, sound, files, screens, screen files,
+// Depends on: the report (quit request), input, sound, files, screens, screen files,
 // shapes, transitions, tasks, shell, sine tables, shared variables, the two game modes, the
 // menu's names, shape numbers and layout (menu_assets.h).
 #include "games/menu/menu.h"

@@ -5,7 +5,7 @@
 // order: layerBack (saucer), layerShots (pickups, shots, bombs, flames), layerMain (ship, wave,
 // chips, cheese puffs, particles, rings, fades), layerHits (hit flashes), layerTop (score,
 // signs, statistics).
-// Depends on: app (display size and depth), input, sound, files, screen files, screens, tasks,
+// Depends on: the display size and depth, input, sound, files, screen files, screens, tasks,
 // shell, sine tables, shared variables, the main menu, the sheet and sample names
 // (snack_assets.h).
 #include "games/snack/snack.h"

@@ -103,7 +103,7 @@ void OpenDisplayServices(int depth, const std::string& baseDir) {
 }
 
 void CloseDisplayServices() {
-    currentEnv = nullptr;
+    SetCurrentEnv(nullptr);
     FreeEnvTexts(nullptr);
     FreeUserSurfaces();
     ResetScreens();
