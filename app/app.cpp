@@ -4,11 +4,12 @@
 // The halt, the quit request and the error report live in core/report; once the program is
 // halted no frame runs.
 // Depends on: the platform, the report, display, sound, input, banks, files, screens, the
-// restore buffer, transitions, envs and the game shell.
+// restore buffer, transitions, envs, the game shell and the program's mode table.
 #include "app/app.h"
 
 #include "app/display.h"
 #include "app/input.h"
+#include "app/modes.h"
 #include "app/platform/platform.h"
 #include "app/sound.h"
 #include "core/banks.h"
@@ -33,6 +34,7 @@ static int CreateAppWindow() {
 }
 
 int AppStartup() {
+    RegisterGameModes();
     if (!CreateAppWindow()) {
         ReportErrorf("CreateAppWindow() - Couldn't open the window");
         return 0;

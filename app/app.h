@@ -5,7 +5,7 @@
 // and ShutdownServices when they leave. The error report, the halt and the quit request are
 // in core/report.h, the display mode in app/display.h.
 // Depends on: the report, the display, sound and input services, banks, files, screens, the
-// restore buffer, transitions, envs and the game shell.
+// restore buffer, transitions, envs, the game shell and the program's mode table.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,9 @@ struct Env;
 extern int activeFlag;          // frames run only while non-zero
 extern float previousFrameTime; // tick count at which the last frame started
 
-// Start-up in order: window, display, display surfaces, sound, surface table, one input poll,
-// SystemSetup, previous frame time. 1 on success, 0 when a step failed.
+// Start-up in order: the game modes for the shell, window, display, display surfaces, sound,
+// surface table, one input poll, SystemSetup, previous frame time. 1 on success, 0 when a step
+// failed.
 int AppStartup();
 
 // True when a frame is due at tick count `now`: (now - previous) * 0.0625 >= 0.8 in single

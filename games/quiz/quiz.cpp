@@ -6,8 +6,8 @@
 // again through the closing speech; otherwise it idles. Its face is drawn on the frame before
 // the tasks run, so the text lines pass over it. Pictures come from data/banana/gfx15 or gfx16
 // (by the display depth), sounds from data/banana/audio.
-// Depends on: app (display depth), platform (tick count), input, sound, files, screens, screen
-// files, shapes, tasks, shell, sine tables, shared variables, the main menu, questions.cpp, the
+// Depends on: the report (AppHalted), platform (tick count), input, sound, files, screens, screen
+// files, shapes, tasks, shell, sine tables, shared variables, the mode ids, questions.cpp, the
 // quiz's names and places (quiz_assets.h).
 #include "games/quiz/quiz.h"
 
@@ -18,7 +18,7 @@
 #include "app/sound.h"
 #include "core/files.h"
 #include "core/report.h"
-#include "games/menu/menu.h"
+#include "games/modes.h"
 #include "gfx/screenfile.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
@@ -179,7 +179,7 @@ void QuizMode(Env* env) {
         return;
     }
     if (quizExitRequested) {
-        SetGameMode(MenuMode);
+        SwitchMode(MODE_MENU);
         return;
     }
     if (KeyDown(VK_ESCAPE) || (mouseLeft == 1 && finalReached)) {

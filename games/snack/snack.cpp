@@ -5,8 +5,8 @@
 // order: layerBack (saucer), layerShots (pickups, shots, bombs, flames), layerMain (ship, wave,
 // chips, cheese puffs, particles, rings, fades), layerHits (hit flashes), layerTop (score,
 // signs, statistics).
-// Depends on: the display size and depth, input, sound, files, screen files, screens, tasks,
-// shell, sine tables, shared variables, the main menu, the sheet and sample names
+// Depends on: the report (AppHalted), the display size, input, sound, files, screen files,
+// screens, tasks, shell, sine tables, shared variables, the mode ids, the sheet and sample names
 // (snack_assets.h).
 #include "games/snack/snack.h"
 
@@ -17,7 +17,7 @@
 #include "app/sound.h"
 #include "core/files.h"
 #include "core/report.h"
-#include "games/menu/menu.h"
+#include "games/modes.h"
 #include "gfx/screenfile.h"
 #include "gfx/screens.h"
 #include "runtime/envs.h"
@@ -101,7 +101,7 @@ void SnackGameMode(Env* env) {
         return;
     }
     if (exitRequested) {
-        SetGameMode(MenuMode);
+        SwitchMode(MODE_MENU);
         return;
     }
     if (KeyDown(VK_ESCAPE)) {
