@@ -1,4 +1,4 @@
-// input.cpp - keyboard, mouse and the random sequence.
+// input.cpp - keyboard, mouse, the clock and the random sequence.
 //
 // Owns the key table (KEY_CODES entries: down now, pressed since the previous query), the
 // sampled mouse (mouseX, mouseY, mouseLeft) and the random seed. The platform backends feed
@@ -43,6 +43,10 @@ void PollInput() {
         mouseY = y;
     }
     mouseLeft = (KeyDown(VK_LBUTTON) & 0xFFFF) != 0 ? 1 : 0;
+}
+
+uint32_t ClockTicks() {
+    return PlatTicks();
 }
 
 uint32_t Random() {

@@ -1,8 +1,9 @@
-// input.h - keyboard, mouse and the random sequence.
+// input.h - keyboard, mouse, the clock and the random sequence.
 //
 // Keeps, for each of the KEY_CODES virtual-key codes, whether the key is down now and whether
 // it was pressed since the previous query of that key; the platform feeds both from its key
-// and button events (InputKeyEvent). The mouse is sampled once per frame by PollInput.
+// and button events (InputKeyEvent). The mouse is sampled once per frame by PollInput. Game
+// code reads the clock here (ClockTicks), never from the platform.
 // Depends on: the platform (PlatCursorPos, PlatTicks).
 #pragma once
 
@@ -33,6 +34,8 @@ int KeyDown(int key);
 void FlushKeys();
 // Samples the mouse position and the left button.
 void PollInput();
+// Milliseconds since start-up: the platform's tick count (the headless backend's virtual clock).
+uint32_t ClockTicks();
 // seed := seed + tick count + 0x4F74EC13 (unsigned, wrapping); returns the new seed.
 uint32_t Random();
 

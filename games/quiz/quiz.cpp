@@ -6,7 +6,7 @@
 // again through the closing speech; otherwise it idles. Its face is drawn on the frame before
 // the tasks run, so the text lines pass over it. Pictures come from data/banana/gfx15 or gfx16
 // (by the display depth), sounds from data/banana/audio.
-// Depends on: the report (AppHalted), platform (tick count), input, sound, files, screens, screen
+// Depends on: the report (AppHalted), input (the clock), sound, files, screens, screen
 // files, shapes, tasks, shell, sine tables, shared variables, the mode ids, questions.cpp, the
 // quiz's names and places (quiz_assets.h).
 #include "games/quiz/quiz.h"
@@ -14,7 +14,6 @@
 #include "games/quiz/quiz_assets.h"
 
 #include "app/input.h"
-#include "app/platform/platform.h"
 #include "app/sound.h"
 #include "core/files.h"
 #include "core/report.h"
@@ -93,7 +92,7 @@ void SetUpQuiz() {
     happyShown = 0;
     sadShown = 0;
     faceFrame = 0;
-    talkStart = PlatTicks();
+    talkStart = ClockTicks();
     nextRight = (int)(Random() & 3);
     nextWrong = (int)(Random() & 3);
     Start(ScoreMarksTask, &layerMain);
@@ -189,7 +188,7 @@ void QuizMode(Env* env) {
     }
     AdvanceTicks();
     // Whole seconds since the speech began; the unsigned difference survives a wrapped count.
-    float t = (float)((uint32_t)(PlatTicks() - talkStart) / 1000u);
+    float t = (float)((uint32_t)(ClockTicks() - talkStart) / 1000u);
     Screen* face = ChooseFace(t);
     SetBufferMode(env->screen, BUFFER_FRAME);
     Shape(env->screen, face, FACE_X, FACE_Y, faceFrame);
