@@ -33,6 +33,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/platform/engine.h"
 #include "app/platform/platform.h"
 #include "core/report.h"
 

@@ -7,6 +7,7 @@
 // skip runs of transparent pixels found once per surface and found again after the surface
 // was drawn on.
 // The display mode: 640 x 480 pixels at depth 16, or 15 after the display's fallback to 5-5-5.
+// The page on view for captures (VisiblePage) is declared in app/platform/engine.h.
 // Depends on: the report (error report), the platform (PlatOpenDisplay, PlatPresent).
 #pragma once
 
@@ -50,6 +51,3 @@ int BltSurfaceKeyed(int dst, int x, int y, int src, int sx, int sy, int width, i
 void FlipDisplay();
 // Releases the pages and the display.
 void ReleaseDisplay();
-
-// The pixels of the page on view (slot 1), or null; for captures and tests.
-const uint16_t* VisiblePage();

@@ -7,6 +7,7 @@
 // Depends on: the platform (PlatCursorPos, PlatTicks).
 #include "app/input.h"
 
+#include "app/platform/engine.h"
 #include "app/platform/platform.h"
 
 int mouseX = 0;

@@ -2,9 +2,9 @@
 //
 // Keeps, for each of the KEY_CODES virtual-key codes, whether the key is down now and whether
 // it was pressed since the previous query of that key; the platform feeds both from its key
-// and button events (InputKeyEvent). The mouse is sampled once per frame by PollInput. Game
-// code reads the clock here (ClockTicks), never from the platform.
-// Depends on: the platform (PlatCursorPos, PlatTicks).
+// and button events (InputKeyEvent, in app/platform/engine.h). The mouse is sampled once per frame
+// by PollInput. Game code reads the clock here (ClockTicks), never from the platform. Depends on:
+// the platform (PlatCursorPos, PlatTicks).
 #pragma once
 
 #include <cstdint>
@@ -39,9 +39,5 @@ uint32_t ClockTicks();
 // seed := seed + tick count + 0x4F74EC13 (unsigned, wrapping); returns the new seed.
 uint32_t Random();
 
-// Called by the platform for every key or button change.
-void InputKeyEvent(int key, bool down);
-// Lets go of every held key (the window lost the keyboard); pressed-since flags stay.
-void ReleaseAllKeys();
 // Forgets every key state and sets the seed to 0 (tests).
 void ResetInput();

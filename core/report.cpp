@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/platform/engine.h"
 #include "app/platform/platform.h"
 
 char errorMessage[ERROR_MESSAGE_SIZE];

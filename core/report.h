@@ -21,9 +21,6 @@ extern char errorMessage[ERROR_MESSAGE_SIZE];
 extern int quitRequest;     // set to 1 by a game mode to end the program
 extern int systemTickCount; // SystemTick calls so far; 0 during start-up
 
-// Whether the quit message has been posted, and its code (EXIT_NORMAL or EXIT_FATAL).
-bool AppQuitPosted(int* code);
-
 // True from the moment ReportError or RequestQuit ran: nothing more may be drawn or played.
 bool AppHalted();
 

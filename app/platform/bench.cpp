@@ -22,9 +22,9 @@
 
 #include <SDL.h>
 
-#include "app/app.h"
 #include "app/display.h"
 #include "app/input.h"
+#include "app/platform/engine.h"
 #include "app/platform/headless.h"
 #include "app/platform/memory.h"
 #include "app/platform/platform.h"

@@ -7,6 +7,7 @@
 // nowhere. Built twice: as the tool vorn-headless (with main) and, with
 // VORN_HEADLESS_NO_MAIN, as the platform of the test programs.
 // Depends on: the engine (app/app.h, app/input.h, app/display.h), libpng.
+#include "app/platform/engine.h"
 #include "app/platform/headless.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 // T + 1, and so is the mouse sample taken at the end of frame T.
 // Depends on: app (systemTickCount, previousFrameTime, AppFrameDue), input (InputKeyEvent,
 // key codes), the C library's streams.
+#include "app/platform/engine.h"
 #include "app/platform/record.h"
 
 #include <cstdio>

@@ -27,8 +27,8 @@
 #include <sched.h>
 #include <sys/prctl.h>
 
-#include "app/app.h"
 #include "app/input.h"
+#include "app/platform/engine.h"
 #include "app/platform/gamepad.h"
 #include "app/platform/memory.h"
 #include "app/platform/options.h"

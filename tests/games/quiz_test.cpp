@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "app/display.h"
 #include "app/input.h"
+#include "app/platform/engine.h"
 #include "app/platform/headless.h"
 #include "app/platform/platform.h"
 #include "core/banks.h"

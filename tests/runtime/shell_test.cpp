@@ -10,6 +10,7 @@
 
 #include "app/display.h"
 #include "app/input.h"
+#include "app/platform/engine.h"
 #include "app/platform/headless.h"
 #include "core/banks.h"
 #include "core/report.h"

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/display.h"
 #include "app/input.h"
+#include "app/platform/engine.h"
 #include "app/platform/headless.h"
 #include "app/platform/platform.h"
 #include "app/sound.h"
