@@ -4,7 +4,8 @@
 // sampled mouse (mouseX, mouseY, mouseLeft) and the random seed. The platform backends feed
 // the key table from their key and button events through InputKeyEvent; the left mouse
 // button is key VK_LBUTTON.
-// Depends on: the platform (PlatCursorPos, PlatTicks).
+// Depends on: the platform (PlatCursorPos, PlatTicks); engine.h declares the calls the backends
+// make here (InputKeyEvent, ReleaseAllKeys).
 #include "app/input.h"
 
 #include "app/platform/engine.h"
