@@ -20,7 +20,8 @@
 // DISPLAY_PRESENT_RECTS rectangles. The whole page goes when the picture on view itself was
 // drawn on, and at the first flip. No list grows with the number of drawing operations.
 //
-// Depends on: app (display mode, error report, halted state), the platform (PlatOpenDisplay,
+// Owns the display mode too: 640 x 480 at depth 16, or 15 when the display asks for 5-5-5.
+// Depends on: the report (error report, halted state), the platform (PlatOpenDisplay,
 // PlatPresent, PlatCloseDisplay).
 #include "app/display.h"
 
@@ -32,8 +33,13 @@
 #include <cstring>
 #include <utility>
 
-#include "app/app.h"
+#include "app/platform/engine.h"
 #include "app/platform/platform.h"
+#include "core/report.h"
+
+int displayWidth = 640;
+int displayHeight = 480;
+int displayDepth = 16;
 
 namespace {
 

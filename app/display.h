@@ -6,7 +6,9 @@
 // platform), slots 2.. the off-screen surfaces that screens are bound to. Colour-keyed copies
 // skip runs of transparent pixels found once per surface and found again after the surface
 // was drawn on.
-// Depends on: app (display mode, error report), the platform (PlatOpenDisplay, PlatPresent).
+// The display mode: 640 x 480 pixels at depth 16, or 15 after the display's fallback to 5-5-5.
+// The page on view for captures (VisiblePage) is declared in app/platform/engine.h.
+// Depends on: the report (error report), the platform (PlatOpenDisplay, PlatPresent).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,10 @@ constexpr int DISPLAY_TILE = 16;         // pixels a side of the squares changes
 constexpr int DISPLAY_TILE_COLUMNS = 64; // a page up to 1024 x 1024 pixels is tracked
 constexpr int DISPLAY_TILE_ROWS = 64;
 constexpr int DISPLAY_PRESENT_RECTS = 64;
+
+extern int displayWidth;  // 640
+extern int displayHeight; // 480
+extern int displayDepth;  // 16, or 15 after the display's fallback
 
 // Takes the display (at displayDepth, falling back to its partner depth). 1, or 0 after a report.
 int InitDisplay();
@@ -45,6 +51,3 @@ int BltSurfaceKeyed(int dst, int x, int y, int src, int sx, int sy, int width, i
 void FlipDisplay();
 // Releases the pages and the display.
 void ReleaseDisplay();
-
-// The pixels of the page on view (slot 1), or null; for captures and tests.
-const uint16_t* VisiblePage();

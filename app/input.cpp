@@ -1,12 +1,14 @@
-// input.cpp - keyboard, mouse and the random sequence.
+// input.cpp - keyboard, mouse, the clock and the random sequence.
 //
 // Owns the key table (KEY_CODES entries: down now, pressed since the previous query), the
 // sampled mouse (mouseX, mouseY, mouseLeft) and the random seed. The platform backends feed
 // the key table from their key and button events through InputKeyEvent; the left mouse
 // button is key VK_LBUTTON.
-// Depends on: the platform (PlatCursorPos, PlatTicks).
+// Depends on: the platform (PlatCursorPos, PlatTicks); engine.h declares the calls the backends
+// make here (InputKeyEvent, ReleaseAllKeys).
 #include "app/input.h"
 
+#include "app/platform/engine.h"
 #include "app/platform/platform.h"
 
 int mouseX = 0;
@@ -43,6 +45,10 @@ void PollInput() {
         mouseY = y;
     }
     mouseLeft = (KeyDown(VK_LBUTTON) & 0xFFFF) != 0 ? 1 : 0;
+}
+
+uint32_t ClockTicks() {
+    return PlatTicks();
 }
 
 uint32_t Random() {

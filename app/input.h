@@ -1,9 +1,10 @@
-// input.h - keyboard, mouse and the random sequence.
+// input.h - keyboard, mouse, the clock and the random sequence.
 //
 // Keeps, for each of the KEY_CODES virtual-key codes, whether the key is down now and whether
 // it was pressed since the previous query of that key; the platform feeds both from its key
-// and button events (InputKeyEvent). The mouse is sampled once per frame by PollInput.
-// Depends on: the platform (PlatCursorPos, PlatTicks).
+// and button events (InputKeyEvent, in app/platform/engine.h). The mouse is sampled once per frame
+// by PollInput. Game code reads the clock here (ClockTicks), never from the platform. Depends on:
+// the platform (PlatCursorPos, PlatTicks).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ constexpr int VK_UP = 38;
 constexpr int VK_RIGHT = 39;
 constexpr int VK_F1 = 112;
 constexpr int VK_F2 = 113;
+constexpr int VK_F12 = 123; // quits at once
 
 extern int mouseX;
 extern int mouseY;
@@ -32,12 +34,10 @@ int KeyDown(int key);
 void FlushKeys();
 // Samples the mouse position and the left button.
 void PollInput();
+// Milliseconds since start-up: the platform's tick count (the headless backend's virtual clock).
+uint32_t ClockTicks();
 // seed := seed + tick count + 0x4F74EC13 (unsigned, wrapping); returns the new seed.
 uint32_t Random();
 
-// Called by the platform for every key or button change.
-void InputKeyEvent(int key, bool down);
-// Lets go of every held key (the window lost the keyboard); pressed-since flags stay.
-void ReleaseAllKeys();
 // Forgets every key state and sets the seed to 0 (tests).
 void ResetInput();

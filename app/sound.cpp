@@ -8,7 +8,7 @@
 // change of the voice table from the game thread happens under PlatLockAudio. Without a device the
 // voices run on the millisecond clock instead, so they start, last and end as they would with
 // sound. Nothing here allocates after load: playing, mixing and updating use the tables only.
-// Depends on: app (error report, trace, halted state), banks and files (LoadBank), names
+// Depends on: the report (error report, trace, halted state), banks and files (LoadBank), names
 // (CopyName), tables (FirstFree), the platform's audio device and clock.
 #include "app/sound.h"
 
@@ -18,11 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
 #include "app/platform/platform.h"
 #include "core/banks.h"
 #include "core/files.h"
 #include "core/names.h"
+#include "core/report.h"
 #include "core/tables.h"
 
 namespace {

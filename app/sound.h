@@ -7,7 +7,7 @@
 // hundredths of a decibel), NAMED_SAMPLES names. The mixer sums the voices with clipping into
 // the device's format (22050 Hz, mono, 16 bit unless the device insists on another). Without
 // a device the voices still run in real time and end, silently.
-// Depends on: app (error report, trace), banks and files (LoadBank), the platform's audio.
+// Depends on: the report (error report, trace), banks and files (LoadBank), the platform's audio.
 #pragma once
 
 #include <cstdint>

@@ -5,15 +5,16 @@
 // takes an address finds its record by scanning for that address, so a null address matches
 // the first free slot. Blocks come from calloc and go back with free; banks are made when
 // things are opened or loaded, never per frame.
-// Depends on: app (error report), envs (the current env as owner), names (CopyName).
+// Depends on: the report (error report), the owner token (the current env as owner), names
+// (CopyName).
 #include "core/banks.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
 #include "core/names.h"
-#include "runtime/envs.h"
+#include "core/owner.h"
+#include "core/report.h"
 
 static BankRecord banks[BANK_SLOTS];
 
@@ -45,7 +46,7 @@ void* AllocBank(const char* name, int size) {
     CopyName(slot->name, name[0] ? name : "Untitled");
     slot->memory = memory;
     slot->size = size;
-    slot->owner = currentEnv;
+    slot->owner = currentOwner;
     return memory;
 }
 

@@ -3,7 +3,7 @@
 // The bank table holds BANK_SLOTS records, scanned in slot order; a slot is free when its
 // name starts with NUL. Callers hold a bank by the address of its memory. Names longer than
 // BANK_NAME_SIZE - 1 characters are cut.
-// Depends on: app (error report), envs (the current env).
+// Depends on: the report (error report), the owner token (the current env).
 #pragma once
 
 struct Env;

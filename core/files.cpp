@@ -7,7 +7,7 @@
 // refused: FullPath then gives an empty string and the open operations report the failure
 // with the path they were asked for. Paths are kept as the system gives them: on Linux a
 // backslash is an ordinary character of a name.
-// Depends on: app (error report), banks (LoadBank), the C library's streams and descriptors.
+// Depends on: the report (error report), banks (LoadBank), the C library's streams and descriptors.
 #include "core/files.h"
 
 #include <climits>
@@ -16,8 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app.h"
 #include "core/banks.h"
+#include "core/report.h"
 
 namespace {
 

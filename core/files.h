@@ -4,7 +4,7 @@
 // the path prefix a game mode sets before it loads, and the full-path buffer of the latest
 // FullPath. Each is used only while it has at most PATH_FIELD_SIZE - 1 characters; a longer
 // path is refused (FullPath gives an empty string and the open operations report the path).
-// Depends on: app (error report), banks.
+// Depends on: the report (error report), banks.
 #pragma once
 
 #include <cstdio>

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/report.h"
 #include "fuzz/fuzz_support.h"
 #include "image/chunks.h"
 #include "image/texts.h"

@@ -10,8 +10,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "app/app.h"
+#include "app/display.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "fuzz/fuzz_support.h"
 #include "gfx/screenfile.h"
 #include "gfx/screens.h"

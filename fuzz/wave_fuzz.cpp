@@ -6,7 +6,6 @@
 // Depends on: the engine (sound service, headless audio device), fuzz_support.
 #include <cstdint>
 
-#include "app/app.h"
 #include "app/sound.h"
 #include "fuzz/fuzz_support.h"
 

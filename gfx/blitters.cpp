@@ -6,15 +6,15 @@
 // to Restore. A copy between two screens that both draw onto display surfaces goes to the
 // display service; every other case locks the screens and moves the pixels here.
 // Depends on: screens (LockScreen, UnlockScreen, the record), display (BltSurface,
-// BltSurfaceKeyed), restore (Restore), app (AppHalted).
+// BltSurfaceKeyed), restore (Restore), the report (AppHalted).
 #include "gfx/blitters.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "app/app.h"
 #include "app/display.h"
+#include "core/report.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"
 

@@ -6,12 +6,12 @@
 // and two page lists (rectangles drawn on the back page, copied over from the backdrop when
 // that page is drawn again two frames later). The page parity picks the page list of a frame.
 // A list takes at most RESTORE_LIMIT records per frame; a record whose x is -1 ends a list.
-// Depends on: app (error report, halted state), display (BltSurface), banks, screens.
+// Depends on: the report (error report, halted state), display (BltSurface), banks, screens.
 #include "gfx/restore.h"
 
-#include "app/app.h"
 #include "app/display.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "gfx/screens.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // Three lists of RESTORE_RECORDS records in banks "restorebuffer": the carry list (drawing on
 // the backdrop, replayed at the next refresh) and two page lists (drawing on the back page,
 // replayed two frames later). At most RESTORE_LIMIT records per list and frame.
-// Depends on: app (error report), display (BltSurface), banks, screens.
+// Depends on: the report (error report), display (BltSurface), banks, screens.
 #pragma once
 
 struct Screen;

@@ -7,16 +7,17 @@
 // complete, the shape table as long as the header says, each of its rectangles inside the
 // picture and each offset and frame size within 0..SCREEN_FILE_MAX_SIDE; a file loaded into an
 // existing screen must have that screen's width (the pixels are converted as one run). A refused
-// file is reported with its name and leaves nothing behind. Depends on: app (error report, display
-// depth), files, chunks, texts, pixels, screens, shapes, banks.
+// file is reported with its name and leaves nothing behind. Depends on: the report (error report),
+// the display depth, files, chunks, texts, pixels, screens, shapes, banks.
 #include "gfx/screenfile.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
+#include "app/display.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/report.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
 #include "image/chunks.h"

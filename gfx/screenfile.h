@@ -3,7 +3,8 @@
 //
 // A file whose "buffer" chunk is missing or short, or that is loaded into an existing screen of
 // another width, is refused with a report naming the file; no pixel is read that is not there.
-// Depends on: app (error report, display depth), files, chunks, texts, pixels, screens, banks.
+// Depends on: the report (error report), the display depth, files, chunks, texts, pixels, screens,
+// banks.
 #pragma once
 
 struct Screen;

@@ -7,19 +7,19 @@
 // "primaryscreenbuffer", and once bound an off-screen surface of its own size lies over that
 // bank's pixels (the picture is held once, not copied). When no surface can be had, a single
 // screen goes on drawing into and from its bank.
-// Depends on: app (display mode, error report), display (surfaces), banks, pixels (CopyImage),
-// blitters (GetPixel), envs (current env, RequestEnvRestore).
+// Depends on: the report (error report), the display mode, display (surfaces), banks, pixels
+// (CopyImage), blitters (GetPixel), the owner token (the current env, RequestOwnerRestore).
 #include "gfx/screens.h"
 
 #include <climits>
 #include <cstring>
 
-#include "app/app.h"
 #include "app/display.h"
 #include "core/banks.h"
+#include "core/owner.h"
+#include "core/report.h"
 #include "gfx/blitters.h"
 #include "image/pixels.h"
-#include "runtime/envs.h"
 
 Screen* systemScreen = nullptr;
 
@@ -98,7 +98,7 @@ Screen* OpenRenderZone(const char* name, int x, int y, int width, int height) {
     }
     *screen = *system;
     SetScreenName(screen, name ? name : "");
-    screen->env = currentEnv;
+    screen->env = currentOwner;
     screen->type = SCREEN_ZONE;
     screen->zoneX = x;
     screen->zoneY = y;
@@ -129,7 +129,7 @@ Screen* OpenScreen(const char* name, int type, int width, int height, int depth,
     if (!buffer) return nullptr; // reported by AllocBank; the record stays free
     std::memset(screen, 0, sizeof *screen);
     SetScreenName(screen, name && name[0] ? name : "Untitled");
-    screen->env = currentEnv;
+    screen->env = currentOwner;
     screen->type = type;
     screen->prepare = prepare;
     screen->width = width;
@@ -298,7 +298,7 @@ void BindScreenSurfaces(Screen* screen) {
                         static_cast<size_t>(screen->width) * screen->height * 2);
         UnlockSurface(screen->surfaceA);
     }
-    if (screen->env) RequestEnvRestore(screen->env);
+    if (screen->env) RequestOwnerRestore(screen->env);
     ReselectBuffer(screen);
 }
 

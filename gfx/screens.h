@@ -4,8 +4,8 @@
 // Buffer modes select where drawing goes: 1 the lasting backdrop, 2 the frame on the back page
 // (restored two frames later), 3 the frame without restore. Single screens hold one picture in
 // a bank and are bound to an off-screen surface when their env starts.
-// Depends on: app (display mode, error report), display, banks, pixels, blitters (GetPixel),
-// envs (current env, RequestEnvRestore).
+// Depends on: the report (error report), the display mode, display, banks, pixels, blitters
+// (GetPixel), the owner token (the current env, RequestOwnerRestore).
 #pragma once
 
 #include <cstdint>

@@ -4,10 +4,11 @@
 // rectangle's offset inside its frame and the frame's size. An invalid number draws nothing and
 // leaves a message in errorMessage without reporting it. SplitWrapped owns one static list of
 // WRAP_PIECES pieces that each call overwrites. Nothing here allocates.
-// Depends on: app (display size, FormatError), screens, blitters.
+// Depends on: the report (FormatError), the display size, screens, blitters.
 #include "gfx/shapes.h"
 
-#include "app/app.h"
+#include "app/display.h"
+#include "core/report.h"
 #include "gfx/blitters.h"
 #include "gfx/screens.h"
 

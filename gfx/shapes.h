@@ -4,7 +4,7 @@
 // Invalid shape numbers draw nothing and leave a message in errorMessage without showing it.
 // SplitWrapped cuts a rectangle at the display's edges into 0, 2 or 4 pieces in one list of
 // WRAP_PIECES entries that each call overwrites.
-// Depends on: app (display size, FormatError), screens, blitters.
+// Depends on: the report (FormatError), the display size, screens, blitters.
 #pragma once
 
 #include <cstdint>

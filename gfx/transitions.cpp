@@ -4,12 +4,12 @@
 // ticks freeze the picture on view (back page to backdrop, backdrop to back page); then every
 // tick each band of TRANSITION_BAND_LINES lines draws one more line onto the system screen's
 // backdrop, band b one tick behind band b - 1, until the last band is full.
-// Depends on: app (display size, trace), display (BltSurface), screens (the system screen),
-// blitters (CopyRect, FillRect).
+// Depends on: the report (trace), the display size, display (BltSurface), screens (the system
+// screen), blitters (CopyRect, FillRect).
 #include "gfx/transitions.h"
 
-#include "app/app.h"
 #include "app/display.h"
+#include "core/report.h"
 #include "gfx/blitters.h"
 #include "gfx/screens.h"
 

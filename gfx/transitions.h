@@ -2,7 +2,7 @@
 //
 // Two freezing frames, then TRANSITION_BANDS bands of TRANSITION_BAND_LINES lines, each band
 // one frame behind the one above; 46 ticks in all at 480 lines.
-// Depends on: app (display size, trace), display, screens, blitters.
+// Depends on: the report (trace), the display size, display, screens, blitters.
 #pragma once
 
 struct Screen;

@@ -5,7 +5,7 @@
 // table; lines go through a CHUNK_LINE_SIZE buffer and names through CHUNK_NAME_SIZE fields.
 // The reader never reads past a line, a body or the file: damage is reported with the file's
 // name and the read ends as at "EOF", with no bank.
-// Depends on: app (error report), banks (chunk bodies), files (ReadString, ReadBlock,
+// Depends on: the report (error report), banks (chunk bodies), files (ReadString, ReadBlock,
 // StreamName), texts (the header text).
 #include "image/chunks.h"
 
@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/report.h"
 #include "image/texts.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // file: a damaged file (truncated, a line without "chunk=" or "size=", an overlong line or
 // name, a body cut short) is reported through ReportError with a message that names the file,
 // and the read ends as at "EOF"; a size of 0 or below is reported by AllocBank.
-// Depends on: app (error report), banks, files, texts.
+// Depends on: the report (error report), banks, files, texts.
 #pragma once
 
 #include <cstdio>

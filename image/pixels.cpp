@@ -2,12 +2,12 @@
 //
 // Owns no table. Components are cut when narrowed and padded with zero bits when widened,
 // never rounded. 15- and 16-bit words are stored least significant byte first.
-// Depends on: pixelwords.h (one colour to and from a word), app (error report).
+// Depends on: pixelwords.h (one colour to and from a word), the report (error report).
 #include "image/pixels.h"
 
 #include <cstring>
 
-#include "app/app.h"
+#include "core/report.h"
 #include "image/pixelwords.h"
 
 namespace {

@@ -2,7 +2,7 @@
 //
 // Depths 8 (palette index), 15 (5-5-5), 16 (5-6-5), 24 (R, G, B bytes) and 32 (only a
 // destination). Images are rows without padding; a palette is 256 x 3 bytes.
-// Depends on: app (error report).
+// Depends on: the report (error report).
 #pragma once
 
 #include <cstdint>

@@ -3,14 +3,14 @@
 // Owns one fixed table of TEXT_SLOTS records; a slot is free when its buffer is null. Each
 // buffer is a bank named "textbuffer" that belongs, like the text, to the env current at
 // creation.
-// Depends on: app (error report), banks, envs (the current env as owner).
+// Depends on: the report (error report), banks, the owner token (the current env as owner).
 #include "image/texts.h"
 
 #include <cstring>
 
-#include "app/app.h"
 #include "core/banks.h"
-#include "runtime/envs.h"
+#include "core/owner.h"
+#include "core/report.h"
 
 static Text texts[TEXT_SLOTS];
 
@@ -31,7 +31,7 @@ Text* AllocText(const char* name, int size) {
     if (!buffer) return nullptr; // reported by AllocBank; the slot stays free
     std::strncpy(text->name, name ? name : "", TEXT_NAME_SIZE - 1);
     text->name[TEXT_NAME_SIZE - 1] = 0;
-    text->owner = currentEnv;
+    text->owner = currentOwner;
     text->buffer = buffer;
     return text;
 }

@@ -1,7 +1,7 @@
 // texts.h - named character blocks held in banks, owned by the env that was current.
 //
 // The text table holds TEXT_SLOTS records; a slot is free when its buffer is null.
-// Depends on: app (error report), banks, envs (the current env).
+// Depends on: the report (error report), banks, the owner token (the current env).
 #pragma once
 
 struct Env;

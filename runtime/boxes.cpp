@@ -6,13 +6,13 @@
 // test against the read set, which holds exactly the boxes of the previous frame; SwapBoxes
 // at the start of each game frame exchanges the two. The set index carries over across
 // restarts of the game shell; the banks belong to it and are remade by InitBoxes.
-// Depends on: app (error report), banks, tasks (TaskRegs).
+// Depends on: the report (error report), banks, tasks (TaskRegs).
 #include "runtime/boxes.h"
 
 #include <cstdio>
 
-#include "app/app.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "runtime/tasks.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // Two sets of BOX_KEYS lists in banks "boxbuffer[s][k]" of BOX_ENTRIES entries each (the last
 // one the end mark, so at most BOX_ENTRIES - 1 boxes per key and frame; one more is refused
 // with "AddBox() - Out of boxes"). AddBox accepts keys 0..6.
-// Depends on: app (error report), banks, tasks.
+// Depends on: the report (error report), banks, tasks.
 #pragma once
 
 #include <cstdint>

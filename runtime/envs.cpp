@@ -2,20 +2,23 @@
 // text and bank made while they are current.
 //
 // Owns one fixed table of ENV_SLOTS records (a slot is free when its name starts with NUL)
-// and the globals currentEnv and systemEnv. A frame function learns its load call from init
+// and the globals currentEnv and systemEnv; the env made current is also the owner token
+// (core/owner) that banks, texts and screens read. A frame function learns its load call from init
 // (first call) and its set-up call from setup (first two calls); returning ENVSTATUS_RESTART
 // frees everything the env owns and starts it again from the load call.
-// Depends on: app (error report, halted state), screens (system screen, CloseEnvScreens,
+// Depends on: the report (error report, halted state), screens (system screen, CloseEnvScreens,
 // PrepareScreen, SetBufferMode), restore (Restore), sound (FreeEnvSamples), texts, banks,
-// names (CopyName), tables (FirstFree).
+// names (CopyName), tables (FirstFree), the owner token (set whenever an env becomes
+// current).
 #include "runtime/envs.h"
 
 #include <cstring>
 
-#include "app/app.h"
 #include "app/sound.h"
 #include "core/banks.h"
 #include "core/names.h"
+#include "core/owner.h"
+#include "core/report.h"
 #include "core/tables.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"
@@ -25,6 +28,12 @@ Env* currentEnv = nullptr;
 Env* systemEnv = nullptr;
 
 static Env envs[ENV_SLOTS];
+
+// The env becomes current, and the owner of what the layers below make from now on.
+static void MakeCurrent(Env* env) {
+    currentEnv = env;
+    SetCurrentOwner(env, RequestEnvRestore);
+}
 
 // Takes the first free slot, starts the env (which runs its first frame) and makes it current.
 Env* OpenEnv(const char* name, EnvFunc func) {
@@ -37,7 +46,7 @@ Env* OpenEnv(const char* name, EnvFunc func) {
     CopyName(env->name, name);
     env->func = func;
     StartEnv(env);
-    currentEnv = env;
+    MakeCurrent(env);
     return env;
 }
 
@@ -73,7 +82,7 @@ int PlayEnv(Env* env) {
 // Makes the env current, runs its load call and prepares every screen it opened for display.
 void StartEnv(Env* env) {
     if (!env) return;
-    currentEnv = env;
+    MakeCurrent(env);
     env->screen = systemScreen;
     env->init = 1;
     env->setup = 1;
@@ -94,7 +103,7 @@ void FreeEnvResources(Env* env) {
 }
 
 void SetCurrentEnv(Env* env) {
-    currentEnv = env;
+    MakeCurrent(env);
 }
 
 void RequestEnvRestore(Env* env) {
@@ -103,6 +112,6 @@ void RequestEnvRestore(Env* env) {
 
 void ResetEnvs() {
     std::memset(envs, 0, sizeof envs);
-    currentEnv = nullptr;
+    MakeCurrent(nullptr);
     systemEnv = nullptr;
 }

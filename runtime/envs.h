@@ -4,7 +4,8 @@
 // The env table holds ENV_SLOTS records; a slot is free when its name starts with NUL.
 // Restarting an env frees what it owns (screens, then samples, texts, banks) and calls its
 // frame function again from its load call.
-// Depends on: app (error report), screens, restore, sound, texts, banks.
+// Depends on: the report (error report), the owner token, screens, restore, sound, texts,
+// banks.
 #pragma once
 
 struct Screen;

@@ -3,17 +3,15 @@
 // itself, behind a wipe when one was requested.
 //
 // Owns the game mode, the pending mode switch, the transition request and its source, the
-// pointer (shapes, frame, hot spot) and a table of MODE_NAMES names for the trace (the three
-// game modes, plus any named with NameGameMode).
-// Depends on: app (display size, quit request, trace, AppHalted), input, the three game modes,
-// screens, shapes, transitions, envs, tasks, boxes.
+// pointer (shapes, frame, hot spot), the program's mode table (kept by address) and a table
+// of MODE_NAMES further names for the trace (modes named with NameGameMode).
+// Depends on: the report (quit request, trace, AppHalted), the display size, input, screens,
+// shapes, transitions, envs, tasks, boxes.
 #include "runtime/shell.h"
 
-#include "app/app.h"
+#include "app/display.h"
 #include "app/input.h"
-#include "games/menu/menu.h"
-#include "games/quiz/quiz.h"
-#include "games/snack/snack.h"
+#include "core/report.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
 #include "gfx/transitions.h"
@@ -37,13 +35,14 @@ struct ModeName {
 };
 
 constexpr int MODE_NAMES = 16;
-ModeName modeNames[MODE_NAMES] = {
-    {MenuMode, "MenuMode"},
-    {SnackGameMode, "SnackGameMode"},
-    {QuizMode, "QuizMode"},
-};
+ModeName modeNames[MODE_NAMES];
+
+const ShellMode* shellModes;
+int shellModeCount;
 
 const char* GameModeName(GameMode mode) {
+    for (int i = 0; i < shellModeCount; i++)
+        if (shellModes[i].mode && shellModes[i].mode == mode) return shellModes[i].name;
     for (const ModeName& entry : modeNames)
         if (entry.mode && entry.mode == mode) return entry.name;
     return "UnnamedMode";
@@ -114,8 +113,21 @@ void SetGameMode(GameMode mode) {
     modeSwitchPending = 1;
 }
 
+void SetShellModes(const ShellMode* modes, int count) {
+    shellModes = modes;
+    shellModeCount = modes ? count : 0;
+}
+
+void SwitchMode(int id) {
+    if (id < 0 || id >= shellModeCount) {
+        ReportErrorf("SwitchMode() - No game mode %d", id);
+        return;
+    }
+    SetGameMode(shellModes[id].mode);
+}
+
 void SetDefaultMode() {
-    gameMode = MenuMode;
+    gameMode = shellModeCount > 0 ? shellModes[0].mode : nullptr;
 }
 
 void RequestTransition(Screen* source) {

@@ -2,10 +2,12 @@
 // start (load, set up, run), the tasks and the software pointer each frame, and mode switches
 // by restarting itself, behind a wipe when one was requested.
 //
-// The trace names a mode by its function name ("F mode MenuMode load"); the three game modes
-// are known by name, others (tests) are named with NameGameMode.
-// Depends on: app (quit request, trace), input, the three game modes, screens, shapes, transitions,
-// envs, tasks, boxes.
+// The modes come from a table the program hands over at start-up (SetShellModes): its first
+// entry is the mode the shell starts in, and the games switch by index into it (SwitchMode), so
+// the shell knows no game. The trace names a mode by the name in the table ("F mode MenuMode
+// load"); modes outside it (tests) are named with NameGameMode, others are "UnnamedMode".
+// Depends on: the report (quit request, trace), the display size, input, screens, shapes,
+// transitions, envs, tasks, boxes.
 #pragma once
 
 struct Env;
@@ -13,12 +15,22 @@ struct Screen;
 
 typedef void (*GameMode)(Env* env);
 
+// One entry of the program's mode table: the mode and its name in the trace.
+struct ShellMode {
+    GameMode mode;
+    const char* name;
+};
+
 // Opens the shell env (its first frame runs inside).
 Env* OpenShellEnv();
 int ShellEnvFrame(Env* env);
 void ResetRuntime();
 void SetGameMode(GameMode mode);
-// The game mode becomes MenuMode, the main menu.
+// Takes the program's mode table (count entries, kept, not copied); entry 0 is the first mode.
+void SetShellModes(const ShellMode* modes, int count);
+// Switches to entry id of the program's mode table (reported when there is no such entry).
+void SwitchMode(int id);
+// The game mode becomes the first entry of the program's table (the main menu).
 void SetDefaultMode();
 void RequestTransition(Screen* source);
 void SetPointer(Screen* shapes, int frame, int hotX, int hotY);

@@ -7,14 +7,14 @@
 // blocks and the tasks' private blocks are handed out first fit in block order. All banks
 // belong to the current env (the game shell), so its restart frees them; InitLayers and
 // InitTaskBuffer make fresh ones.
-// Depends on: app (error report, AppHalted), banks, envs (current env's screen), screens,
+// Depends on: the report (error report, AppHalted), banks, envs (current env's screen), screens,
 // shapes, boxes, tables (FirstFree).
 #include "runtime/tasks.h"
 
 #include <cstring>
 
-#include "app/app.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "core/tables.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"

@@ -5,7 +5,7 @@
 // register blocks and private blocks come from the task buffer, TASK_BLOCKS blocks of
 // TASK_BLOCK_SIZE bytes with a first-fit block map and a search start. The buffer holds
 // TASK_CAPACITY register blocks, whatever the size of a pointer makes them.
-// Depends on: app (error report, AppHalted), banks, screens, shapes, boxes, envs.
+// Depends on: the report (error report, AppHalted), banks, screens, shapes, boxes, envs.
 #pragma once
 
 #include <cstdint>

@@ -22,15 +22,16 @@
 
 #include <SDL.h>
 
-#include "app/app.h"
 #include "app/display.h"
 #include "app/input.h"
+#include "app/platform/engine.h"
 #include "app/platform/headless.h"
 #include "app/platform/memory.h"
 #include "app/platform/platform.h"
 #include "app/platform/scaler.h"
 #include "app/sound.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "games/menu/menu.h"
 #include "games/quiz/quiz.h"
 #include "games/snack/snack.h"

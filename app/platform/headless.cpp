@@ -6,7 +6,8 @@
 // tests), and a virtual 22050 Hz mono audio device whose mixed samples go to a WAV file or
 // nowhere. Built twice: as the tool vorn-headless (with main) and, with
 // VORN_HEADLESS_NO_MAIN, as the platform of the test programs.
-// Depends on: the engine (app/app.h, app/input.h, app/display.h), libpng.
+// Depends on: the engine (app/platform/engine.h, core/report.h, app/input.h, app/display.h),
+// libpng.
 #include "app/platform/headless.h"
 
 #include <algorithm>
@@ -21,10 +22,11 @@
 
 #include <png.h>
 
-#include "app/app.h"
 #include "app/display.h"
 #include "app/input.h"
+#include "app/platform/engine.h"
 #include "app/platform/platform.h"
+#include "core/report.h"
 
 namespace {
 

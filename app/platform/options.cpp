@@ -3,14 +3,14 @@
 // The option table is fixed (see PrintGameUsage); every option is spelled out in full. The data
 // tree is recognised by its main menu directory, data/meny/, which is the first thing the game
 // loads. Paths longer than DATA_PATH_SIZE - 1 characters are left out of the search.
-// Depends on: app (error report), the C library, POSIX (readlink, stat, chdir).
+// Depends on: the report (error report), the C library, POSIX (readlink, stat, chdir).
 #include "app/platform/options.h"
 
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app.h"
+#include "core/report.h"
 
 #ifndef VORN_VERSION
 #define VORN_VERSION "0"

@@ -3,8 +3,9 @@
 // Each backend is one file beside this header: sdl.cpp (the game, a real window, keyboard,
 // mouse and audio device through SDL2) and headless.cpp (no window and no device: a virtual
 // clock, scripted input, captured pages, an event trace; used by tests and tools).
-// A backend owns main() and the frame loop and calls the engine through app/app.h; the engine
-// calls back only through the functions below. Nothing outside app/platform/ includes SDL.
+// A backend owns main() and the frame loop and calls the engine through engine.h beside this
+// header; the engine calls back only through the functions below. Nothing outside app/platform/
+// includes SDL.
 #pragma once
 
 #include <cstdint>

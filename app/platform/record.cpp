@@ -6,14 +6,15 @@
 // Frame numbers follow the headless tool's input script: an action at F is in place before
 // tick F, so a change seen between ticks T and T + 1 (systemTickCount == T) is written as
 // T + 1, and so is the mouse sample taken at the end of frame T.
-// Depends on: app (systemTickCount, previousFrameTime, AppFrameDue), input (InputKeyEvent,
-// key codes), the C library's streams.
+// Depends on: the report (systemTickCount), engine.h (previousFrameTime, AppFrameDue,
+// InputKeyEvent), input (key codes), the C library's streams.
 #include "app/platform/record.h"
 
 #include <cstdio>
 
-#include "app/app.h"
 #include "app/input.h"
+#include "app/platform/engine.h"
+#include "core/report.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // While recording, the platform reads the clock once per frame and hands mouse-button changes
 // to the input service at the mouse sample, which is what vorn-headless does; without a
 // recording nothing changes. No SDL here: the SDL backend calls in.
-// Depends on: the engine (app/app.h, app/input.h), the C library's streams.
+// Depends on: the engine (app/platform/engine.h, app/input.h), the C library's streams.
 #pragma once
 
 #include <cstdint>

@@ -15,8 +15,8 @@
 // With --record the player's input goes to an input script as well (record.h), and the clock
 // the engine reads stands still during a frame.
 // Game controllers feed the same keys and pointer (gamepad.h).
-// Depends on: the engine (app/app.h, app/input.h), gamepad.h, options.h, record.h,
-// present.h, memory.h, SDL2.
+// Depends on: the engine (app/platform/engine.h, core/report.h, app/input.h), gamepad.h, options.h,
+// record.h, present.h, memory.h, SDL2.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,14 +27,15 @@
 #include <sched.h>
 #include <sys/prctl.h>
 
-#include "app/app.h"
 #include "app/input.h"
+#include "app/platform/engine.h"
 #include "app/platform/gamepad.h"
 #include "app/platform/memory.h"
 #include "app/platform/options.h"
 #include "app/platform/platform.h"
 #include "app/platform/present.h"
 #include "app/platform/record.h"
+#include "core/report.h"
 
 namespace {
 

@@ -6,19 +6,18 @@
 // (20, 470), the exit button rises from the lower left and the button labels slide in from the
 // right. Pictures come from data/meny/gfx15 or gfx16 (by the display depth), sounds from
 // data/meny/audio.
-// Depends on: app (display depth, quit request), input, sound, files, screens, screen files,
-// shapes, transitions, tasks, shell, sine tables, shared variables, the two game modes, the
-// menu's names, shape numbers and layout (menu_assets.h).
+// Depends on: the report (quit request), input, sound, files, screens, screen files,
+// shapes, transitions, tasks, shell, sine tables, shared variables, the mode ids (games/modes.h),
+// the menu's names, shape numbers and layout (menu_assets.h).
 #include "games/menu/menu.h"
 
 #include "games/menu/menu_assets.h"
 
-#include "app/app.h"
 #include "app/input.h"
 #include "app/sound.h"
 #include "core/files.h"
-#include "games/quiz/quiz.h"
-#include "games/snack/snack.h"
+#include "core/report.h"
+#include "games/modes.h"
 #include "gfx/screenfile.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
@@ -411,8 +410,8 @@ void MenuMode(Env* env) {
         StartTransition(nullptr);
         menuExit = 1;
     }
-    if (menuChoice == 1) SetGameMode(QuizMode);
-    if (menuChoice == 2) SetGameMode(SnackGameMode);
+    if (menuChoice == 1) SwitchMode(MODE_QUIZ);
+    if (menuChoice == 2) SwitchMode(MODE_SNACK);
     if (aboutToggle) {
         aboutShown = !aboutShown;
         aboutToggle = 0;

@@ -9,7 +9,7 @@
 // bounds whatever the table holds.
 // Building the table writes the trace line "quiz order A,B,...", the table numbers of the
 // questions in the order they will be asked.
-// Depends on: platform (tick count), app (trace), input (Random), sound, screens, shapes, tasks,
+// Depends on: the report (trace), input (the clock, Random), sound, screens, shapes, tasks,
 // sine tables, shared variables, quiz.cpp (state and fonts), quiz_assets.h (sample names,
 // closing-speech bands, the UTF-8 to glyph conversion).
 #include <array>
@@ -17,10 +17,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
 #include "app/input.h"
-#include "app/platform/platform.h"
 #include "app/sound.h"
+#include "core/report.h"
 #include "games/quiz/quiz.h"
 #include "games/quiz/quiz_assets.h"
 #include "gfx/screens.h"
@@ -298,7 +297,7 @@ void SlideIn(TaskRegs* regs, TextLineBlock* b) {
 void StartClosingSpeech(TextLineBlock* b) {
     PlaySample(ClosingSpeechFor(score), 0);
     b->answer = 0;
-    talkStart = PlatTicks();
+    talkStart = ClockTicks();
     finalTalk = 1;
     finalReached = 1;
 }

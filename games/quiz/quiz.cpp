@@ -6,19 +6,18 @@
 // again through the closing speech; otherwise it idles. Its face is drawn on the frame before
 // the tasks run, so the text lines pass over it. Pictures come from data/banana/gfx15 or gfx16
 // (by the display depth), sounds from data/banana/audio.
-// Depends on: app (display depth), platform (tick count), input, sound, files, screens, screen
-// files, shapes, tasks, shell, sine tables, shared variables, the main menu, questions.cpp, the
+// Depends on: the report (AppHalted), input (the clock), sound, files, screens, screen
+// files, shapes, tasks, shell, sine tables, shared variables, the mode ids, questions.cpp, the
 // quiz's names and places (quiz_assets.h).
 #include "games/quiz/quiz.h"
 
 #include "games/quiz/quiz_assets.h"
 
-#include "app/app.h"
 #include "app/input.h"
-#include "app/platform/platform.h"
 #include "app/sound.h"
 #include "core/files.h"
-#include "games/menu/menu.h"
+#include "core/report.h"
+#include "games/modes.h"
 #include "gfx/screenfile.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
@@ -93,7 +92,7 @@ void SetUpQuiz() {
     happyShown = 0;
     sadShown = 0;
     faceFrame = 0;
-    talkStart = PlatTicks();
+    talkStart = ClockTicks();
     nextRight = (int)(Random() & 3);
     nextWrong = (int)(Random() & 3);
     Start(ScoreMarksTask, &layerMain);
@@ -179,7 +178,7 @@ void QuizMode(Env* env) {
         return;
     }
     if (quizExitRequested) {
-        SetGameMode(MenuMode);
+        SwitchMode(MODE_MENU);
         return;
     }
     if (KeyDown(VK_ESCAPE) || (mouseLeft == 1 && finalReached)) {
@@ -189,7 +188,7 @@ void QuizMode(Env* env) {
     }
     AdvanceTicks();
     // Whole seconds since the speech began; the unsigned difference survives a wrapped count.
-    float t = (float)((uint32_t)(PlatTicks() - talkStart) / 1000u);
+    float t = (float)((uint32_t)(ClockTicks() - talkStart) / 1000u);
     Screen* face = ChooseFace(t);
     SetBufferMode(env->screen, BUFFER_FRAME);
     Shape(env->screen, face, FACE_X, FACE_Y, faceFrame);

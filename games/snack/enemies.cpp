@@ -4,11 +4,11 @@
 // Chips and cheese puffs are boxes of key 2 and test key 1 (shots and bomb pieces); each one
 // alive counts in enemyCount. The saucer has no box. A chip table gives the three chip sizes;
 // the saucer's drop table gives the eight places around it where cheese puffs appear.
-// Depends on: app (display size), input (Random), sound, screens, shapes, tasks, boxes,
+// Depends on: the display size, input (Random), sound, screens, shapes, tasks, boxes,
 // shared variables, the rest of the snack game (pickups, particles, fades).
 #include "games/snack/snack.h"
 
-#include "app/app.h"
+#include "app/display.h"
 #include "app/input.h"
 #include "app/sound.h"
 #include "gfx/screens.h"

@@ -6,7 +6,7 @@
 // ships and collects pickups. It publishes its state (shipX, shipY, shipDir, shipDirX,
 // shipDirY, shipVX, shipVY) every frame for the other objects. Shots and bomb pieces are boxes
 // of key 1; the ship's box is key 0 and it tests keys 2 (enemies) and 3 (pickups).
-// Depends on: app (display size), input, sound, screens, shapes, tasks, boxes, shared
+// Depends on: the display size, input, sound, screens, shapes, tasks, boxes, shared
 // variables, the rest of the snack game (pickups, particles, signs), the shape numbers of
 // "basic" (snack_assets.h).
 #include "games/snack/snack.h"
@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/app.h"
+#include "app/display.h"
 #include "app/input.h"
 #include "app/sound.h"
 #include "gfx/screens.h"

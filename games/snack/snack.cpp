@@ -5,18 +5,19 @@
 // order: layerBack (saucer), layerShots (pickups, shots, bombs, flames), layerMain (ship, wave,
 // chips, cheese puffs, particles, rings, fades), layerHits (hit flashes), layerTop (score,
 // signs, statistics).
-// Depends on: app (display size and depth), input, sound, files, screen files, screens, tasks,
-// shell, sine tables, shared variables, the main menu, the sheet and sample names
+// Depends on: the report (AppHalted), the display size, input, sound, files, screen files,
+// screens, tasks, shell, sine tables, shared variables, the mode ids, the sheet and sample names
 // (snack_assets.h).
 #include "games/snack/snack.h"
 
 #include "games/snack/snack_assets.h"
 
-#include "app/app.h"
+#include "app/display.h"
 #include "app/input.h"
 #include "app/sound.h"
 #include "core/files.h"
-#include "games/menu/menu.h"
+#include "core/report.h"
+#include "games/modes.h"
 #include "gfx/screenfile.h"
 #include "gfx/screens.h"
 #include "runtime/envs.h"
@@ -100,7 +101,7 @@ void SnackGameMode(Env* env) {
         return;
     }
     if (exitRequested) {
-        SetGameMode(MenuMode);
+        SwitchMode(MODE_MENU);
         return;
     }
     if (KeyDown(VK_ESCAPE)) {

@@ -14,11 +14,11 @@
 #include <new>
 #include <string>
 
-#include "app/app.h"
 #include "app/input.h"
 #include "app/platform/headless.h"
 #include "app/platform/platform.h"
 #include "app/sound.h"
+#include "core/report.h"
 #include "e2e/harness.h"
 #include "games/menu/menu.h"
 #include "runtime/shell.h"

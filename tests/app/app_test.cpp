@@ -8,6 +8,7 @@
 #include "app/input.h"
 #include "app/platform/headless.h"
 #include "core/banks.h"
+#include "core/report.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/display.h"
 #include "app/platform/headless.h"
+#include "core/report.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "app/app.h"
 #include "app/input.h"
 #include "app/platform/headless.h"
 

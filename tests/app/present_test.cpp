@@ -14,6 +14,7 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/platform/headless.h"
+#include "core/report.h"
 #include "games/menu/menu.h"
 #include "games/quiz/quiz.h"
 #include "games/snack/snack.h"

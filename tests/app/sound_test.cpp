@@ -23,6 +23,7 @@
 #include "app/sound.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/report.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "runtime/envs.h"
 
 namespace {

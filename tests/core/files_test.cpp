@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/report.h"
 
 namespace fs = std::filesystem;
 

@@ -27,13 +27,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "app/display.h"
 #include "app/platform/headless.h"
 #include "app/sound.h"
 #include "core/banks.h"
-#include "datagen/speech_texts.h"
 #include "core/files.h"
+#include "core/report.h"
+#include "datagen/speech_texts.h"
 #include "games/menu/menu_assets.h"
 #include "games/quiz/quiz_assets.h"
 #include "games/snack/snack_assets.h"

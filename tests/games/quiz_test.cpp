@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "app/display.h"
 #include "app/input.h"
+#include "app/platform/engine.h"
 #include "app/platform/headless.h"
 #include "app/platform/platform.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "games/menu/menu.h"
 #include "games/quiz/quiz.h"
 #include "games/quiz/quiz_assets.h"

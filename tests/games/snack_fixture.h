@@ -11,10 +11,12 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/display.h"
 #include "app/input.h"
 #include "app/platform/headless.h"
 #include "app/sound.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "games/snack/snack.h"
 #include "gfx/screens.h"
 #include "runtime/boxes.h"

@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/display.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "gfx/blitters.h"
 #include "gfx/screenfile.h"
 #include "gfx/screens.h"

@@ -15,6 +15,7 @@
 #include "app/platform/headless.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/report.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"
 #include "image/texts.h"

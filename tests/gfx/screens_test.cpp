@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/display.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "gfx/blitters.h"
 #include "gfx/screens.h"
 #include "runtime/envs.h"
@@ -128,7 +129,7 @@ TEST_F(Screens, NamesAreStoredAndFoundExactly) {
 TEST_F(Screens, OpenedRecordsHoldTheirKindsSurfacesAndClip) {
     Env env{};
     std::strcpy(env.name, "Xub");
-    currentEnv = &env;
+    SetCurrentEnv(&env);
     Screen* single = OpenScreen("sheet", SCREEN_SINGLE, 5, 3, 16, PREPARE_DISPLAY);
     // The zone copies the system screen's record whatever mode the system screen is in.
     SetBufferMode(systemScreen, BUFFER_FRAME);
@@ -266,13 +267,13 @@ TEST_F(Screens, CloseEnvScreensClosesOnlyThatEnvsScreens) {
     Env a{}, b{};
     std::strcpy(a.name, "a");
     std::strcpy(b.name, "b");
-    currentEnv = &a;
+    SetCurrentEnv(&a);
     OpenScreen("a1", SCREEN_SINGLE, 2, 2, 16, PREPARE_DISPLAY);
     OpenRenderZone("az", 0, 0, 64, 64);
     OpenScreen("a2", SCREEN_SINGLE, 2, 2, 16, PREPARE_DISPLAY);
-    currentEnv = &b;
+    SetCurrentEnv(&b);
     OpenScreen("b1", SCREEN_SINGLE, 2, 2, 16, PREPARE_DISPLAY);
-    currentEnv = nullptr;
+    SetCurrentEnv(nullptr);
     ASSERT_EQ(OpenScreens(), 5);
 
     CloseEnvScreens(&a);
@@ -294,10 +295,10 @@ TEST_F(Screens, PrepareScreenMakesTheCornerColourTransparent) {
     for (bool tableFull : {false, true}) {
         SCOPED_TRACE(tableFull ? "in memory" : "on a surface");
         Env env{};
-        currentEnv = &env;
+        SetCurrentEnv(&env);
         Screen* s =
             OpenScreen(tableFull ? "memory" : "bound", SCREEN_SINGLE, 4, 2, 16, PREPARE_DISPLAY);
-        currentEnv = nullptr;
+        SetCurrentEnv(nullptr);
         ASSERT_NE(s, nullptr);
         for (int y = 0; y < 2; y++)
             for (int x = 0; x < 4; x++)

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "app/display.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "gfx/blitters.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"

@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/report.h"
 #include "image/chunks.h"
 #include "image/texts.h"
 #include "runtime/envs.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "core/report.h"
 #include "image/pixels.h"
 
 namespace {

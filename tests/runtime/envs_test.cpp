@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/display.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"
 #include "gfx/screens_fixture.h"

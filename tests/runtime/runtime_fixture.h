@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "runtime/boxes.h"
 #include "runtime/envs.h"
 #include "runtime/tasks.h"

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "app/display.h"
 #include "app/input.h"
+#include "app/platform/engine.h"
 #include "app/platform/headless.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
 #include "gfx/transitions.h"

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "app/input.h"
 #include "app/platform/headless.h"
 #include "app/platform/platform.h"
 #include "app/sound.h"
 #include "core/banks.h"
+#include "core/report.h"
 #include "e2e/harness.h"
 #include "games/menu/menu.h"
 #include "gfx/screens.h"

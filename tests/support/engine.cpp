@@ -11,11 +11,13 @@
 #include "app/app.h"
 #include "app/display.h"
 #include "app/input.h"
+#include "app/platform/engine.h"
 #include "app/platform/headless.h"
 #include "app/platform/platform.h"
 #include "app/sound.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/report.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"
 #include "gfx/transitions.h"
@@ -102,7 +104,7 @@ void OpenDisplayServices(int depth, const std::string& baseDir) {
 }
 
 void CloseDisplayServices() {
-    currentEnv = nullptr;
+    SetCurrentEnv(nullptr);
     FreeEnvTexts(nullptr);
     FreeUserSurfaces();
     ResetScreens();

@@ -1,0 +1,51 @@
+// engine.h - what a platform backend may call in the engine: the other half of the contract
+// whose first half, what the engine asks of a backend, is platform.h.
+//
+// A backend owns main() and the frame loop. It calls AppStartup once; then, each pass, it feeds
+// key and button events (InputKeyEvent, ReleaseAllKeys) and the activation (AppActivate), asks
+// AppFrameDue and runs AppFrame when a frame is due; it ends when AppQuitPosted says so (or
+// calls AppWindowDestroyed when the window went away) and calls ShutdownServices on the way
+// out. VisiblePage gives the page on view to captures. The key codes are in app/input.h.
+// The definitions stay with their modules: app/app.cpp, core/report.cpp, app/input.cpp and
+// app/display.cpp.
+// Depends on: nothing.
+#pragma once
+
+#include <cstdint>
+
+extern int activeFlag;          // frames run only while non-zero
+extern float previousFrameTime; // tick count at which the last frame started
+
+// Start-up in order: the game modes for the shell, window, display, display surfaces, sound,
+// surface table, one input poll, SystemSetup, previous frame time. 1 on success, 0 when a step
+// failed.
+int AppStartup();
+
+// True when a frame is due at tick count `now`: (now - previous) * 0.0625 >= 0.8 in single
+// precision, both times held as 32-bit floats.
+bool AppFrameDue(float previous, uint32_t now);
+
+// One pass of the frame loop once the frame is due: previous frame time := now, SystemTick,
+// UpdateVoices, PollInput, FlipDisplay. Does nothing once the program is ending.
+void AppFrame(uint32_t now);
+
+// Whether the quit message has been posted, and its code (EXIT_NORMAL or EXIT_FATAL).
+bool AppQuitPosted(int* code);
+
+// The application-activation message (non-zero: the program is the active application).
+void AppActivate(int active);
+
+// The window was destroyed from outside: shut down and post the quit message with code 0.
+void AppWindowDestroyed();
+
+// Frees every bank, sample and user surface, the sound device and the display; runs once.
+void ShutdownServices();
+
+// Called for every key or button change (key: a virtual-key code of app/input.h).
+void InputKeyEvent(int key, bool down);
+
+// Lets go of every held key (the window lost the keyboard); pressed-since flags stay.
+void ReleaseAllKeys();
+
+// The pixels of the page on view (slot 1), or null; for captures and tests.
+const uint16_t* VisiblePage();

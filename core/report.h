@@ -1,0 +1,50 @@
+// report.h - the error report, the halt, the quit request and the event trace.
+//
+// Owns the ERROR_MESSAGE_SIZE-byte error message buffer, the quit request a game mode sets,
+// the halted state, the posted quit (flag and exit code) that the program's loop takes to end
+// the program, and the tick count that starts every trace line. An error report or a quit
+// request halts the program at once: from then on no frame runs, nothing is flipped or mixed.
+// Depends on: the platform (PlatMessageBox, PlatTrace).
+#pragma once
+
+#include <cstddef>
+
+constexpr int ERROR_MESSAGE_SIZE = 256;
+// Room for the error message as shown: every byte may become a four-character escape.
+constexpr int ERROR_TEXT_SHOWN_SIZE = ERROR_MESSAGE_SIZE * 4;
+
+// Exit codes: a normal quit ends with 0, a fatal error report with 1.
+constexpr int EXIT_NORMAL = 0;
+constexpr int EXIT_FATAL = 1;
+
+extern char errorMessage[ERROR_MESSAGE_SIZE];
+extern int quitRequest;     // set to 1 by a game mode to end the program
+extern int systemTickCount; // SystemTick calls so far; 0 during start-up
+
+// True from the moment ReportError or RequestQuit ran: nothing more may be drawn or played.
+bool AppHalted();
+
+// The fatal error report: the text in errorMessage goes to a message box titled "Error" (and
+// stderr); the program then ends with exit code 1.
+void ReportError();
+
+// Formats one message into errorMessage (cut to fit, never overrun) and calls ReportError.
+void ReportErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Copies length bytes of text into out (outSize bytes, always terminated) with every byte
+// outside printable ASCII written as \xNN, so that garbled file contents quoted in a message
+// reach a terminal or a trace as plain text; a text too long is cut before an escape.
+void EscapeText(const char* text, size_t length, char* out, size_t outSize);
+
+// Formats one message into errorMessage without reporting it.
+void FormatError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Ends the program normally (exit code 0).
+void RequestQuit();
+
+// Clears the halted state, the posted quit, the quit request and the error message (tests,
+// through ResetAppState).
+void ResetReport();
+
+// Writes one trace line "F text" (F = systemTickCount) through the platform.
+void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
