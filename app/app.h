@@ -4,7 +4,8 @@
 // asks for 5-5-5 pixels), the 256-byte error message buffer, the quit request, the activation
 // flag, and the quit "message" that the platform's frame loop takes to end the program.
 // The platform backends (app/platform/) own main() and the loop; they call AppStartup once,
-// then AppFrameDue / AppFrame each pass, and AppShutdown when they leave.
+// then each pass wait the AppFrameWait milliseconds until the frame is due and run AppFrame,
+// and ShutdownServices when they leave.
 // Depends on: the display, sound and input services, banks, files, screens, the restore
 // buffer, transitions, envs and the game shell.
 #pragma once
@@ -39,6 +40,15 @@ int AppStartup();
 // True when a frame is due at tick count `now`: (now - previous) * 0.0625 >= 0.8 in single
 // precision, both times held as 32-bit floats.
 bool AppFrameDue(float previous, uint32_t now);
+
+// The longest wait AppFrameWait reports: a clock that has wrapped past the previous frame
+// never makes the next one due.
+constexpr uint32_t FRAME_WAIT_LIMIT_MS = 60000;
+
+// Whole milliseconds from tick count `now` until the first tick at which AppFrameDue(previous,
+// tick) holds: 0 when the frame is due now, 13 just after a frame at ordinary tick counts,
+// longer where floats round the ticks; FRAME_WAIT_LIMIT_MS when none within that is due.
+uint32_t AppFrameWait(float previous, uint32_t now);
 
 // One pass of the frame loop once the frame is due: previous frame time := now, SystemTick,
 // UpdateVoices, PollInput, FlipDisplay. Does nothing once the program is ending.

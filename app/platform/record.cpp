@@ -6,7 +6,7 @@
 // Frame numbers follow the headless tool's input script: an action at F is in place before
 // tick F, so a change seen between ticks T and T + 1 (systemTickCount == T) is written as
 // T + 1, and so is the mouse sample taken at the end of frame T.
-// Depends on: app (systemTickCount, previousFrameTime, AppFrameDue), input (InputKeyEvent,
+// Depends on: app (systemTickCount, previousFrameTime, AppFrameWait), input (InputKeyEvent,
 // key codes), the C library's streams.
 #include "app/platform/record.h"
 
@@ -128,9 +128,7 @@ void RecordFrameClock(uint32_t ms) {
     if (!script) return;
     // The headless tool runs a frame at the first millisecond the pacing allows after the
     // previous one; only other times need a line.
-    uint32_t expected = lastClock;
-    while (!AppFrameDue(previousFrameTime, expected) && expected - lastClock < 60000)
-        ++expected;
+    uint32_t expected = lastClock + AppFrameWait(previousFrameTime, lastClock);
     if (ms != expected) std::fprintf(script, "%d clock %u\n", systemTickCount + 1, ms);
     lastClock = ms;
 }

@@ -48,6 +48,8 @@ constexpr unsigned long TIMER_SLACK_NS = 1'000;
 // schedule again from now; a frame less late is made up by running the next ones without
 // waiting, so that a busy machine's short hiccups do not slow the game down.
 constexpr int64_t LATE_RESTART_NS = 200'000'000;
+// The longest frame period the schedule takes from the pacing rule.
+constexpr uint32_t FRAME_PERIOD_LIMIT_MS = 1000;
 
 SDL_Window* window = nullptr;
 bool displayOpen = false;
@@ -221,11 +223,11 @@ int64_t MonotonicNs() {
 }
 
 // The frame period the pacing rule gives after a frame that started at tick `start`: the
-// first whole millisecond it lets the next frame run (13 ms, longer at very large ticks).
+// first whole millisecond it lets the next frame run (13 ms, longer at very large ticks), at
+// most FRAME_PERIOD_LIMIT_MS (where the millisecond clock wraps).
 int64_t FramePeriodNs(uint32_t start) {
-    uint32_t wait = 1;
-    while (!AppFrameDue(static_cast<float>(start), start + wait) && wait < 1000)
-        ++wait;
+    uint32_t wait = AppFrameWait(static_cast<float>(start), start);
+    if (wait > FRAME_PERIOD_LIMIT_MS) wait = FRAME_PERIOD_LIMIT_MS;
     return int64_t(wait) * 1'000'000;
 }
 
