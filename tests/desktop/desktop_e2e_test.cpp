@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "desktop/xsession.h"
+#include "support/xsession.h"
 #include "e2e/harness.h"
 
 namespace {
