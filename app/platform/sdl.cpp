@@ -39,6 +39,15 @@
 namespace {
 
 constexpr int AUDIO_BUFFER_FRAMES = 512;
+// Room for the command line's error message.
+constexpr int OPTION_ERROR_SIZE = 256;
+// Virtual-key codes of keys no game asks for by name (input.h names those the games use).
+constexpr int BACKSPACE_KEY = 8;
+constexpr int TAB_KEY = 9;
+constexpr int RETURN_KEY = 13;
+constexpr int CONTROL_KEY = 17;
+constexpr int ALT_KEY = 18;
+constexpr int DOWN_KEY = 40;
 // The frame wait sleeps until this long before the deadline and yields the rest (sleeps end
 // within tens of microseconds once the timer slack is small; every microsecond spent yielding
 // is processor time).
@@ -72,17 +81,17 @@ int VirtualKey(SDL_Keycode key) {
     if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<int>(key - SDLK_F1);
     switch (key) {
     case SDLK_BACKSPACE:
-        return 8;
+        return BACKSPACE_KEY;
     case SDLK_TAB:
-        return 9;
+        return TAB_KEY;
     case SDLK_RETURN:
-        return 13;
+        return RETURN_KEY;
     case SDLK_LCTRL:
     case SDLK_RCTRL:
-        return 17;
+        return CONTROL_KEY;
     case SDLK_LALT:
     case SDLK_RALT:
-        return 18;
+        return ALT_KEY;
     case SDLK_ESCAPE:
         return VK_ESCAPE;
     case SDLK_SPACE:
@@ -94,7 +103,7 @@ int VirtualKey(SDL_Keycode key) {
     case SDLK_RIGHT:
         return VK_RIGHT;
     case SDLK_DOWN:
-        return 40;
+        return DOWN_KEY;
     default:
         return 0;
     }
@@ -208,7 +217,7 @@ void HandleEvent(const SDL_Event& e) {
 }
 
 void AudioCallback(void*, Uint8* stream, int len) {
-    int frames = len / (2 * audioChannels);
+    int frames = len / (static_cast<int>(sizeof(int16_t)) * audioChannels);
     if (audioFn) {
         audioFn(reinterpret_cast<int16_t*>(stream), frames, audioChannels);
     } else {
@@ -470,7 +479,7 @@ int main(int argc, char** argv) {
     KeepFreedMemoryForReuse();
     if (!TakeRendererOption(&argc, argv)) return EXIT_USAGE;
     GameOptions options;
-    char optionError[256];
+    char optionError[OPTION_ERROR_SIZE];
     if (!ParseGameOptions(argc, argv, &options, optionError, sizeof optionError)) {
         std::fprintf(stderr, "vorn: %s\n", optionError);
         PrintGameUsage(stderr);
