@@ -2,8 +2,8 @@
 //
 // Numbers are whole decimals checked against their range; a script is read line by line, its
 // comments cut off, its actions and clock settings kept apart and each sorted by frame.
-// Depends on: headless.h (ScriptAction), the engine (app/app.h: EscapeText; app/input.h and
-// app/app.h: the key codes), the C library's streams.
+// Depends on: headless.h (ScriptAction), script_keys.h (the key names), the engine (app/app.h:
+// EscapeText), the C library's streams.
 #include "app/platform/headless_options.h"
 
 #include <algorithm>
@@ -11,21 +11,12 @@
 #include <cstdlib>
 
 #include "app/app.h"
-#include "app/input.h"
+#include "app/platform/script_keys.h"
 
 namespace {
 
 // The highest 32-bit virtual time (ms) the command line or a script may give.
 constexpr long CLOCK_LIMIT = 4294967295L;
-
-struct ScriptKey {
-    const char* name;
-    int key;
-};
-constexpr ScriptKey SCRIPT_KEYS[SCRIPT_KEY_NAMES] = {
-    {"left", VK_LEFT},   {"right", VK_RIGHT},   {"up", VK_UP}, {"shift", VK_SHIFT},
-    {"space", VK_SPACE}, {"escape", VK_ESCAPE}, {"f1", VK_F1}, {"f2", VK_F2},
-    {"f12", VK_F12},     {"mouse", VK_LBUTTON}};
 
 // A whole decimal number in [low, high], or false.
 bool ParseNumber(const char* text, long low, long high, long* out) {
@@ -56,7 +47,7 @@ bool ParseCaptures(const char* text, std::vector<int>* out) {
 }
 
 bool ParseKey(const std::string& name, int* key) {
-    for (const ScriptKey& n : SCRIPT_KEYS)
+    for (const ScriptKeyName& n : SCRIPT_KEYS)
         if (name == n.name) {
             *key = n.key;
             return true;

@@ -3,10 +3,10 @@
 // The command line names the run's length, its input script, its outputs (trace, page captures,
 // audio) and the display depth and start clock. The input script has one action a line ("F down
 // KEY", "F up KEY", "F tap KEY", "F move X Y", "F clock MS"; '#' starts a comment) of any
-// length; its key names are SCRIPT_KEY_NAMES, its mouse positions within SCRIPT_COORD_LIMIT.
+// length; its key names are script_keys.h's, its mouse positions within SCRIPT_COORD_LIMIT.
 // A bad line is refused with its path and number and up to SCRIPT_LINE_SHOWN bytes of it.
-// Depends on: headless.h (the actions it plays), the engine (app/app.h: EscapeText; app/input.h:
-// the key codes).
+// Depends on: headless.h (the actions it plays), script_keys.h, the engine (app/app.h:
+// EscapeText).
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,6 @@ constexpr uint32_t DEFAULT_START_TICKS = 1000;
 constexpr long SCRIPT_COORD_LIMIT = 10000;
 // Room for the start of a bad line in its message, its odd bytes written as \xNN.
 constexpr int SCRIPT_LINE_SHOWN = 512;
-// The keys a script may name (left, right, up, shift, space, escape, f1, f2, f12, mouse).
-constexpr int SCRIPT_KEY_NAMES = 10;
 
 // The command line of vorn-headless.
 struct HeadlessOptions {
