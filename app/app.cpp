@@ -56,6 +56,15 @@ bool AppFrameDue(float previous, uint32_t now) {
     return elapsed >= 0.8;
 }
 
+uint32_t AppFrameWait(float previous, uint32_t now) {
+    // Tried millisecond by millisecond: the rounding of large tick counts to floats makes the
+    // answer uneven, and it is this rule, exactly, that decides when a frame runs.
+    uint32_t wait = 0;
+    while (!AppFrameDue(previous, now + wait) && wait < FRAME_WAIT_LIMIT_MS)
+        ++wait;
+    return wait;
+}
+
 void AppFrame(uint32_t now) {
     if (AppHalted()) return;
     previousFrameTime = static_cast<float>(now);

@@ -1,16 +1,14 @@
 // cmdline_fuzz.cpp - fuzz target: the command line of vorn-headless.
 //
-// The tool's own source is built into this target (its main renamed). The input is split at
-// NUL bytes into at most CMDLINE_FUZZ_ARGS arguments after the program name and handed to the
+// The tool's own command line reader is built into this target. The input is split at NUL
+// bytes into at most CMDLINE_FUZZ_ARGS arguments after the program name and handed to the
 // option parser; what it accepts is then checked against the tool's documented ranges.
-// Depends on: app/platform/headless.cpp.
+// Depends on: app/platform/headless_options.h.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#define main HeadlessToolMain
-#include "app/platform/headless.cpp"
-#undef main
+#include "app/platform/headless_options.h"
 
 constexpr int CMDLINE_FUZZ_ARGS = 64;
 
@@ -30,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::string& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
-    Options o;
-    if (ParseOptions(static_cast<int>(argv.size()) - 1, argv.data(), &o)) {
+    HeadlessOptions o;
+    if (ParseHeadlessOptions(static_cast<int>(argv.size()) - 1, argv.data(), &o)) {
         bool sane = o.frames >= -1 && o.frames <= 100000000 && (o.depth == 15 || o.depth == 16);
         for (int c : o.captures)
             sane = sane && c >= 0 && c <= 999999;

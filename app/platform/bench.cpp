@@ -59,8 +59,7 @@ double ThreadMicroseconds() {
 // ---- the engine, started once on the headless platform ----
 
 void RunFrame() {
-    while (!AppFrameDue(previousFrameTime, PlatTicks()))
-        HeadlessAdvanceTicks(1);
+    HeadlessAdvanceTicks(AppFrameWait(previousFrameTime, PlatTicks()));
     HeadlessMixAudio(13);
     AppFrame(PlatTicks());
 }

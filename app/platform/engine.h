@@ -3,7 +3,7 @@
 //
 // A backend owns main() and the frame loop. It calls AppStartup once; then, each pass, it feeds
 // key and button events (InputKeyEvent, ReleaseAllKeys) and the activation (AppActivate), asks
-// AppFrameDue and runs AppFrame when a frame is due; it ends when AppQuitPosted says so (or
+// AppFrameWait how long until the next frame is due and runs AppFrame when it is; it ends when AppQuitPosted says so (or
 // calls AppWindowDestroyed when the window went away) and calls ShutdownServices on the way
 // out. VisiblePage gives the page on view to captures. The key codes are in app/input.h.
 // The definitions stay with their modules: app/app.cpp, core/report.cpp, app/input.cpp and
@@ -24,6 +24,15 @@ int AppStartup();
 // True when a frame is due at tick count `now`: (now - previous) * 0.0625 >= 0.8 in single
 // precision, both times held as 32-bit floats.
 bool AppFrameDue(float previous, uint32_t now);
+
+// The longest wait AppFrameWait reports: a clock that has wrapped past the previous frame
+// never makes the next one due.
+constexpr uint32_t FRAME_WAIT_LIMIT_MS = 60000;
+
+// Whole milliseconds from tick count `now` until the first tick at which AppFrameDue(previous,
+// tick) holds: 0 when the frame is due now, 13 just after a frame at ordinary tick counts,
+// longer where floats round the ticks; FRAME_WAIT_LIMIT_MS when none within that is due.
+uint32_t AppFrameWait(float previous, uint32_t now);
 
 // One pass of the frame loop once the frame is due: previous frame time := now, SystemTick,
 // UpdateVoices, PollInput, FlipDisplay. Does nothing once the program is ending.

@@ -23,10 +23,15 @@ enum Source : unsigned {
     FROM_STICK = 2,
     FROM_BUTTON = 4,
 };
+// Bits of sources each controller slot takes in a binding.
+constexpr int SOURCE_BITS = 3;
+// The longest time one pointer step moves the pointer for: after a stall the pointer does not
+// jump across the page.
+constexpr unsigned POINTER_STEP_LIMIT_MS = 100;
 
 struct Binding {
     int key;
-    unsigned sources; // per controller slot: sources << (3 * slot)
+    unsigned sources; // per controller slot: sources << (SOURCE_BITS * slot)
 };
 
 // The keys a controller presses, in a fixed order.
@@ -46,7 +51,7 @@ SDL_Joystick* virtualJoystick = nullptr;
 void Press(int key, int slot, unsigned source, bool down) {
     for (Binding& b : bindings) {
         if (b.key != key) continue;
-        unsigned bit = source << (3 * slot);
+        unsigned bit = source << (SOURCE_BITS * slot);
         bool before = b.sources != 0;
         b.sources = down ? (b.sources | bit) : (b.sources & ~bit);
         bool after = b.sources != 0;
@@ -59,7 +64,7 @@ void Press(int key, int slot, unsigned source, bool down) {
 void ReleaseSlot(int slot) {
     for (Binding& b : bindings)
         for (unsigned source : {FROM_DPAD, FROM_STICK, FROM_BUTTON})
-            if (b.sources & (source << (3 * slot))) Press(b.key, slot, source, false);
+            if (b.sources & (source << (SOURCE_BITS * slot))) Press(b.key, slot, source, false);
     stickX[slot] = stickY[slot] = 0;
 }
 
@@ -128,7 +133,8 @@ void Axis(int slot, int axis, int value) {
 float Deflection(int value) {
     int magnitude = value < 0 ? -value : value;
     if (magnitude < GAMEPAD_DEAD_ZONE) return 0;
-    float share = float(magnitude - GAMEPAD_DEAD_ZONE) / float(32767 - GAMEPAD_DEAD_ZONE);
+    float share =
+        float(magnitude - GAMEPAD_DEAD_ZONE) / float(SDL_JOYSTICK_AXIS_MAX - GAMEPAD_DEAD_ZONE);
     if (share > 1) share = 1;
     return value < 0 ? -share : share;
 }
@@ -200,7 +206,7 @@ void GamepadPointer(int* x, int* y, int width, int height, unsigned nowMs) {
     }
     unsigned elapsed = nowMs - lastPointerMs;
     lastPointerMs = nowMs;
-    if (elapsed > 100) elapsed = 100;
+    if (elapsed > POINTER_STEP_LIMIT_MS) elapsed = POINTER_STEP_LIMIT_MS;
     if (dx != 0 || dy != 0) {
         if (!pointerOwned) {
             pointerOwned = true;

@@ -1,16 +1,20 @@
-// headless.h - test hooks of the headless backend.
+// headless.h - the headless backend's own calls: test hooks and what the tool feeds it.
 //
 // The headless backend has no window and no device: its clock is virtual and moves only when
-// told to, its cursor is set by hand or by an input script, and trace lines go to a file and
-// to a small ring of the latest HEADLESS_TRACE_LINES lines that tests can read back. Presented
-// pages are kept the way a window would show them, from their changed rectangles only.
+// told to, its cursor and keys are set by hand or by the actions of an input script, and trace
+// lines go to a file and to a small ring of the latest HEADLESS_TRACE_LINES lines that tests
+// can read back. Presented pages are kept the way a window would show them, from their changed
+// rectangles only. Mixed audio goes to a sink the tool sets (its WAV writer) or nowhere.
 // Depends on: platform.h (it implements that contract).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 constexpr int HEADLESS_TRACE_LINES = 64;
 constexpr int HEADLESS_TRACE_LINE_SIZE = 256;
+// The virtual audio device's rate (mono, 16-bit samples).
+constexpr int HEADLESS_AUDIO_RATE = 22050;
 
 // Sets the virtual millisecond clock that PlatTicks answers.
 void HeadlessSetTicks(uint32_t ms);
@@ -47,6 +51,35 @@ int HeadlessMixAudio(uint32_t ms);
 // rectangles outside the page since the last reset.
 const uint16_t* HeadlessPresentedPicture(long* calls, long* pixels, long* bad);
 
+// What one line of an input script does.
+enum class ScriptActionKind { Down, Up, Tap, Move, Clock };
+
+// One line of an input script, for tick `frame`.
+struct ScriptAction {
+    int frame;
+    ScriptActionKind kind;
+    int key;     // virtual-key code (Down, Up, Tap)
+    int x, y;    // display pixels (Move)
+    uint32_t ms; // virtual time (Clock: the tool's frame loop takes those, never the backend)
+};
+
+// Replaces the scripted actions (sorted by frame, no Clock ones). Each is applied when the
+// mouse is sampled before its tick, after the previous tick's key queries.
+void HeadlessSetActions(std::vector<ScriptAction> actions);
+// Applies every scripted action meant for the ticks up to `frame` that is not applied yet.
+void HeadlessApplyActions(int frame);
+
+// Receives the samples the virtual audio device mixed: `frames` mono 16-bit samples.
+typedef void (*HeadlessAudioSink)(const int16_t* samples, int frames);
+// Sets where mixed samples go (nullptr: nowhere).
+void HeadlessSetAudioSink(HeadlessAudioSink sink);
+
+// Opens the trace file every later trace line also goes to (truncated); false when it cannot
+// be written.
+bool HeadlessOpenTraceFile(const char* path);
+// Closes the trace file.
+void HeadlessCloseTraceFile();
+
 // Puts the backend back to its start state: clock 0, cursor (0, 0) readable, depth 16, no
-// audio callback, empty trace ring, a black presented picture.
+// audio callback nor sink, empty trace ring, a black presented picture, no scripted actions.
 void HeadlessReset();

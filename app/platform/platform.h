@@ -2,10 +2,11 @@
 //
 // Each backend is one file beside this header: sdl.cpp (the game, a real window, keyboard,
 // mouse and audio device through SDL2) and headless.cpp (no window and no device: a virtual
-// clock, scripted input, captured pages, an event trace; used by tests and tools).
-// A backend owns main() and the frame loop and calls the engine through engine.h beside this
-// header; the engine calls back only through the functions below. Nothing outside app/platform/
-// includes SDL.
+// clock, scripted input, an event trace; used by tests and by the tool vorn-headless, whose
+// command line, script reader and PNG/WAV writers are files of their own).
+// The programs (sdl.cpp, headless_tool.cpp) own main() and the frame loop and call the engine
+// through engine.h beside this header; the engine calls back only through the functions below.
+// Nothing outside app/platform/ includes SDL.
 #pragma once
 
 #include <cstdint>

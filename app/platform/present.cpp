@@ -22,13 +22,17 @@
 namespace {
 
 constexpr int PRESENT_BATCH = 64;
-constexpr int RENDER_NODES = 8; // /dev/dri/renderD128 .. renderD135
+constexpr int FIRST_RENDER_NODE = 128; // /dev/dri/renderD128
+constexpr int RENDER_NODES = 8;        // /dev/dri/renderD128 .. renderD135
+constexpr int RENDER_NODE_PATH_SIZE = 32;
+// Room for the presenter's name: the way and the renderer or framebuffer it uses.
+constexpr int PRESENTER_NAME_SIZE = 64;
 constexpr unsigned GL_RENDERER_NAME = 0x1F01;
 
 SDL_Window* window = nullptr;
 bool software = false;
 bool showAll = true;
-char name[64] = "none";
+char name[PRESENTER_NAME_SIZE] = "none";
 
 // The GPU way.
 SDL_Renderer* renderer = nullptr;
@@ -44,9 +48,9 @@ const uint16_t* lastPixels = nullptr;
 int lastWidth = 0, lastHeight = 0, lastDepth = 16;
 
 bool HasRenderNode() {
-    char path[32];
+    char path[RENDER_NODE_PATH_SIZE];
     for (int i = 0; i < RENDER_NODES; i++) {
-        std::snprintf(path, sizeof path, "/dev/dri/renderD%d", 128 + i);
+        std::snprintf(path, sizeof path, "/dev/dri/renderD%d", FIRST_RENDER_NODE + i);
         if (access(path, R_OK | W_OK) == 0) return true;
     }
     return false;

@@ -6,26 +6,18 @@
 // Frame numbers follow the headless tool's input script: an action at F is in place before
 // tick F, so a change seen between ticks T and T + 1 (systemTickCount == T) is written as
 // T + 1, and so is the mouse sample taken at the end of frame T.
-// Depends on: the report (systemTickCount), engine.h (previousFrameTime, AppFrameDue,
-// InputKeyEvent), input (key codes), the C library's streams.
+// Depends on: the report (systemTickCount), engine.h (previousFrameTime, AppFrameWait,
+// InputKeyEvent), input (key codes), script_keys.h (the key names), the C library's streams.
 #include "app/platform/record.h"
 
 #include <cstdio>
 
 #include "app/input.h"
 #include "app/platform/engine.h"
+#include "app/platform/script_keys.h"
 #include "core/report.h"
 
 namespace {
-
-struct KeyName {
-    int key;
-    const char* name;
-};
-constexpr KeyName KEY_NAMES[RECORD_KEY_NAMES] = {
-    {VK_LEFT, "left"},   {VK_RIGHT, "right"},   {VK_UP, "up"}, {VK_SHIFT, "shift"},
-    {VK_SPACE, "space"}, {VK_ESCAPE, "escape"}, {VK_F1, "f1"}, {VK_F2, "f2"},
-    {VK_F12, "f12"},     {VK_LBUTTON, "mouse"}};
 
 struct Pending {
     int key;
@@ -34,7 +26,7 @@ struct Pending {
 
 FILE* script = nullptr;
 FILE* traceFile = nullptr;
-bool held[RECORD_KEY_NAMES];
+bool held[SCRIPT_KEY_NAMES];
 Pending pending[RECORD_PENDING_BUTTONS];
 int pendingCount = 0;
 bool cursorWritten = false;
@@ -42,8 +34,8 @@ int lastX = 0, lastY = 0;
 uint32_t lastClock = 0;
 
 int KeyIndex(int key) {
-    for (int i = 0; i < RECORD_KEY_NAMES; ++i)
-        if (KEY_NAMES[i].key == key) return i;
+    for (int i = 0; i < SCRIPT_KEY_NAMES; ++i)
+        if (SCRIPT_KEYS[i].key == key) return i;
     return -1;
 }
 
@@ -51,7 +43,7 @@ int KeyIndex(int key) {
 void WriteKey(int index, bool down, int ahead = 1) {
     held[index] = down;
     std::fprintf(script, "%d %s %s\n", systemTickCount + ahead, down ? "down" : "up",
-                 KEY_NAMES[index].name);
+                 SCRIPT_KEYS[index].name);
 }
 
 } // namespace
@@ -102,8 +94,8 @@ void RecordReleaseAllKeys() {
     if (!script) return;
     pendingCount = 0;
     // The button is let go now, but the mouse sample that sees it comes after the next tick.
-    for (int i = 0; i < RECORD_KEY_NAMES; ++i)
-        if (held[i]) WriteKey(i, false, KEY_NAMES[i].key == VK_LBUTTON ? 2 : 1);
+    for (int i = 0; i < SCRIPT_KEY_NAMES; ++i)
+        if (held[i]) WriteKey(i, false, SCRIPT_KEYS[i].key == VK_LBUTTON ? 2 : 1);
 }
 
 void RecordCursor(int x, int y) {
@@ -129,9 +121,7 @@ void RecordFrameClock(uint32_t ms) {
     if (!script) return;
     // The headless tool runs a frame at the first millisecond the pacing allows after the
     // previous one; only other times need a line.
-    uint32_t expected = lastClock;
-    while (!AppFrameDue(previousFrameTime, expected) && expected - lastClock < 60000)
-        ++expected;
+    uint32_t expected = lastClock + AppFrameWait(previousFrameTime, lastClock);
     if (ms != expected) std::fprintf(script, "%d clock %u\n", systemTickCount + 1, ms);
     lastClock = ms;
 }

@@ -3,7 +3,7 @@
 // The recorder writes what the player does as a vorn-headless input script, so that the tool
 // replays the game tick for tick: keys as each tick sees them, the mouse as sampled before
 // each tick, and the clock of every frame whose time the tool would not pick by itself
-// ("F clock MS"). Only the keys an input script can name are written (RECORD_KEY_NAMES).
+// ("F clock MS"). Only the keys an input script can name are written (script_keys.h).
 // While recording, the platform reads the clock once per frame and hands mouse-button changes
 // to the input service at the mouse sample, which is what vorn-headless does; without a
 // recording nothing changes. No SDL here: the SDL backend calls in.
@@ -12,8 +12,6 @@
 
 #include <cstdint>
 
-// Script names of the recorded keys, by virtual-key code.
-constexpr int RECORD_KEY_NAMES = 10;
 // Mouse-button changes held between two mouse samples; more in one frame are dropped.
 constexpr int RECORD_PENDING_BUTTONS = 32;
 

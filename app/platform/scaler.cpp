@@ -14,14 +14,22 @@
 
 namespace {
 
+// Filter weights are WEIGHT_BITS-bit fractions of WEIGHT_ONE.
+constexpr int WEIGHT_BITS = 8;
+constexpr uint32_t WEIGHT_ONE = 1u << WEIGHT_BITS;
+// Positions along an axis are fixed point with FIXED_BITS bits of fraction.
+constexpr int FIXED_BITS = 16;
+constexpr int64_t FIXED_HALF = int64_t(1) << (FIXED_BITS - 1);
+
 bool ByteChannel(uint32_t mask) {
     return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u;
 }
 
 // a * (256 - w) + b * w, over 256, in every byte of the words; w is 0..255.
 inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
-    const uint32_t v = 256 - w;
-    const uint32_t lo = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    const uint32_t v = WEIGHT_ONE - w;
+    const uint32_t lo =
+        (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> WEIGHT_BITS) & 0x00FF00FFu;
     const uint32_t hi = (((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
     return lo | hi;
 }
@@ -35,16 +43,16 @@ void MakeAxis(int page, int target, ScaleFilter filter, std::vector<int32_t>* so
     weight->assign(size_t(target), 0);
     for (int t = 0; t < target; t++) {
         // Centre of target pixel t in page pixels, 16.16 fixed point: (t + 0.5) * page / target.
-        const int64_t centre = ((2 * int64_t(t) + 1) * page << 16) / (2 * int64_t(target));
+        const int64_t centre = ((2 * int64_t(t) + 1) * page << FIXED_BITS) / (2 * int64_t(target));
         int32_t p;
         uint8_t w = 0;
         if (filter == ScaleFilter::Nearest) {
-            p = int32_t(centre >> 16);
+            p = int32_t(centre >> FIXED_BITS);
         } else {
             // Between the centres of page pixels p and p + 1.
-            const int64_t at = std::max<int64_t>(centre - 32768, 0);
-            p = int32_t(at >> 16);
-            w = uint8_t((at >> 8) & 0xFF);
+            const int64_t at = std::max<int64_t>(centre - FIXED_HALF, 0);
+            p = int32_t(at >> FIXED_BITS);
+            w = uint8_t((at >> (FIXED_BITS - WEIGHT_BITS)) & (WEIGHT_ONE - 1));
         }
         if (p >= page - 1) {
             p = page - 1;

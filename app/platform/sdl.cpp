@@ -40,6 +40,15 @@
 namespace {
 
 constexpr int AUDIO_BUFFER_FRAMES = 512;
+// Room for the command line's error message.
+constexpr int OPTION_ERROR_SIZE = 256;
+// Virtual-key codes of keys no game asks for by name (input.h names those the games use).
+constexpr int BACKSPACE_KEY = 8;
+constexpr int TAB_KEY = 9;
+constexpr int RETURN_KEY = 13;
+constexpr int CONTROL_KEY = 17;
+constexpr int ALT_KEY = 18;
+constexpr int DOWN_KEY = 40;
 // The frame wait sleeps until this long before the deadline and yields the rest (sleeps end
 // within tens of microseconds once the timer slack is small; every microsecond spent yielding
 // is processor time).
@@ -49,6 +58,8 @@ constexpr unsigned long TIMER_SLACK_NS = 1'000;
 // schedule again from now; a frame less late is made up by running the next ones without
 // waiting, so that a busy machine's short hiccups do not slow the game down.
 constexpr int64_t LATE_RESTART_NS = 200'000'000;
+// The longest frame period the schedule takes from the pacing rule.
+constexpr uint32_t FRAME_PERIOD_LIMIT_MS = 1000;
 
 SDL_Window* window = nullptr;
 bool displayOpen = false;
@@ -71,17 +82,17 @@ int VirtualKey(SDL_Keycode key) {
     if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<int>(key - SDLK_F1);
     switch (key) {
     case SDLK_BACKSPACE:
-        return 8;
+        return BACKSPACE_KEY;
     case SDLK_TAB:
-        return 9;
+        return TAB_KEY;
     case SDLK_RETURN:
-        return 13;
+        return RETURN_KEY;
     case SDLK_LCTRL:
     case SDLK_RCTRL:
-        return 17;
+        return CONTROL_KEY;
     case SDLK_LALT:
     case SDLK_RALT:
-        return 18;
+        return ALT_KEY;
     case SDLK_ESCAPE:
         return VK_ESCAPE;
     case SDLK_SPACE:
@@ -93,7 +104,7 @@ int VirtualKey(SDL_Keycode key) {
     case SDLK_RIGHT:
         return VK_RIGHT;
     case SDLK_DOWN:
-        return 40;
+        return DOWN_KEY;
     default:
         return 0;
     }
@@ -207,7 +218,7 @@ void HandleEvent(const SDL_Event& e) {
 }
 
 void AudioCallback(void*, Uint8* stream, int len) {
-    int frames = len / (2 * audioChannels);
+    int frames = len / (static_cast<int>(sizeof(int16_t)) * audioChannels);
     if (audioFn) {
         audioFn(reinterpret_cast<int16_t*>(stream), frames, audioChannels);
     } else {
@@ -222,11 +233,11 @@ int64_t MonotonicNs() {
 }
 
 // The frame period the pacing rule gives after a frame that started at tick `start`: the
-// first whole millisecond it lets the next frame run (13 ms, longer at very large ticks).
+// first whole millisecond it lets the next frame run (13 ms, longer at very large ticks), at
+// most FRAME_PERIOD_LIMIT_MS (where the millisecond clock wraps).
 int64_t FramePeriodNs(uint32_t start) {
-    uint32_t wait = 1;
-    while (!AppFrameDue(static_cast<float>(start), start + wait) && wait < 1000)
-        ++wait;
+    uint32_t wait = AppFrameWait(static_cast<float>(start), start);
+    if (wait > FRAME_PERIOD_LIMIT_MS) wait = FRAME_PERIOD_LIMIT_MS;
     return int64_t(wait) * 1'000'000;
 }
 
@@ -469,7 +480,7 @@ int main(int argc, char** argv) {
     KeepFreedMemoryForReuse();
     if (!TakeRendererOption(&argc, argv)) return EXIT_USAGE;
     GameOptions options;
-    char optionError[256];
+    char optionError[OPTION_ERROR_SIZE];
     if (!ParseGameOptions(argc, argv, &options, optionError, sizeof optionError)) {
         std::fprintf(stderr, "vorn: %s\n", optionError);
         PrintGameUsage(stderr);

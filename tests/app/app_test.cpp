@@ -51,6 +51,33 @@ TEST_F(AppTest, FrameIsDueAt13MillisecondsAsFloatsRoundThem) {
             << c.previous << " -> " << c.now;
 }
 
+// The wait both backends and the tests take before a frame: the first millisecond the pacing
+// rule allows, however unevenly large tick counts round, and bounded when the clock wrapped.
+TEST_F(AppTest, FrameWaitEndsAtTheFirstDueMillisecond) {
+    struct Case {
+        uint32_t previous, now, wait;
+    } cases[] = {
+        {1000, 1000, 13},
+        {1000, 1005, 8},
+        {1000, 1013, 0},                         // due now
+        {1000, 5000, 0},                         // long overdue
+        {5000, 1000, 4013},                      // a clock behind the previous frame
+        {16777216, 16777216, 14},                // 2^24: odd ticks round to even ones
+        {134217728, 134217728, 9},               // 2^27: + 9 rounds up to + 16
+        {4294967295u, 100, FRAME_WAIT_LIMIT_MS}, // the clock wrapped: never due
+    };
+    for (const Case& c : cases) {
+        const float previous = static_cast<float>(c.previous);
+        const uint32_t wait = AppFrameWait(previous, c.now);
+        EXPECT_EQ(wait, c.wait) << c.previous << " -> " << c.now;
+        if (wait == FRAME_WAIT_LIMIT_MS) continue;
+        EXPECT_TRUE(AppFrameDue(previous, c.now + wait)) << c.previous << " -> " << c.now;
+        if (wait > 0) {
+            EXPECT_FALSE(AppFrameDue(previous, c.now + wait - 1));
+        }
+    }
+}
+
 TEST_F(AppTest, OverlongErrorMessageIsCutNotOverrun) {
     std::string longName(1000, 'x');
     testing::internal::CaptureStderr();

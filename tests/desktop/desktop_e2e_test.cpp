@@ -13,14 +13,14 @@
 
 #include <unistd.h>
 
-#include "desktop/xsession.h"
+#include "support/xsession.h"
 #include "e2e/harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char kNoDisplay[] = "No display found (is DISPLAY or WAYLAND_DISPLAY set?)";
+constexpr char NO_DISPLAY_MESSAGE[] = "No display found (is DISPLAY or WAYLAND_DISPLAY set?)";
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -120,7 +120,7 @@ TEST(Vorn, WithoutADisplayEndsAtOnceWithAMessage) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     EXPECT_EQ(code, 1) << err;
-    EXPECT_TRUE(Contains(err, kNoDisplay)) << err;
+    EXPECT_TRUE(Contains(err, NO_DISPLAY_MESSAGE)) << err;
     EXPECT_LT(seconds, 1.0);
 }
 

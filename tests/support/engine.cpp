@@ -71,8 +71,7 @@ void StopEngine() {
 }
 
 void RunFrame() {
-    while (!AppFrameDue(previousFrameTime, PlatTicks()))
-        HeadlessAdvanceTicks(1);
+    HeadlessAdvanceTicks(AppFrameWait(previousFrameTime, PlatTicks()));
     AppFrame(PlatTicks());
 }
 

@@ -1,10 +1,10 @@
-// xsession.cpp - child processes and a private virtual X server for the desktop tests.
+// xsession.cpp - child processes and a private virtual X server for the tests of the real window.
 //
 // The X server picks a free display itself (-displayfd) and reports it on a pipe once it
 // accepts clients. Screenshots are X window dumps (xwd, ZPixmap, 24 or 32 bits per pixel)
 // decoded here into RGB.
 // Depends on: POSIX (fork, exec, pipes, signals), Xvfb, xwd, xdotool.
-#include "desktop/xsession.h"
+#include "support/xsession.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,5 +1,5 @@
-// xsession.h - helpers for the desktop tests: child processes, a private virtual X server,
-// its screen and its windows.
+// xsession.h - helpers for the tests of the real window: child processes, a private virtual X
+// server, its screen and its windows.
 //
 // Processes are started with fork/exec (no shell), with extra environment entries ("NAME=value")
 // or removed ones ("-NAME"), and waited for with a time limit. An XServer is an Xvfb of a
