@@ -24,7 +24,11 @@
 Env* currentEnv = nullptr;
 Env* systemEnv = nullptr;
 
-static Env envs[ENV_SLOTS];
+namespace {
+
+Env envs[ENV_SLOTS];
+
+} // namespace
 
 // Takes the first free slot, starts the env (which runs its first frame) and makes it current.
 Env* OpenEnv(const char* name, EnvFunc func) {
