@@ -560,7 +560,7 @@ int Parts(const char* text, char stop = 0) {
 
 // The questions in the fonts' glyph codes, byte by byte: the UTF-8 texts must convert to
 // exactly these.
-const char* const kQuestionBytes[QUIZ_QUESTIONS][2] = {
+const char* const QUESTION_BYTES[QUIZ_QUESTIONS][2] = {
     {"BANANPLANTANS SL\x8E"
      "KTE|HAR ETT LATINSKT NAMN.|DET HETER...",
      "Malus|Musa|Citrus#2"},
@@ -624,7 +624,7 @@ const char* const kQuestionBytes[QUIZ_QUESTIONS][2] = {
 TEST(QuizTexts, TheUtf8TextsConvertToTheFontsGlyphBytes) {
     for (int i = 0; i < QUIZ_QUESTIONS; i++)
         for (int part = 0; part < 2; part++)
-            EXPECT_STREQ(QUIZ_QUESTION_TEXTS[i][part], kQuestionBytes[i][part])
+            EXPECT_STREQ(QUIZ_QUESTION_TEXTS[i][part], QUESTION_BYTES[i][part])
                 << i + 1 << "/" << part;
     EXPECT_STREQ(ALL_ANSWERED_TEXT, "ALLA FR\x8F"
                                     "GOR BESVARADE");
