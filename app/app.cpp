@@ -24,14 +24,18 @@
 int activeFlag = 0;
 float previousFrameTime = 0.0f;
 
-static int shutdownDone = 0;
+namespace {
+
+int shutdownDone = 0;
 
 // The one window, its title fixed; the system cursor is hidden over it.
-static int CreateAppWindow() {
+int CreateAppWindow() {
     if (!PlatOpenWindow("Vorn App")) return 0;
     PlatShowCursor(false);
     return 1;
 }
+
+} // namespace
 
 int AppStartup() {
     RegisterGameModes();

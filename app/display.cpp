@@ -22,7 +22,7 @@
 //
 // Owns the display mode too: 640 x 480 at depth 16, or 15 when the display asks for 5-5-5.
 // Depends on: the report (error report, halted state), the platform (PlatOpenDisplay,
-// PlatPresent, PlatCloseDisplay).
+// PlatPresent, PlatCloseDisplay), tables (FirstFree).
 #include "app/display.h"
 
 #include <algorithm>
@@ -36,6 +36,7 @@
 #include "app/platform/engine.h"
 #include "app/platform/platform.h"
 #include "core/report.h"
+#include "core/tables.h"
 
 int displayWidth = 640;
 int displayHeight = 480;
@@ -436,14 +437,15 @@ int CreateUserSurface(int width, int height) {
 }
 
 int CreateUserSurfaceOn(int width, int height, uint16_t* pixels) {
-    if (!displayOpen) return -1;
-    int slot = FIRST_USER_SURFACE;
-    while (slot < SURFACE_SLOTS && surfaces[slot].pixels)
-        slot++;
-    if (slot == SURFACE_SLOTS) return -1;
+    if (!displayOpen) return NO_SURFACE;
+    const Surface* empty =
+        FirstFree(surfaces + FIRST_USER_SURFACE, SURFACE_SLOTS - FIRST_USER_SURFACE,
+                  [](const Surface& s) { return !s.pixels; });
+    if (!empty) return NO_SURFACE;
+    const int slot = static_cast<int>(empty - surfaces);
     if (width <= 0 || height <= 0) {
         Fail("Create User Surface Failed");
-        return -1;
+        return NO_SURFACE;
     }
     if (pixels) {
         Surface& s = surfaces[slot];
@@ -455,7 +457,7 @@ int CreateUserSurfaceOn(int width, int height, uint16_t* pixels) {
         s.dirty = true;
     } else if (!MakeSurface(&surfaces[slot], width, height)) {
         Fail("Create User Surface Failed");
-        return -1;
+        return NO_SURFACE;
     }
     return slot;
 }

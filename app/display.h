@@ -17,8 +17,10 @@ constexpr int SURFACE_SLOTS = 128;
 constexpr int SURFACE_BACK = 0;
 constexpr int SURFACE_PRIMARY = 1;
 constexpr int FIRST_USER_SURFACE = 2;
-constexpr int DISPLAY_TILE = 16;         // pixels a side of the squares changes are tracked in
-constexpr int DISPLAY_TILE_COLUMNS = 64; // a page up to 1024 x 1024 pixels is tracked
+constexpr int NO_SURFACE = -1;             // what a surface number holds where there is none
+constexpr int SURFACE_BYTES_PER_PIXEL = 2; // every surface holds 16-bit pixels
+constexpr int DISPLAY_TILE = 16;           // pixels a side of the squares changes are tracked in
+constexpr int DISPLAY_TILE_COLUMNS = 64;   // a page up to 1024 x 1024 pixels is tracked
 constexpr int DISPLAY_TILE_ROWS = 64;
 constexpr int DISPLAY_PRESENT_RECTS = 64;
 
@@ -32,7 +34,7 @@ int InitDisplay();
 int CreateDisplaySurfaces();
 // Slot 0 := back page, slot 1 := visible page.
 void InitSurfaceTable();
-// A new off-screen surface in slot 2..127, or -1 (table full: no report).
+// A new off-screen surface in slot 2..127, or NO_SURFACE (table full: no report).
 int CreateUserSurface(int width, int height);
 // The same over width x height pixels the caller owns (rows width * 2 bytes apart), which
 // must outlive the surface: its pixels are drawn and read in place, never copied or freed.

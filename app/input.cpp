@@ -20,21 +20,25 @@ struct KeyState {
     bool pressed; // pressed since the previous KeyDown of this key
 };
 
-static KeyState keys[KEY_CODES];
-static uint32_t seed = 0;
+namespace {
+
+KeyState keys[KEY_CODES];
+uint32_t seed = 0;
+
+} // namespace
 
 int KeyDown(int key) {
     if (key < 0 || key >= KEY_CODES) return 0;
     KeyState& k = keys[key];
     // As an asynchronous key state widened with its sign: bit 15 (down) becomes negative.
-    int result =
-        (k.down ? static_cast<int>(static_cast<int16_t>(0x8000)) : 0) | (k.pressed ? 1 : 0);
+    int result = (k.down ? static_cast<int>(static_cast<int16_t>(KEYSTATE_DOWN)) : 0) |
+                 (k.pressed ? KEYSTATE_PRESSED : 0);
     k.pressed = false;
     return result;
 }
 
 void FlushKeys() {
-    for (int key = 0; key < 255; ++key)
+    for (int key = 0; key < FLUSHED_KEY_CODES; ++key)
         KeyDown(key);
 }
 
@@ -44,7 +48,7 @@ void PollInput() {
         mouseX = x;
         mouseY = y;
     }
-    mouseLeft = (KeyDown(VK_LBUTTON) & 0xFFFF) != 0 ? 1 : 0;
+    mouseLeft = (KeyDown(VK_LBUTTON) & (KEYSTATE_DOWN | KEYSTATE_PRESSED)) != 0 ? 1 : 0;
 }
 
 uint32_t ClockTicks() {
@@ -52,7 +56,7 @@ uint32_t ClockTicks() {
 }
 
 uint32_t Random() {
-    seed = seed + PlatTicks() + 0x4F74EC13u;
+    seed = seed + PlatTicks() + RANDOM_STEP;
     return seed;
 }
 

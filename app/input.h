@@ -10,6 +10,16 @@
 #include <cstdint>
 
 constexpr int KEY_CODES = 256;
+// FlushKeys queries the key codes below this one.
+constexpr int FLUSHED_KEY_CODES = 255;
+
+// The bits of a key's state as KeyDown gives them before widening: down now (bit 15), and
+// pressed since the previous query (bit 0).
+constexpr int KEYSTATE_DOWN = 0x8000;
+constexpr int KEYSTATE_PRESSED = 1;
+
+// What Random adds to the seed beside the tick count.
+constexpr uint32_t RANDOM_STEP = 0x4F74EC13u;
 
 // Virtual-key codes the games use.
 constexpr int VK_LBUTTON = 1;
@@ -30,13 +40,13 @@ extern int mouseLeft;
 // Negative while the key is down; bit 0 set when it was pressed since the previous query of
 // that key (the query clears it); 0 when neither.
 int KeyDown(int key);
-// Queries every key code 0..254 once and discards the results.
+// Queries every key code 0..FLUSHED_KEY_CODES - 1 once and discards the results.
 void FlushKeys();
 // Samples the mouse position and the left button.
 void PollInput();
 // Milliseconds since start-up: the platform's tick count (the headless backend's virtual clock).
 uint32_t ClockTicks();
-// seed := seed + tick count + 0x4F74EC13 (unsigned, wrapping); returns the new seed.
+// seed := seed + tick count + RANDOM_STEP (unsigned, wrapping); returns the new seed.
 uint32_t Random();
 
 // Forgets every key state and sets the seed to 0 (tests).

@@ -35,7 +35,7 @@ struct SampleRecord {
 };
 
 struct VoiceRecord {
-    int sample; // -1 when the slot is free
+    int sample; // NO_SAMPLE when the slot is free
     const int16_t* data;
     int frames;
     int channels;
@@ -91,16 +91,16 @@ bool noDeviceWanted = false; // tests: act as if the platform had no audio devic
 
 void ClearVoice(VoiceRecord& voice) {
     voice = VoiceRecord{};
-    voice.sample = -1;
+    voice.sample = NO_SAMPLE;
 }
 
-// Voice slots start free (-1); done once, before the first use of the tables.
+// Voice slots start free (NO_SAMPLE); done once, before the first use of the tables.
 void PrepareTables() {
     if (tablesReady) return;
     for (VoiceRecord& voice : voices)
         ClearVoice(voice);
     for (NamedSample& entry : named)
-        entry.sample = -1;
+        entry.sample = NO_SAMPLE;
     tablesReady = true;
 }
 
@@ -304,19 +304,19 @@ int CreateSample(const uint8_t* image, uint32_t size, WaveStatus* status) {
     if (!status) status = &ignored;
     *status = WAVE_REFUSED;
     const SampleRecord* empty = FirstFree(samples, [](const SampleRecord& s) { return !s.data; });
-    if (!empty) return -1;
+    if (!empty) return NO_SAMPLE;
     const int slot = static_cast<int>(empty - samples);
 
     WaveInfo wave;
     SourceFormat format;
     if (!ParseWave(image, size, &wave)) {
         *status = WAVE_DAMAGED;
-        return -1;
+        return NO_SAMPLE;
     }
     WaveStatus readable = ReadFormat(wave, &format);
     if (readable != WAVE_OK) {
         *status = readable;
-        return -1;
+        return NO_SAMPLE;
     }
 
     // Converted to the mixer's rate; stereo stays stereo when the mixer plays two channels,
@@ -326,7 +326,7 @@ int CreateSample(const uint8_t* image, uint32_t size, WaveStatus* status) {
     bool cut = wave.dataSize < wave.declaredSize;
     if (cut && inFrames == 0) {
         *status = WAVE_DAMAGED; // cut before its first whole frame: nothing to play
-        return -1;
+        return NO_SAMPLE;
     }
     int outChannels = format.channels == 2 && mixerChannels >= 2 ? 2 : 1;
     uint64_t inRate = format.rate;
@@ -339,7 +339,7 @@ int CreateSample(const uint8_t* image, uint32_t size, WaveStatus* status) {
         data = static_cast<int16_t*>(std::malloc(bytes > 0 ? bytes : sizeof(int16_t)));
     if (!data) {
         SoundError("CreateSoundBuffer Failed");
-        return -1;
+        return NO_SAMPLE;
     }
 
     SampleRecord& sample = samples[slot];
@@ -395,12 +395,12 @@ void FreeAllSamples() {
 
 int PlayVoice(int sample, int loop) {
     PrepareTables();
-    if (sample < 0 || sample >= SAMPLE_SLOTS || !samples[sample].data) return -1;
-    if (AppHalted()) return -1;
+    if (sample < 0 || sample >= SAMPLE_SLOTS || !samples[sample].data) return NO_VOICE;
+    if (AppHalted()) return NO_VOICE;
     const SampleRecord& record = samples[sample];
     LockVoices();
     VoiceRecord* empty = FirstFree(voices, [](const VoiceRecord& v) { return v.sample < 0; });
-    const int slot = empty ? static_cast<int>(empty - voices) : -1;
+    const int slot = empty ? static_cast<int>(empty - voices) : NO_VOICE;
     if (empty) {
         VoiceRecord& voice = *empty;
         voice.sample = sample;
@@ -503,7 +503,7 @@ void LoadSample(const char* name) {
 
 int PlaySample(const char* name, int loop) {
     PrepareTables();
-    int voice = -1;
+    int voice = NO_VOICE;
     if (name && name[0]) {
         for (const NamedSample& entry : named) {
             if (entry.name[0] && std::strncmp(entry.name, name, SAMPLE_NAME_SIZE - 1) == 0) {
@@ -529,7 +529,7 @@ void FreeEnvSamples(Env*) {
     FreeAllSamples();
     for (NamedSample& entry : named) {
         entry.name[0] = 0;
-        entry.sample = -1;
+        entry.sample = NO_SAMPLE;
     }
 }
 

@@ -19,6 +19,10 @@ constexpr int VOICE_SLOTS = 64;
 constexpr int NAMED_SAMPLES = 128;
 constexpr int SAMPLE_NAME_SIZE = 32;
 constexpr int MIXER_RATE = 22050;
+// What a sample or voice number holds where there is none (a full table, a failed load, a free
+// slot).
+constexpr int NO_SAMPLE = -1;
+constexpr int NO_VOICE = -1;
 
 // What ParseWave finds in a RIFF WAVE image.
 struct WaveInfo {
@@ -44,12 +48,12 @@ int InitSound();
 void QuitSound();
 // Finds the first "fmt " and "data" chunks; 1 on success, 0 when the image is no usable WAV.
 int ParseWave(const uint8_t* image, uint32_t size, WaveInfo* info);
-// A sample from a WAV image in memory: its index, or -1; status (when given) says what became
-// of the image.
+// A sample from a WAV image in memory: its index, or NO_SAMPLE; status (when given) says what
+// became of the image.
 int CreateSample(const uint8_t* image, uint32_t size, WaveStatus* status = nullptr);
 void FreeSample(int sample);
 void FreeAllSamples();
-// A voice playing the sample once or looping: its index, or -1.
+// A voice playing the sample once or looping: its index, or NO_VOICE.
 int PlayVoice(int sample, int loop);
 void StopVoice(int voice);
 void StopAllVoices();

@@ -6,7 +6,7 @@
 // the first free slot. Blocks come from calloc and go back with free; banks are made when
 // things are opened or loaded, never per frame.
 // Depends on: the report (error report), the owner token (the current env as owner), names
-// (CopyName).
+// (CopyName), tables (FirstFree).
 #include "core/banks.h"
 
 #include <cstdlib>
@@ -15,25 +15,24 @@
 #include "core/names.h"
 #include "core/owner.h"
 #include "core/report.h"
+#include "core/tables.h"
 
-static BankRecord banks[BANK_SLOTS];
+namespace {
+
+BankRecord banks[BANK_SLOTS];
 
 // The first slot whose memory is that address (null finds the first free slot), or null.
-static BankRecord* FindBank(const void* memory) {
+BankRecord* FindBank(const void* memory) {
     for (BankRecord& bank : banks)
         if (bank.memory == memory) return &bank;
     return nullptr;
 }
 
+} // namespace
+
 void* AllocBank(const char* name, int size) {
     if (!name) name = "";
-    BankRecord* slot = nullptr;
-    for (BankRecord& bank : banks) {
-        if (bank.name[0] == 0) {
-            slot = &bank;
-            break;
-        }
-    }
+    BankRecord* slot = FirstFree(banks, [](const BankRecord& bank) { return bank.name[0] == 0; });
     if (!slot) {
         ReportErrorf("AllocBank() - Out of alloc table");
         return nullptr;

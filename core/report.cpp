@@ -15,26 +15,39 @@
 
 #include "app/platform/engine.h"
 #include "app/platform/platform.h"
+#include "core/lines.h"
 
 char errorMessage[ERROR_MESSAGE_SIZE];
 int quitRequest = 0;
 int systemTickCount = 0;
 
+namespace {
+
+// Room in a trace line for the tick number and the event's words before a shown error text.
+constexpr int TRACE_LINE_HEAD = 64;
 // Longest trace line, the tick number included; longer lines are cut.
-constexpr int TRACE_LINE_SIZE = ERROR_TEXT_SHOWN_SIZE + 64;
+constexpr int TRACE_LINE_SIZE = ERROR_TEXT_SHOWN_SIZE + TRACE_LINE_HEAD;
 
 // Read by the mixer on the audio thread as well, hence atomic.
-static std::atomic<bool> halted{false};
-static bool quitPosted = false;
-static int quitCode = EXIT_NORMAL;
-static bool errorShown = false;
+std::atomic<bool> halted{false};
+bool quitPosted = false;
+int quitCode = EXIT_NORMAL;
+bool errorShown = false;
 
 // Posts the quit "message": the platform loop ends with code at its next check. A fatal code
 // wins over a normal one posted earlier in the same frame.
-static void PostQuit(int code) {
+void PostQuit(int code) {
     if (!quitPosted || code > quitCode) quitCode = code;
     quitPosted = true;
 }
+
+// Formats into the error message buffer; an overlong message is cut at the buffer's end.
+void FormatErrorV(const char* format, va_list args) {
+    int n = std::vsnprintf(errorMessage, ERROR_MESSAGE_SIZE, format, args);
+    if (n < 0) errorMessage[0] = '\0';
+}
+
+} // namespace
 
 bool AppQuitPosted(int* code) {
     if (quitPosted && code) *code = quitCode;
@@ -52,9 +65,7 @@ void ReportError() {
     PostQuit(EXIT_FATAL);
     // Messages may quote bytes of a damaged file: they are shown escaped, without the line
     // feeds some messages end in.
-    size_t length = std::strlen(errorMessage);
-    while (length > 0 && (errorMessage[length - 1] == '\n' || errorMessage[length - 1] == '\r'))
-        --length;
+    const size_t length = LineLength(errorMessage);
     char shown[ERROR_TEXT_SHOWN_SIZE];
     EscapeText(errorMessage, length, shown, sizeof shown);
     Trace("error %s", shown);
@@ -76,18 +87,12 @@ void EscapeText(const char* text, size_t length, char* out, size_t outSize) {
             if (n + 1 >= outSize) break;
             out[n++] = static_cast<char>(c);
         } else {
-            if (n + 4 >= outSize) break;
-            std::snprintf(out + n, 5, "\\x%02X", c);
-            n += 4;
+            if (n + ESCAPED_BYTE_SIZE >= outSize) break;
+            std::snprintf(out + n, ESCAPED_BYTE_SIZE + 1, "\\x%02X", c);
+            n += ESCAPED_BYTE_SIZE;
         }
     }
     out[n] = '\0';
-}
-
-// Formats into the error message buffer; an overlong message is cut at the buffer's end.
-static void FormatErrorV(const char* format, va_list args) {
-    int n = std::vsnprintf(errorMessage, ERROR_MESSAGE_SIZE, format, args);
-    if (n < 0) errorMessage[0] = '\0';
 }
 
 void ReportErrorf(const char* format, ...) {

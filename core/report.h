@@ -10,8 +10,10 @@
 #include <cstddef>
 
 constexpr int ERROR_MESSAGE_SIZE = 256;
-// Room for the error message as shown: every byte may become a four-character escape.
-constexpr int ERROR_TEXT_SHOWN_SIZE = ERROR_MESSAGE_SIZE * 4;
+// EscapeText writes a byte outside printable ASCII as this many characters ("\xNN").
+constexpr int ESCAPED_BYTE_SIZE = 4;
+// Room for the error message as shown: every byte may become an escape.
+constexpr int ERROR_TEXT_SHOWN_SIZE = ERROR_MESSAGE_SIZE * ESCAPED_BYTE_SIZE;
 
 // Exit codes: a normal quit ends with 0, a fatal error report with 1.
 constexpr int EXIT_NORMAL = 0;

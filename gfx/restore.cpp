@@ -26,6 +26,10 @@ struct RestoreList {
     int count;
 };
 
+// The x of the record that ends a list.
+constexpr int LIST_END = -1;
+constexpr int RESTORE_BANK_SIZE = static_cast<int>(sizeof(RestoreRecord)) * RESTORE_RECORDS;
+
 constexpr int CARRY_LIST = 0;
 RestoreList lists[3]; // the carry list, page list 0, page list 1
 int parity = 0;
@@ -41,7 +45,7 @@ bool BankLive(const void* memory) {
 
 void Empty(RestoreList* list) {
     list->count = 0;
-    if (list->records) list->records[0].x = -1;
+    if (list->records) list->records[0].x = LIST_END;
 }
 
 int Add(RestoreList* list, Screen* screen, int x, int y, int width, int height) {
@@ -51,7 +55,7 @@ int Add(RestoreList* list, Screen* screen, int x, int y, int width, int height) 
         return 0;
     }
     list->records[list->count++] = RestoreRecord{screen, x, y, width, height};
-    list->records[list->count].x = -1;
+    list->records[list->count].x = LIST_END;
     return 1;
 }
 
@@ -59,16 +63,16 @@ int Add(RestoreList* list, Screen* screen, int x, int y, int width, int height) 
 void Replay(const RestoreList& list) {
     if (!list.records) return;
     const Screen* last = nullptr;
-    int back = -1, backdrop = -1;
-    for (const RestoreRecord* r = list.records; r->x != -1; r++) {
+    int back = NO_SURFACE, backdrop = NO_SURFACE;
+    for (const RestoreRecord* r = list.records; r->x != LIST_END; r++) {
         if (r->screen != last) {
             last = r->screen;
             // A record whose screen has been closed since is skipped.
             bool open = last && last->prepare != 0;
-            back = open ? last->pageSurfaces[PAGE_BACK] : -1;
-            backdrop = open ? last->pageSurfaces[PAGE_BACKDROP] : -1;
+            back = open ? last->pageSurfaces[PAGE_BACK] : NO_SURFACE;
+            backdrop = open ? last->pageSurfaces[PAGE_BACKDROP] : NO_SURFACE;
         }
-        if (back != -1 && backdrop != -1)
+        if (back != NO_SURFACE && backdrop != NO_SURFACE)
             BltSurface(back, r->x, r->y, backdrop, r->x, r->y, r->width, r->height);
     }
 }
@@ -76,10 +80,10 @@ void Replay(const RestoreList& list) {
 } // namespace
 
 void InitRestore() {
-    constexpr int bankSize = int(sizeof(RestoreRecord)) * RESTORE_RECORDS;
     for (RestoreList& list : lists) {
         if (!BankLive(list.records))
-            list.records = static_cast<RestoreRecord*>(AllocBank("restorebuffer", bankSize));
+            list.records =
+                static_cast<RestoreRecord*>(AllocBank("restorebuffer", RESTORE_BANK_SIZE));
         Empty(&list);
     }
     RefreshRestore();
@@ -100,7 +104,7 @@ void RefreshRestore() {
 int Restore(Screen* screen, int x, int y, int width, int height) {
     if (!screen || AppHalted()) return 1;
     const int backdrop = screen->pageSurfaces[PAGE_BACKDROP];
-    if (screen->type == SCREEN_SINGLE || backdrop == -1) return 1;
+    if (screen->type == SCREEN_SINGLE || backdrop == NO_SURFACE) return 1;
     switch (screen->restoreCode) {
     case RESTORECODE_BACKDROP:
         BltSurface(screen->pageSurfaces[PAGE_BACK], x, y, backdrop, x, y, width, height);

@@ -7,16 +7,19 @@
 // complete, the shape table as long as the header says, each of its rectangles inside the
 // picture and each offset and frame size within 0..SCREEN_FILE_MAX_SIDE; a file loaded into an
 // existing screen must have that screen's width (the pixels are converted as one run). A refused
-// file is reported with its name and leaves nothing behind. Depends on: the report (error report),
-// the display depth, files, chunks, texts, pixels, screens, shapes, banks.
+// file is reported with its name and leaves nothing behind. Depends on: the report (error
+// report), the display depth, files, chunks, texts, pixels, screens, shapes, banks, names
+// (CopyName).
 #include "gfx/screenfile.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "app/display.h"
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/names.h"
 #include "core/report.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
@@ -24,15 +27,15 @@
 #include "image/pixels.h"
 #include "image/texts.h"
 
-// The largest width or height a screen file may have.
-constexpr int SCREEN_FILE_MAX_SIDE = 4096;
-
 namespace {
 
 // What one load holds while the file is read; Release gives it all back.
 struct Load {
     FILE* file = nullptr;
+    char name[PATH_FIELD_SIZE] = ""; // the file's path, for messages
     Text* header = nullptr;
+    int width = 0, height = 0, depth = 0, shapeCount = 0; // as the header gives them
+    Screen* screen = nullptr;                             // the screen loaded into
     Screen* opened = nullptr; // a screen this load opened, closed again when the load fails
     void* pixels = nullptr;
     int pixelsSize = 0;
@@ -97,58 +100,59 @@ bool FramesSane(const void* table, int count) {
     return true;
 }
 
-} // namespace
+// Reports why the file is refused; false, for the step that refused it to return.
+bool Refuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
+bool Refuse(const char* format, ...) {
+    char text[ERROR_MESSAGE_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    ReportErrorf("%s", text);
+    return false;
+}
 
-Screen* LoadScreen(Screen* screen, const char* fileName, int type, int prepare) {
-    Load load;
+// Opens the file and reads its header: the screen file mark, a sane size and a known depth.
+bool ReadScreenHeader(Load& load, const char* fileName) {
     load.file = OpenFile(fileName, "rb");
-    if (!load.file) return nullptr; // reported by the file service
-    const char* path = StreamName(load.file);
+    if (!load.file) return false; // reported by the file service
     // The path lives in the file service's stream table only while the file is open.
-    char name[PATH_FIELD_SIZE];
-    std::snprintf(name, sizeof name, "%s", path);
-
+    CopyName(load.name, StreamName(load.file));
     load.header = ReadHeader(load.file);
-    if (!load.header) {
-        Release(load, true);
-        return nullptr;
-    }
-    if (!FindString(load.header->buffer, "ID=SCREEN")) {
-        ReportErrorf("LoadScreen() - Not a screen file");
-        Release(load, true);
-        return nullptr;
-    }
-    int width = GetHeaderInt(load.header, "width=");
-    int height = GetHeaderInt(load.header, "height=");
-    int depth = GetHeaderInt(load.header, "depth=");
-    int shapeCount = GetHeaderInt(load.header, "shapes=");
+    if (!load.header) return false; // reported by the chunk reader
+    if (!FindString(load.header->buffer, "ID=SCREEN"))
+        return Refuse("LoadScreen() - Not a screen file");
+    load.width = GetHeaderInt(load.header, "width=");
+    load.height = GetHeaderInt(load.header, "height=");
+    load.depth = GetHeaderInt(load.header, "depth=");
+    load.shapeCount = GetHeaderInt(load.header, "shapes=");
+    if (load.width <= 0 || load.height <= 0 || load.width > SCREEN_FILE_MAX_SIDE ||
+        load.height > SCREEN_FILE_MAX_SIDE)
+        return Refuse("LoadScreen() - Bad size %d x %d in '%s'", load.width, load.height,
+                      load.name);
+    if (!ValidDepth(load.depth))
+        return Refuse("LoadScreen() - Bad depth %d in '%s'", load.depth, load.name);
+    return true;
+}
 
-    if (width <= 0 || height <= 0 || width > SCREEN_FILE_MAX_SIDE ||
-        height > SCREEN_FILE_MAX_SIDE) {
-        ReportErrorf("LoadScreen() - Bad size %d x %d in '%s'", width, height, name);
-        Release(load, true);
-        return nullptr;
+// The screen to load into: the given one, which must have the file's width (the pixels go in
+// as one run of width x height: another width would misplace rows), or a new single screen
+// that the load closes again when it fails.
+bool TakeTarget(Load& load, const char* fileName, int type, int prepare) {
+    if (load.screen) {
+        if (load.screen->width != load.width)
+            return Refuse("LoadScreen() - Width of '%s' does not match the screen", load.name);
+        return true;
     }
-    if (!ValidDepth(depth)) {
-        ReportErrorf("LoadScreen() - Bad depth %d in '%s'", depth, name);
-        Release(load, true);
-        return nullptr;
-    }
-    if (screen && screen->width != width) {
-        // The pixels go in as one run of width x height: another width would misplace rows.
-        ReportErrorf("LoadScreen() - Width of '%s' does not match the screen", name);
-        Release(load, true);
-        return nullptr;
-    }
-    if (!screen) {
-        screen = OpenScreen(fileName, type, width, height, depth, prepare);
-        if (!screen) { // reported by OpenScreen
-            Release(load, true);
-            return nullptr;
-        }
-        load.opened = screen;
-    }
+    load.screen = OpenScreen(fileName, type, load.width, load.height, load.depth, prepare);
+    if (!load.screen) return false; // reported by OpenScreen
+    load.opened = load.screen;
+    return true;
+}
 
+// Reads the chunks up to the end line, keeping the last pixels, palette and shape table.
+// Chunks of other names stay in their banks until the env closes.
+bool ReadBody(Load& load) {
     for (;;) {
         ChunkRecord chunk = ReadChunk(load.file);
         if (std::strcmp(chunk.name, "EOF") == 0) break;
@@ -165,68 +169,72 @@ Screen* LoadScreen(Screen* screen, const char* fileName, int type, int prepare) 
             load.shapes = chunk.bank;
             load.shapesSize = chunk.size;
         }
-        // Chunks of other names stay in their banks until the env closes.
     }
-    if (AppHalted()) { // a damaged chunk or a failed allocation was reported
-        Release(load, true);
-        return nullptr;
-    }
+    // A damaged chunk or a failed allocation was reported.
+    return !AppHalted();
+}
 
-    long long needed = static_cast<long long>(width) * height * BytesPerPixel(depth);
-    if (!load.pixels || load.pixelsSize < needed) {
-        ReportErrorf("LoadScreen() - Missing or short buffer in '%s'", name);
-        Release(load, true);
-        return nullptr;
-    }
-    if (depth == 8 && (!load.palette || load.paletteSize < PALETTE_SIZE)) {
-        ReportErrorf("LoadScreen() - Missing or short palette in '%s'", name);
-        Release(load, true);
-        return nullptr;
-    }
+// The pixels must be all there, and the palette too for a picture of palette indices.
+bool CheckPixels(const Load& load) {
+    long long needed = static_cast<long long>(load.width) * load.height * BytesPerPixel(load.depth);
+    if (!load.pixels || load.pixelsSize < needed)
+        return Refuse("LoadScreen() - Missing or short buffer in '%s'", load.name);
+    if (load.depth == 8 && (!load.palette || load.paletteSize < PALETTE_SIZE))
+        return Refuse("LoadScreen() - Missing or short palette in '%s'", load.name);
+    return true;
+}
 
-    // Cut the size to the screen.
-    if (width > screen->width) width = screen->width;
-    if (height > screen->height) height = screen->height;
+// Checks the shape table against the picture as cut to the screen and hands it to the screen
+// in place of the one it had. A file without one leaves the screen's table as it was.
+bool TakeShapes(Load& load, int width, int height) {
+    if (!load.shapes) return true;
+    if (static_cast<long long>(load.shapesSize) <
+        static_cast<long long>(load.shapeCount) * SHAPE_RECORD_SIZE)
+        return Refuse("LoadScreen() - Short shape table in '%s'", load.name);
+    if (!ShapesInside(load.shapes, load.shapeCount, width, height))
+        return Refuse("LoadScreen() - Shape outside the picture in '%s'", load.name);
+    if (!FramesSane(load.shapes, load.shapeCount))
+        return Refuse("LoadScreen() - Bad shape offset or frame size in '%s'", load.name);
+    Screen* screen = load.screen;
+    if (screen->shapeTable) FreeBank(screen->shapeTable);
+    screen->shapeTable = static_cast<ShapeRecord*>(load.shapes);
+    screen->shapeCount = load.shapeCount;
+    load.shapes = nullptr;
+    return true;
+}
 
-    if (load.shapes) {
-        if (static_cast<long long>(load.shapesSize) < static_cast<long long>(shapeCount) * 32) {
-            ReportErrorf("LoadScreen() - Short shape table in '%s'", name);
-            Release(load, true);
-            return nullptr;
-        }
-        if (!ShapesInside(load.shapes, shapeCount, width, height)) {
-            ReportErrorf("LoadScreen() - Shape outside the picture in '%s'", name);
-            Release(load, true);
-            return nullptr;
-        }
-        if (!FramesSane(load.shapes, shapeCount)) {
-            ReportErrorf("LoadScreen() - Bad shape offset or frame size in '%s'", name);
-            Release(load, true);
-            return nullptr;
-        }
-        if (screen->shapeTable) FreeBank(screen->shapeTable);
-        screen->shapeTable = static_cast<ShapeRecord*>(load.shapes);
-        screen->shapeCount = shapeCount;
-        load.shapes = nullptr;
-    }
-
-    SetBufferMode(screen, 1);
+// Converts the pixels into the screen's backdrop, its memory or its surface.
+bool CopyPixels(const Load& load, int width, int height) {
+    Screen* screen = load.screen;
+    SetBufferMode(screen, BUFFER_BACKDROP);
     const uint8_t* palette = static_cast<const uint8_t*>(load.palette);
     if (screen->bufferA) {
-        CopyImage(screen->bufferA, screen->depth, load.pixels, depth, width, height, palette);
+        CopyImage(screen->bufferA, screen->depth, load.pixels, load.depth, width, height, palette);
     } else {
         void* target = LockScreen(screen, 0, 0, width, height);
         if (target) {
-            CopyImage(target, screen->depth, load.pixels, depth, width, height, palette);
+            CopyImage(target, screen->depth, load.pixels, load.depth, width, height, palette);
             UnlockScreen(screen);
         }
     }
-    if (AppHalted()) {
-        Release(load, true);
-        return nullptr;
+    return !AppHalted();
+}
+
+} // namespace
+
+Screen* LoadScreen(Screen* screen, const char* fileName, int type, int prepare) {
+    Load load;
+    load.screen = screen;
+    bool loaded = ReadScreenHeader(load, fileName) && TakeTarget(load, fileName, type, prepare) &&
+                  ReadBody(load) && CheckPixels(load);
+    if (loaded) {
+        // The picture is cut to the screen.
+        const int width = load.width < load.screen->width ? load.width : load.screen->width;
+        const int height = load.height < load.screen->height ? load.height : load.screen->height;
+        loaded = TakeShapes(load, width, height) && CopyPixels(load, width, height);
     }
-    Release(load, false);
-    return screen;
+    Release(load, !loaded);
+    return loaded ? load.screen : nullptr;
 }
 
 Screen* LoadNewScreen(const char* fileName, int type, int prepare) {
@@ -248,7 +256,7 @@ void SetScreenFilePrefix(const char* folder) {
 
 int LoadNewScreens(const char* const* names, int count, Screen** loaded) {
     for (int i = 0; i < count; i++) {
-        Screen* screen = LoadNewScreen(names[i], SCREEN_SINGLE, 2);
+        Screen* screen = LoadNewScreen(names[i], SCREEN_SINGLE, PREPARE_DISPLAY);
         if (loaded) loaded[i] = screen;
         if (!screen) return i;
     }

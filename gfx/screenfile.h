@@ -9,6 +9,10 @@
 
 struct Screen;
 
+// The largest width or height a screen file may have; shape offsets and frame sizes lie
+// within the same bound.
+constexpr int SCREEN_FILE_MAX_SIDE = 4096;
+
 // Loads the file into the given screen, or into a new single screen when screen is null.
 // The screen loaded into, or null.
 Screen* LoadScreen(Screen* screen, const char* fileName, int type, int prepare);

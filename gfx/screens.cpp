@@ -16,42 +16,71 @@
 
 #include "app/display.h"
 #include "core/banks.h"
+#include "core/names.h"
 #include "core/owner.h"
 #include "core/report.h"
+#include "core/tables.h"
 #include "gfx/blitters.h"
 #include "image/pixels.h"
 
 Screen* systemScreen = nullptr;
 
-static Screen screens[SCREEN_SLOTS];
+namespace {
 
-static const char* const SYSTEM_SCREEN_NAME = "System Screen";
-static const char* const SCREEN_BANK_NAME = "primaryscreenbuffer";
+Screen screens[SCREEN_SLOTS];
+
+constexpr const char* SYSTEM_SCREEN_NAME = "System Screen";
+constexpr const char* SCREEN_BANK_NAME = "primaryscreenbuffer";
 
 // The first free record, or null.
-static Screen* FreeScreenRecord() {
-    for (Screen& screen : screens)
-        if (screen.prepare == 0) return &screen;
-    return nullptr;
-}
-
-// Copies a name into the record's field, cut to the field.
-static void SetScreenName(Screen* screen, const char* name) {
-    std::strncpy(screen->name, name, SCREEN_NAME_SIZE - 1);
-    screen->name[SCREEN_NAME_SIZE - 1] = 0;
+Screen* FreeScreenRecord() {
+    return FirstFree(screens, [](const Screen& screen) { return screen.prepare == 0; });
 }
 
 // The clip rectangle of a freshly opened screen: its zone, inclusive.
-static void ClipToZone(Screen* screen) {
+void ClipToZone(Screen* screen) {
     screen->clipX1 = screen->zoneX;
     screen->clipY1 = screen->zoneY;
     screen->clipX2 = screen->zoneX + screen->zoneWidth - 1;
     screen->clipY2 = screen->zoneY + screen->zoneHeight - 1;
 }
 
-static bool OnDisplay(const Screen* screen) {
+bool OnDisplay(const Screen* screen) {
     return screen->type == SCREEN_SYSTEM || screen->type == SCREEN_ZONE;
 }
+
+// Selects the drawing target and restore code for the stored mode (steps shared by
+// SetBufferMode and ReselectBuffer).
+void SelectBuffer(Screen* screen, int mode) {
+    if (screen->type == SCREEN_SINGLE && mode == BUFFER_FRAME) mode = BUFFER_FRAME_ONLY;
+    screen->bufferMode = mode;
+    screen->restoreCode = RESTORECODE_NONE;
+    switch (mode) {
+    case BUFFER_BACKDROP:
+        screen->drawBuffer = screen->bufferA;
+        screen->drawSurface = screen->surfaceA;
+        if (OnDisplay(screen)) screen->restoreCode = RESTORECODE_BACKDROP;
+        break;
+    case BUFFER_FRAME:
+        screen->drawBuffer = screen->bufferB;
+        screen->drawSurface = screen->surfaceB;
+        if (OnDisplay(screen)) screen->restoreCode = RESTORECODE_PAGE;
+        break;
+    case BUFFER_FRAME_ONLY:
+        if (screen->bufferB || screen->surfaceB != NO_SURFACE) {
+            screen->drawBuffer = screen->bufferB;
+            screen->drawSurface = screen->surfaceB;
+        } else {
+            screen->drawBuffer = screen->bufferA;
+            screen->drawSurface = screen->surfaceA;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
 
 void OpenSystemScreen() {
     Screen* screen = FreeScreenRecord();
@@ -65,20 +94,20 @@ void OpenSystemScreen() {
     screen->pageSurfaces[PAGE_BACKDROP] = CreateUserSurface(displayWidth, displayHeight);
     screen->surfaceA = screen->pageSurfaces[PAGE_BACKDROP];
     screen->surfaceB = SURFACE_BACK;
-    screen->drawSurface = -1;
-    SetScreenName(screen, SYSTEM_SCREEN_NAME);
+    screen->drawSurface = NO_SURFACE;
+    CopyName(screen->name, SYSTEM_SCREEN_NAME);
     screen->env = nullptr;
     screen->type = SCREEN_SYSTEM;
-    screen->prepare = 2;
+    screen->prepare = PREPARE_DISPLAY;
     screen->width = displayWidth;
     screen->height = displayHeight;
     screen->depth = displayDepth;
-    screen->bytesPerPixel = 2;
+    screen->bytesPerPixel = SURFACE_BYTES_PER_PIXEL;
     screen->zoneX = 0;
     screen->zoneY = 0;
     screen->zoneWidth = displayWidth;
     screen->zoneHeight = displayHeight;
-    SetBufferMode(screen, 1);
+    SetBufferMode(screen, BUFFER_BACKDROP);
     ClipToZone(screen);
     systemScreen = screen;
 }
@@ -97,14 +126,14 @@ Screen* OpenRenderZone(const char* name, int x, int y, int width, int height) {
         return nullptr;
     }
     *screen = *system;
-    SetScreenName(screen, name ? name : "");
+    CopyName(screen->name, name ? name : "");
     screen->env = currentOwner;
     screen->type = SCREEN_ZONE;
     screen->zoneX = x;
     screen->zoneY = y;
     screen->zoneWidth = width;
     screen->zoneHeight = height;
-    SetBufferMode(screen, 1);
+    SetBufferMode(screen, BUFFER_BACKDROP);
     ClipToZone(screen);
     return screen;
 }
@@ -128,7 +157,7 @@ Screen* OpenScreen(const char* name, int type, int width, int height, int depth,
     void* buffer = AllocBank(SCREEN_BANK_NAME, static_cast<int>(size));
     if (!buffer) return nullptr; // reported by AllocBank; the record stays free
     std::memset(screen, 0, sizeof *screen);
-    SetScreenName(screen, name && name[0] ? name : "Untitled");
+    CopyName(screen->name, name && name[0] ? name : "Untitled");
     screen->env = currentOwner;
     screen->type = type;
     screen->prepare = prepare;
@@ -144,11 +173,11 @@ Screen* OpenScreen(const char* name, int type, int width, int height, int depth,
     screen->zoneWidth = displayWidth;
     screen->zoneHeight = displayHeight;
     for (int& surface : screen->pageSurfaces)
-        surface = -1;
-    screen->surfaceA = -1;
-    screen->surfaceB = -1;
-    screen->drawSurface = -1;
-    SetBufferMode(screen, 1);
+        surface = NO_SURFACE;
+    screen->surfaceA = NO_SURFACE;
+    screen->surfaceB = NO_SURFACE;
+    screen->drawSurface = NO_SURFACE;
+    SetBufferMode(screen, BUFFER_BACKDROP);
     ClipToZone(screen);
     return screen;
 }
@@ -182,37 +211,6 @@ Screen* FindScreen(const char* name) {
     return nullptr;
 }
 
-// Selects the drawing target and restore code for the stored mode (steps shared by
-// SetBufferMode and ReselectBuffer).
-static void SelectBuffer(Screen* screen, int mode) {
-    if (screen->type == SCREEN_SINGLE && mode == 2) mode = 3;
-    screen->bufferMode = mode;
-    screen->restoreCode = 0;
-    switch (mode) {
-    case 1:
-        screen->drawBuffer = screen->bufferA;
-        screen->drawSurface = screen->surfaceA;
-        if (OnDisplay(screen)) screen->restoreCode = 3;
-        break;
-    case 2:
-        screen->drawBuffer = screen->bufferB;
-        screen->drawSurface = screen->surfaceB;
-        if (OnDisplay(screen)) screen->restoreCode = 4;
-        break;
-    case 3:
-        if (screen->bufferB || screen->surfaceB != -1) {
-            screen->drawBuffer = screen->bufferB;
-            screen->drawSurface = screen->surfaceB;
-        } else {
-            screen->drawBuffer = screen->bufferA;
-            screen->drawSurface = screen->surfaceA;
-        }
-        break;
-    default:
-        break;
-    }
-}
-
 void SetBufferMode(Screen* screen, int mode) {
     if (!screen || screen->bufferMode == mode) return;
     SelectBuffer(screen, mode);
@@ -224,7 +222,8 @@ void ReselectBuffer(Screen* screen) {
 
 void* LockScreen(Screen* screen, int x, int y, int width, int height) {
     if (!screen) return nullptr;
-    if (screen->drawSurface != -1) return LockSurface(screen->drawSurface, x, y, width, height);
+    if (screen->drawSurface != NO_SURFACE)
+        return LockSurface(screen->drawSurface, x, y, width, height);
     if (!screen->drawBuffer) return nullptr;
     // A memory buffer holds exactly width x height pixels: nothing outside it is handed out.
     if (x < 0 || y < 0 || width < 0 || height < 0 ||
@@ -236,14 +235,14 @@ void* LockScreen(Screen* screen, int x, int y, int width, int height) {
 }
 
 void UnlockScreen(Screen* screen) {
-    if (screen && screen->drawSurface != -1) UnlockSurface(screen->drawSurface);
+    if (screen && screen->drawSurface != NO_SURFACE) UnlockSurface(screen->drawSurface);
 }
 
 void SetColourKey(Screen* screen, uint32_t key) {
     if (!screen) return;
     screen->colourKey = key;
     for (int surface : screen->pageSurfaces)
-        if (surface != -1) SetSurfaceColorKey(surface, key);
+        if (surface != NO_SURFACE) SetSurfaceColorKey(surface, key);
 }
 
 void ConvertScreenDepth(Screen* screen, int depth) {
@@ -258,8 +257,7 @@ void ConvertScreenDepth(Screen* screen, int depth) {
     const char* oldName = NameBank(old);
     if (!oldName) return; // reported by NameBank
     char name[BANK_NAME_SIZE];
-    std::strncpy(name, oldName, BANK_NAME_SIZE - 1);
-    name[BANK_NAME_SIZE - 1] = 0;
+    CopyName(name, oldName);
     void* bank = AllocBank(name, static_cast<int>(size));
     if (!bank) return; // reported by AllocBank; the screen keeps its old pixels
     screen->bufferA = bank;
@@ -271,7 +269,7 @@ void ConvertScreenDepth(Screen* screen, int depth) {
     screen->depth = depth;
     screen->bytesPerPixel = bytesPerPixel;
     // Surfaces lie over the banks' pixels: a bound screen is bound again to the new bank.
-    const bool bound = screen->surfaceA != -1;
+    const bool bound = screen->surfaceA != NO_SURFACE;
     if (bound) FreeScreenSurfaces(screen);
     FreeBank(old);
     if (bound) BindScreenSurfaces(screen);
@@ -280,22 +278,23 @@ void ConvertScreenDepth(Screen* screen, int depth) {
 void BindScreenSurfaces(Screen* screen) {
     if (!screen || OnDisplay(screen)) return;
     // Surfaces hold 16-bit pixels; a screen in any other pixel size stays in memory.
-    if (screen->bytesPerPixel != 2) return;
+    if (screen->bytesPerPixel != SURFACE_BYTES_PER_PIXEL) return;
     // The surfaces draw in the banks' own pixels; the banks are freed after them (CloseScreen).
-    for (int page = 0; page < 3; page++)
-        if (screen->pageBanks[page] && screen->pageSurfaces[page] == -1)
+    for (int page = 0; page < SCREEN_PAGES; page++)
+        if (screen->pageBanks[page] && screen->pageSurfaces[page] == NO_SURFACE)
             screen->pageSurfaces[page] = CreateUserSurfaceOn(
                 screen->width, screen->height, static_cast<uint16_t*>(screen->pageBanks[page]));
-    screen->surfaceA = -1;
-    for (int page = 0; page < 3; page++)
+    screen->surfaceA = NO_SURFACE;
+    for (int page = 0; page < SCREEN_PAGES; page++)
         if (screen->bufferA && screen->pageBanks[page] == screen->bufferA)
             screen->surfaceA = screen->pageSurfaces[page];
-    screen->surfaceB = -1;
-    if (screen->bufferA && screen->surfaceA != -1) {
+    screen->surfaceB = NO_SURFACE;
+    if (screen->bufferA && screen->surfaceA != NO_SURFACE) {
         void* pixels = LockSurface(screen->surfaceA, 0, 0, screen->width, screen->height);
         if (pixels && pixels != screen->bufferA)
             std::memcpy(pixels, screen->bufferA,
-                        static_cast<size_t>(screen->width) * screen->height * 2);
+                        static_cast<size_t>(screen->width) * static_cast<size_t>(screen->height) *
+                            SURFACE_BYTES_PER_PIXEL);
         UnlockSurface(screen->surfaceA);
     }
     if (screen->env) RequestOwnerRestore(screen->env);
@@ -307,16 +306,16 @@ void FreeScreenSurfaces(Screen* screen) {
     for (int& surface : screen->pageSurfaces) {
         if (surface >= FIRST_USER_SURFACE) {
             FreeUserSurface(surface);
-            surface = -1;
+            surface = NO_SURFACE;
         }
     }
-    screen->surfaceA = -1;
-    screen->surfaceB = -1;
-    screen->drawSurface = -1;
+    screen->surfaceA = NO_SURFACE;
+    screen->surfaceB = NO_SURFACE;
+    screen->drawSurface = NO_SURFACE;
 }
 
 void PrepareScreen(Screen* screen) {
-    if (!screen || screen->prepare != 2) return;
+    if (!screen || screen->prepare != PREPARE_DISPLAY) return;
     ConvertScreenDepth(screen, displayDepth);
     BindScreenSurfaces(screen);
     SetColourKey(screen, GetPixel(screen, 0, 0));

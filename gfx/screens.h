@@ -22,6 +22,7 @@ constexpr int SCREEN_ZONE = 4;
 constexpr int PAGE_BACK = 0;
 constexpr int PAGE_PRIMARY = 1;
 constexpr int PAGE_BACKDROP = 2;
+constexpr int SCREEN_PAGES = 3;
 
 // Buffer modes: where drawing goes (SetBufferMode).
 constexpr int BUFFER_BACKDROP = 1;   // the lasting backdrop
@@ -45,8 +46,8 @@ struct Screen {
     int depth;
     int bytesPerPixel;
     uint32_t colourKey;
-    void* pageBanks[3];
-    int pageSurfaces[3];
+    void* pageBanks[SCREEN_PAGES];
+    int pageSurfaces[SCREEN_PAGES];
     int shapeCount;
     ShapeRecord* shapeTable;
     int bufferMode;

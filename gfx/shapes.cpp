@@ -12,18 +12,22 @@
 #include "gfx/blitters.h"
 #include "gfx/screens.h"
 
-static WrapPiece wrapPieces[WRAP_PIECES];
+namespace {
+
+WrapPiece wrapPieces[WRAP_PIECES];
 
 // Record n of the screen's table, or null when n is not a shape of it.
-static const ShapeRecord* ShapeAt(const Screen* screen, int n) {
+const ShapeRecord* ShapeAt(const Screen* screen, int n) {
     if (!screen || !screen->shapeTable || n < 0 || n >= screen->shapeCount) return nullptr;
     return &screen->shapeTable[n];
 }
 
 // The common start of the drawing operations: a destination never given a mode takes nothing.
-static bool CanDraw(const Screen* dest, const Screen* src) {
+bool CanDraw(const Screen* dest, const Screen* src) {
     return dest && src && dest->bufferMode != 0;
 }
+
+} // namespace
 
 void Shape(Screen* dest, Screen* src, int x, int y, int n) {
     if (!CanDraw(dest, src)) return;

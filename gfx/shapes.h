@@ -18,7 +18,9 @@ struct ShapeRecord {
     int32_t offsetX, offsetY;
     int32_t frameWidth, frameHeight;
 };
-static_assert(sizeof(ShapeRecord) == 32, "shape records are 32 bytes in files");
+// The size of one record in a screen file's shape table.
+constexpr int SHAPE_RECORD_SIZE = 32;
+static_assert(sizeof(ShapeRecord) == SHAPE_RECORD_SIZE, "shape records are 32 bytes in files");
 
 struct WrapPiece {
     int x, y, sx, sy, width, height;

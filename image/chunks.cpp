@@ -6,7 +6,7 @@
 // The reader never reads past a line, a body or the file: damage is reported with the file's
 // name and the read ends as at "EOF", with no bank.
 // Depends on: the report (error report), banks (chunk bodies), files (ReadString, ReadBlock,
-// StreamName), texts (the header text).
+// StreamName), texts (the header text), names (CopyName).
 #include "image/chunks.h"
 
 #include <cerrno>
@@ -16,6 +16,7 @@
 
 #include "core/banks.h"
 #include "core/files.h"
+#include "core/names.h"
 #include "core/report.h"
 #include "image/texts.h"
 
@@ -65,8 +66,83 @@ long BytesLeft(FILE* file) {
 
 ChunkRecord EndRecord() {
     ChunkRecord record{};
-    std::strcpy(record.name, "EOF");
+    CopyName(record.name, "EOF");
     return record;
+}
+
+// Reads the next chunk line of the file at path into line: a NUL-ended line with "chunk=" and
+// a name that fits a record, or the end line closed by the end of the file. Where the name
+// starts in line, or null after a report.
+const char* ReadChunkLine(FILE* file, const char* path, char (&line)[CHUNK_LINE_SIZE]) {
+    int count = ReadString(file, line, CHUNK_LINE_SIZE);
+    if (count == 0) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': it ends before its end line", path);
+        return nullptr;
+    }
+    // A line that the end of the file closes instead of a NUL can only be the end line.
+    bool unended = count != static_cast<int>(std::strlen(line)) + 1;
+    if (unended && !std::feof(file)) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': a chunk line is longer than %d "
+                     "characters",
+                     path, CHUNK_LINE_SIZE - 1);
+        return nullptr;
+    }
+    const char* name = SkipPast(line, "chunk=");
+    if (unended && !(name && StartsWith(name, "EOF") && !WordChar(name[3]))) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': it ends inside a chunk line", path);
+        return nullptr;
+    }
+    if (!name) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': a chunk line has no 'chunk='", path);
+        return nullptr;
+    }
+    if (WordLength(name) > CHUNK_NAME_SIZE - 1) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': a chunk name is longer than %d "
+                     "characters",
+                     path, CHUNK_NAME_SIZE - 1);
+        return nullptr;
+    }
+    return name;
+}
+
+// The body size that the line announces for the chunk: an int after "size=" that the rest of
+// the file can hold (when the file can tell). False after a report.
+bool ReadChunkSize(FILE* file, const char* path, const char* line, const char* chunk, int* size) {
+    const char* sizeText = SkipPastWord(line, "size=");
+    Scan scan = sizeText ? ScanInt(sizeText, size) : SCAN_NONE;
+    if (scan == SCAN_NONE) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' has no 'size=' number",
+                     path, chunk);
+        return false;
+    }
+    if (scan == SCAN_RANGE) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' has a size out of range",
+                     path, chunk);
+        return false;
+    }
+    long left = BytesLeft(file);
+    if (left >= 0 && *size > left) {
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' of %d bytes is cut "
+                     "short, %ld bytes are left",
+                     path, chunk, *size, left);
+        return false;
+    }
+    return true;
+}
+
+// The body of size bytes in a new bank named after the chunk, or null after a report (a size
+// of 0 or below fails in AllocBank, which reports it).
+void* ReadChunkBody(FILE* file, const char* path, const char* chunk, int size) {
+    void* bank = AllocBank(chunk, size);
+    if (!bank) return nullptr;
+    if (ReadBlock(file, bank, size) != size) {
+        FreeBank(bank);
+        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' of %d bytes is cut "
+                     "short",
+                     path, chunk, size);
+        return nullptr;
+    }
+    return bank;
 }
 
 } // namespace
@@ -76,68 +152,15 @@ ChunkRecord ReadChunk(FILE* file) {
     if (!file) return EndRecord();
     const char* path = StreamName(file);
     char line[CHUNK_LINE_SIZE];
-    int count = ReadString(file, line, CHUNK_LINE_SIZE);
-    if (count == 0) {
-        ReportErrorf("ReadChunk() - Damaged chunk file '%s': it ends before its end line", path);
-        return EndRecord();
-    }
-    // A line that the end of the file closes instead of a NUL can only be the end line.
-    bool unended = count != static_cast<int>(std::strlen(line)) + 1;
-    if (unended && !std::feof(file)) {
-        ReportErrorf("ReadChunk() - Damaged chunk file '%s': a chunk line is longer than %d "
-                     "characters",
-                     path, CHUNK_LINE_SIZE - 1);
-        return EndRecord();
-    }
-    const char* name = SkipPast(line, "chunk=");
-    if (unended && !(name && StartsWith(name, "EOF") && !WordChar(name[3]))) {
-        ReportErrorf("ReadChunk() - Damaged chunk file '%s': it ends inside a chunk line", path);
-        return EndRecord();
-    }
-    if (!name) {
-        ReportErrorf("ReadChunk() - Damaged chunk file '%s': a chunk line has no 'chunk='", path);
-        return EndRecord();
-    }
-    if (WordLength(name) > CHUNK_NAME_SIZE - 1) {
-        ReportErrorf("ReadChunk() - Damaged chunk file '%s': a chunk name is longer than %d "
-                     "characters",
-                     path, CHUNK_NAME_SIZE - 1);
-        return EndRecord();
-    }
+    const char* name = ReadChunkLine(file, path, line);
+    if (!name) return EndRecord();
     ChunkRecord record{};
     CopyWord(record.name, name, CHUNK_NAME_SIZE);
     if (std::strcmp(record.name, "EOF") == 0) return record;
-
-    const char* sizeText = SkipPastWord(line, "size=");
     int size = 0;
-    Scan scan = sizeText ? ScanInt(sizeText, &size) : SCAN_NONE;
-    if (scan == SCAN_NONE) {
-        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' has no 'size=' number",
-                     path, record.name);
-        return EndRecord();
-    }
-    if (scan == SCAN_RANGE) {
-        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' has a size out of range",
-                     path, record.name);
-        return EndRecord();
-    }
-    long left = BytesLeft(file);
-    if (left >= 0 && size > left) {
-        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' of %d bytes is cut "
-                     "short, %ld bytes are left",
-                     path, record.name, size, left);
-        return EndRecord();
-    }
-    // A size of 0 or below fails in AllocBank, which reports it.
-    void* bank = AllocBank(record.name, size);
+    if (!ReadChunkSize(file, path, line, record.name, &size)) return EndRecord();
+    void* bank = ReadChunkBody(file, path, record.name, size);
     if (!bank) return EndRecord();
-    if (ReadBlock(file, bank, size) != size) {
-        FreeBank(bank);
-        ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' of %d bytes is cut "
-                     "short",
-                     path, record.name, size);
-        return EndRecord();
-    }
     record.bank = bank;
     record.size = size;
     return record;

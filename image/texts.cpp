@@ -3,34 +3,34 @@
 // Owns one fixed table of TEXT_SLOTS records; a slot is free when its buffer is null. Each
 // buffer is a bank named "textbuffer" that belongs, like the text, to the env current at
 // creation.
-// Depends on: the report (error report), banks, the owner token (the current env as owner).
+// Depends on: the report (error report), banks, the owner token (the current env as owner),
+// names (CopyName), tables (FirstFree).
 #include "image/texts.h"
 
 #include <cstring>
 
 #include "core/banks.h"
+#include "core/names.h"
 #include "core/owner.h"
 #include "core/report.h"
+#include "core/tables.h"
 
-static Text texts[TEXT_SLOTS];
+namespace {
+
+Text texts[TEXT_SLOTS];
+
+} // namespace
 
 // Takes the first free slot and gives it a zero-filled buffer of size bytes.
 Text* AllocText(const char* name, int size) {
-    Text* text = nullptr;
-    for (Text& slot : texts) {
-        if (!slot.buffer) {
-            text = &slot;
-            break;
-        }
-    }
+    Text* text = FirstFree(texts, [](const Text& slot) { return !slot.buffer; });
     if (!text) {
         ReportErrorf("AllocText() - Out of texts");
         return nullptr;
     }
     char* buffer = static_cast<char*>(AllocBank("textbuffer", size));
     if (!buffer) return nullptr; // reported by AllocBank; the slot stays free
-    std::strncpy(text->name, name ? name : "", TEXT_NAME_SIZE - 1);
-    text->name[TEXT_NAME_SIZE - 1] = 0;
+    CopyName(text->name, name ? name : "");
     text->owner = currentOwner;
     text->buffer = buffer;
     return text;

@@ -6,7 +6,7 @@
 // test against the read set, which holds exactly the boxes of the previous frame; SwapBoxes
 // at the start of each game frame exchanges the two. The set index carries over across
 // restarts of the game shell; the banks belong to it and are remade by InitBoxes.
-// Depends on: the report (error report), banks, tasks (TaskRegs).
+// Depends on: the report (error report), banks, tasks (TaskRegs, TruncPosition).
 #include "runtime/boxes.h"
 
 #include <cstdio>
@@ -27,10 +27,7 @@ constexpr int LAST_WRITABLE_KEY = 6;
 // The position x, y of a task moved by its box offset less its hot spot, truncated toward
 // zero and held inside the int range.
 int TruncBoxEdge(int offset, float position, int hot) {
-    float v = (float)offset + position - (float)hot;
-    if (!(v > -2147483520.0f)) return v != v ? 0 : -2147483520;
-    if (v > 2147483520.0f) return 2147483520;
-    return (int)v;
+    return TruncPosition(static_cast<float>(offset) + position - static_cast<float>(hot));
 }
 
 void BoxOf(const TaskRegs* regs, BoxEntry* box) {
@@ -38,8 +35,10 @@ void BoxOf(const TaskRegs* regs, BoxEntry* box) {
     box->x1 = TruncBoxEdge(regs->boxX, regs->x, regs->hotX);
     box->y1 = TruncBoxEdge(regs->boxY, regs->y, regs->hotY);
     // Wrapping arithmetic: a huge size must not be undefined behaviour.
-    box->x2 = (int32_t)((uint32_t)box->x1 + (uint32_t)regs->boxW - 1u);
-    box->y2 = (int32_t)((uint32_t)box->y1 + (uint32_t)regs->boxH - 1u);
+    box->x2 = static_cast<int32_t>(static_cast<uint32_t>(box->x1) +
+                                   static_cast<uint32_t>(regs->boxW) - 1u);
+    box->y2 = static_cast<int32_t>(static_cast<uint32_t>(box->y1) +
+                                   static_cast<uint32_t>(regs->boxH) - 1u);
 }
 
 } // namespace
@@ -50,8 +49,8 @@ void InitBoxes() {
     for (int set = 0; set < 2; set++) {
         for (int key = 0; key < BOX_KEYS; key++) {
             std::snprintf(name, sizeof name, "boxbuffer[%d][%d]", set, key);
-            lists[set][key] =
-                static_cast<BoxEntry*>(AllocBank(name, BOX_ENTRIES * (int)sizeof(BoxEntry)));
+            lists[set][key] = static_cast<BoxEntry*>(
+                AllocBank(name, BOX_ENTRIES * static_cast<int>(sizeof(BoxEntry))));
         }
     }
     for (int key = 0; key < BOX_KEYS; key++)

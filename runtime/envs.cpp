@@ -27,7 +27,11 @@
 Env* currentEnv = nullptr;
 Env* systemEnv = nullptr;
 
-static Env envs[ENV_SLOTS];
+namespace {
+
+Env envs[ENV_SLOTS];
+
+} // namespace
 
 // The env becomes current, and the owner of what the layers below make from now on.
 static void MakeCurrent(Env* env) {

@@ -20,8 +20,8 @@ constexpr double TURN = 6.28318;
 float* MakeTable(const char* name, float n, double (*fn)(double)) {
     // trunc(4 n) bytes; a size that does not fit an int goes to AllocBank as -1, which
     // refuses it with its own report.
-    double bytes = (double)n * 4.0;
-    int size = bytes >= 0.0 && bytes < 2147483648.0 ? (int)bytes : -1;
+    double bytes = static_cast<double>(n) * 4.0;
+    int size = bytes >= 0.0 && bytes < 2147483648.0 ? static_cast<int>(bytes) : -1;
     float* table = static_cast<float*>(AllocBank(name, size));
     if (!table) return nullptr;
     // The float index stops at n; the entry count also stops at the bank's end, since a
@@ -30,7 +30,7 @@ float* MakeTable(const char* name, float n, double (*fn)(double)) {
     int k = 0;
     for (float i = 0.0f; i < n && k < entries; i += 1.0f) {
         double step = TURN / n;
-        table[k++] = (float)fn(step * i);
+        table[k++] = static_cast<float>(fn(step * i));
     }
     return table;
 }

@@ -60,9 +60,10 @@ int BlocksFor(int size) {
 } // namespace
 
 int TruncPosition(float v) {
-    if (!(v > -2147483520.0f)) return v != v ? 0 : -2147483520;
-    if (v > 2147483520.0f) return 2147483520;
-    return (int)v;
+    constexpr float LIMIT = static_cast<float>(TRUNC_POSITION_LIMIT);
+    if (!(v > -LIMIT)) return v != v ? 0 : -TRUNC_POSITION_LIMIT;
+    if (v > LIMIT) return TRUNC_POSITION_LIMIT;
+    return static_cast<int>(v);
 }
 
 // Frees every layer slot; the old task tables went with the env's banks.
@@ -120,14 +121,13 @@ void FreeTaskRegs(void* address, int size) {
     // Only addresses this buffer handed out are given back; anything else would mark
     // foreign memory free or write outside the map.
     if (p < taskBuffer || p >= taskBuffer + TASK_BUFFER_SIZE) return;
-    int b = (int)((p - taskBuffer) / TASK_BLOCK_SIZE);
+    int b = static_cast<int>((p - taskBuffer) / TASK_BLOCK_SIZE);
     if (searchStart > b) searchStart = b;
     int n = BlocksFor(size);
     if (n > TASK_BLOCKS - b) n = TASK_BLOCKS - b;
     std::memset(taskBufferMap + b, 0, n);
 }
 
-// Puts a task in the layer's first free entry and makes its init call and first frame call.
 void* AllocTaskBlock(TaskRegs* regs, int size) {
     regs->extra = AllocTaskRegs(size);
     regs->extraSize = regs->extra ? size : 0;
@@ -139,12 +139,13 @@ void CentreHotSpot(TaskRegs* regs, int n) {
     regs->hotY = ShapeHeight(regs->shapes, n) / 2;
 }
 
+// Puts a task in the layer's first free entry and makes its init call and first frame call.
 void Start(TaskFunc func, Layer* layer) {
     LayerSlot* slot = FindLayer(layer);
     if (!slot || !func) return;
     TaskRegs** empty = FirstFree(slot->tasks, TASKS_PER_LAYER, [](TaskRegs* t) { return !t; });
     if (!empty) {
-        ReportErrorf("Start() - Out of tasks on layer %d", (int)(slot - layers));
+        ReportErrorf("Start() - Out of tasks on layer %d", static_cast<int>(slot - layers));
         return;
     }
     const int entry = static_cast<int>(empty - slot->tasks);
@@ -208,8 +209,8 @@ void RunTasks() {
 void DrawTask(TaskRegs* regs) {
     if (!regs || !regs->shapes || !regs->screen) return;
     SetBufferMode(regs->screen, BUFFER_FRAME);
-    int x = TruncPosition(regs->x - (float)regs->hotX);
-    int y = TruncPosition(regs->y - (float)regs->hotY);
+    int x = TruncPosition(regs->x - static_cast<float>(regs->hotX));
+    int y = TruncPosition(regs->y - static_cast<float>(regs->hotY));
     if (regs->wrap)
         ShapeWrapped(regs->screen, regs->shapes, x, y, regs->frame);
     else

@@ -36,32 +36,25 @@ struct TaskRegs {
     void* extra;
     int32_t extraSize;
     uint8_t init;
-    uint8_t spare0;
     uint8_t wrap;
     uint8_t drawMode;
     float x, y;
-    float spare1;
     float dx, dy;
-    int32_t spare2[4];
     int32_t hotX, hotY;
-    int32_t spare3;
     int32_t frame;
     int32_t boxKey;
     int32_t boxX, boxY;
-    int32_t spare4;
     int32_t boxW, boxH;
     int32_t data0, data1, data2;
 };
 
 // Register blocks take whole blocks of the task buffer.
 constexpr int TASK_REGS_SIZE =
-    (int)((sizeof(TaskRegs) + TASK_BLOCK_SIZE - 1) / TASK_BLOCK_SIZE * TASK_BLOCK_SIZE);
+    static_cast<int>((sizeof(TaskRegs) + TASK_BLOCK_SIZE - 1) / TASK_BLOCK_SIZE * TASK_BLOCK_SIZE);
 constexpr int TASK_BLOCKS = TASK_CAPACITY * (TASK_REGS_SIZE / TASK_BLOCK_SIZE);
 
-// A caller-owned record whose address names a layer.
-struct Layer {
-    int32_t data[4];
-};
+// A caller-owned record whose address names a layer; it holds nothing.
+struct Layer {};
 
 void InitLayers();
 void InitTaskBuffer();
@@ -75,6 +68,8 @@ void* AllocTaskBlock(TaskRegs* regs, int size);
 template <typename T> T* AllocTaskBlock(TaskRegs* regs) {
     return static_cast<T*>(AllocTaskBlock(regs, static_cast<int>(sizeof(T))));
 }
+// The largest float below 2^31: TruncPosition holds its results within +-this.
+constexpr int TRUNC_POSITION_LIMIT = 2147483520;
 // A float position truncated toward zero for drawing, held inside the int range (0 for NaN).
 int TruncPosition(float v);
 // Puts the task's hot spot at the middle of shape n of its shapes (integer halves).

@@ -20,6 +20,7 @@
 #include "app/input.h"
 #include "app/platform/engine.h"
 #include "app/platform/platform.h"
+#include "core/lines.h"
 #include "core/report.h"
 
 namespace {
@@ -96,9 +97,7 @@ void PlatCloseDisplay() {}
 
 void PlatMessageBox(const char* caption, const char* text) {
     // One line on stderr, whether or not the text ends in a line feed.
-    int length = static_cast<int>(std::strlen(text));
-    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
-        --length;
+    const int length = static_cast<int>(LineLength(text));
     std::fprintf(stderr, "%s: %.*s\n", caption, length, text);
 }
 

@@ -35,6 +35,7 @@
 #include "app/platform/platform.h"
 #include "app/platform/present.h"
 #include "app/platform/record.h"
+#include "core/lines.h"
 #include "core/report.h"
 
 namespace {
@@ -411,9 +412,7 @@ void PlatCloseDisplay() {
 
 void PlatMessageBox(const char* caption, const char* text) {
     // One line on stderr, whether or not the text ends in a line feed.
-    int length = static_cast<int>(std::strlen(text));
-    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
-        --length;
+    const int length = static_cast<int>(LineLength(text));
     std::fprintf(stderr, "%s: %.*s\n", caption, length, text);
     // Out of full screen and with a cursor, so that the box can be seen and closed.
     if (window && fullscreen) ToggleFullscreen();

@@ -35,11 +35,11 @@ int aboutToggle;
 int menuChoice;
 int menuExit;
 
+namespace {
+
 // Escape held down since the menu was set up (held through the wipe out of a game): it does not
 // count until it has been let go, so a long press that left a game does not also end the program.
-static int escapeHeld;
-
-namespace {
+int escapeHeld;
 
 // A picture easing from a start to an end point along a quarter sine wave.
 struct Glide {
@@ -111,8 +111,8 @@ int CornerInit(TaskRegs* regs, int frame) {
     regs->frame = frame;
     Glide* g = AllocTaskBlock<Glide>(regs);
     if (!g || !regs->shapes) return TASKSTATUS_END;
-    float w = (float)ShapeWidth(regs->shapes, frame);
-    float h = (float)ShapeHeight(regs->shapes, frame);
+    float w = static_cast<float>(ShapeWidth(regs->shapes, frame));
+    float h = static_cast<float>(ShapeHeight(regs->shapes, frame));
     if (frame == 0)
         SetGlide(g, -w, 480.0f, 0.0f, 480.0f - h);
     else
@@ -163,7 +163,7 @@ int MenuButtonTask(TaskRegs* regs) {
         ButtonBlock* b = AllocTaskBlock<ButtonBlock>(regs);
         if (!b || !regs->shapes) return TASKSTATUS_END;
         regs->frame = b->base = parmFrame;
-        b->phase = (float)(parmPhase - 720);
+        b->phase = static_cast<float>(parmPhase - 720);
         b->count = 20;
         CentreHotSpot(regs, regs->frame);
         return TASKSTATUS_CONTINUE;
@@ -171,13 +171,13 @@ int MenuButtonTask(TaskRegs* regs) {
     if (aboutShown) return TASKSTATUS_CONTINUE;
     ButtonBlock* b = static_cast<ButtonBlock*>(regs->extra);
     if (b->count != 128) {
-        int i = (int)b->phase & 4095;
+        int i = TruncPosition(b->phase) & 4095;
         regs->x = cos4096[i] * 410 + 20;
         regs->y = sin4096[i] * 410 + 470;
         b->phase = b->phase - cos512[b->count] * 16;
         b->count += 1;
-    } else if (Inside(regs->x - 42, (float)mouseX, regs->x + 42) &&
-               Inside(regs->y - 42, (float)mouseY, regs->y + 42)) {
+    } else if (Inside(regs->x - 42, static_cast<float>(mouseX), regs->x + 42) &&
+               Inside(regs->y - 42, static_cast<float>(mouseY), regs->y + 42)) {
         regs->frame = b->base + (SHAPE_BUTTON_LIT - SHAPE_BUTTON);
         if (mouseLeft && menuReady) {
             PlaySample(MENU_CLICK_SAMPLE, 0);
@@ -204,8 +204,8 @@ int MenuButtonTask(TaskRegs* regs) {
         b->hovering = 0;
     }
     SetBufferMode(regs->screen, BUFFER_FRAME);
-    Shape(regs->screen, regs->shapes, TruncPosition(regs->x - regs->hotX),
-          TruncPosition(regs->y - regs->hotY), regs->frame);
+    Shape(regs->screen, regs->shapes, TruncPosition(regs->x - static_cast<float>(regs->hotX)),
+          TruncPosition(regs->y - static_cast<float>(regs->hotY)), regs->frame);
     return TASKSTATUS_CONTINUE;
 }
 
@@ -220,7 +220,8 @@ int ExitButtonTask(TaskRegs* regs) {
         regs->frame = SHAPE_EXIT;
         ExitBlock* e = AllocTaskBlock<ExitBlock>(regs);
         if (!e || !regs->shapes) return TASKSTATUS_END;
-        SetGlide(&e->glide, -72.0f, 480.0f, (float)MENU_EXIT_REST.x, (float)MENU_EXIT_REST.y);
+        SetGlide(&e->glide, -72.0f, 480.0f, static_cast<float>(MENU_EXIT_REST.x),
+                 static_cast<float>(MENU_EXIT_REST.y));
         e->step = 16;
         e->hovering = 0;
         return TASKSTATUS_CONTINUE;
@@ -228,8 +229,8 @@ int ExitButtonTask(TaskRegs* regs) {
     ExitBlock* e = static_cast<ExitBlock*>(regs->extra);
     if (!mouseLeft) regs->data0 = 0;
     if (!StepGlide(regs, &e->glide, e->step)) {
-        if (Inside(regs->x, (float)mouseX, regs->x + MENU_EXIT_SIZE) &&
-            Inside(regs->y, (float)mouseY, regs->y + MENU_EXIT_SIZE)) {
+        if (Inside(regs->x, static_cast<float>(mouseX), regs->x + MENU_EXIT_SIZE) &&
+            Inside(regs->y, static_cast<float>(mouseY), regs->y + MENU_EXIT_SIZE)) {
             regs->frame = SHAPE_EXIT_LIT;
             if (mouseLeft && menuReady && !regs->data0) {
                 regs->data0 = 1;
@@ -281,10 +282,10 @@ int MoverTask(TaskRegs* regs) {
 
 void StartMover(Screen* shapes, int frame, int x0, int y0, int x1, int y1, int step) {
     parmFrame = frame;
-    parmX = (float)x0;
-    parmY = (float)y0;
-    parmX2 = (float)x1;
-    parmY2 = (float)y1;
+    parmX = static_cast<float>(x0);
+    parmY = static_cast<float>(y0);
+    parmX2 = static_cast<float>(x1);
+    parmY2 = static_cast<float>(y1);
     parmStep = step;
     parmShapes = shapes;
     Start(MoverTask, &layerMain);

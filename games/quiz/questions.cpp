@@ -11,7 +11,7 @@
 // questions in the order they will be asked.
 // Depends on: the report (trace), input (the clock, Random), sound, screens, shapes, tasks,
 // sine tables, shared variables, quiz.cpp (state and fonts), quiz_assets.h (sample names,
-// closing-speech bands, the UTF-8 to glyph conversion).
+// closing-speech bands, the UTF-8 to glyph conversion), names (CopyName).
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +19,7 @@
 
 #include "app/input.h"
 #include "app/sound.h"
+#include "core/names.h"
 #include "core/report.h"
 #include "games/quiz/quiz.h"
 #include "games/quiz/quiz_assets.h"
@@ -38,14 +39,15 @@ char resultText[RESULT_TEXT_SIZE];
 namespace {
 
 constexpr int SHUFFLE_SWAPS = 50;
-constexpr int LINE_STEP = 16;      // sine-table steps per frame while a line slides in
-constexpr int SUMMARY_DELAY = 140; // frames before the summary lines start moving
-constexpr int ANSWER_HEIGHT = 22;  // the hit area of an answer line, from its top
+constexpr int LINE_STEP = 16;         // sine-table steps per frame while a line slides in
+constexpr int SUMMARY_DELAY = 140;    // frames before the summary lines start moving
+constexpr int ANSWER_HEIGHT = 22;     // the hit area of an answer line, from its top
+constexpr int SUMMARY_TEXT_SIZE = 64; // room for a summary text in glyph codes
 
 // The questions as written, in UTF-8: question lines in capitals that lead into the answers
 // ('|' between lines), and the answers ('|' between them) ending with '#' and the number of
 // the right one.
-constexpr const char* kQuestionTexts[QUIZ_QUESTIONS][2] = {
+constexpr const char* QUESTION_TEXTS_UTF8[QUIZ_QUESTIONS][2] = {
     {"BANANPLANTANS SLÄKTE|"
      "HAR ETT LATINSKT NAMN.|"
      "DET HETER...",
@@ -91,48 +93,43 @@ constexpr const char* kQuestionTexts[QUIZ_QUESTIONS][2] = {
 struct GlyphQuestion {
     GlyphString<QUESTION_TEXT_SIZE> question, answers;
 };
-constexpr auto kGlyphQuestions = [] {
+constexpr auto GLYPH_QUESTIONS = [] {
     std::array<GlyphQuestion, QUIZ_QUESTIONS> table{};
     for (int i = 0; i < QUIZ_QUESTIONS; i++)
-        table[i] = {ToGlyphs<QUESTION_TEXT_SIZE>(kQuestionTexts[i][0]),
-                    ToGlyphs<QUESTION_TEXT_SIZE>(kQuestionTexts[i][1])};
+        table[i] = {ToGlyphs<QUESTION_TEXT_SIZE>(QUESTION_TEXTS_UTF8[i][0]),
+                    ToGlyphs<QUESTION_TEXT_SIZE>(QUESTION_TEXTS_UTF8[i][1])};
     return table;
 }();
 constexpr bool AllConverted() {
-    for (const GlyphQuestion& q : kGlyphQuestions)
+    for (const GlyphQuestion& q : GLYPH_QUESTIONS)
         if (!q.question.ok || !q.answers.ok) return false;
     return true;
 }
 static_assert(AllConverted(), "a question holds a letter the quiz's fonts lack");
 
-constexpr auto kAllAnswered = ToGlyphs<64>("ALLA FRÅGOR BESVARADE");
-constexpr auto kResultFormat = ToGlyphs<64>("Du har klarat %d av %d frågor");
-static_assert(kAllAnswered.ok && kResultFormat.ok);
+constexpr auto ALL_ANSWERED_GLYPHS = ToGlyphs<SUMMARY_TEXT_SIZE>("ALLA FRÅGOR BESVARADE");
+constexpr auto RESULT_FORMAT_GLYPHS = ToGlyphs<SUMMARY_TEXT_SIZE>("Du har klarat %d av %d frågor");
+static_assert(ALL_ANSWERED_GLYPHS.ok && RESULT_FORMAT_GLYPHS.ok);
 
 } // namespace
 
-const char* const allAnsweredText = kAllAnswered.bytes;
+const char* const ALL_ANSWERED_TEXT = ALL_ANSWERED_GLYPHS.bytes;
 
-const char* const quizQuestions[QUIZ_QUESTIONS][2] = {
-    {kGlyphQuestions[0].question.bytes, kGlyphQuestions[0].answers.bytes},
-    {kGlyphQuestions[1].question.bytes, kGlyphQuestions[1].answers.bytes},
-    {kGlyphQuestions[2].question.bytes, kGlyphQuestions[2].answers.bytes},
-    {kGlyphQuestions[3].question.bytes, kGlyphQuestions[3].answers.bytes},
-    {kGlyphQuestions[4].question.bytes, kGlyphQuestions[4].answers.bytes},
-    {kGlyphQuestions[5].question.bytes, kGlyphQuestions[5].answers.bytes},
-    {kGlyphQuestions[6].question.bytes, kGlyphQuestions[6].answers.bytes},
-    {kGlyphQuestions[7].question.bytes, kGlyphQuestions[7].answers.bytes},
-    {kGlyphQuestions[8].question.bytes, kGlyphQuestions[8].answers.bytes},
-    {kGlyphQuestions[9].question.bytes, kGlyphQuestions[9].answers.bytes},
+const char* const QUIZ_QUESTION_TEXTS[QUIZ_QUESTIONS][2] = {
+    {GLYPH_QUESTIONS[0].question.bytes, GLYPH_QUESTIONS[0].answers.bytes},
+    {GLYPH_QUESTIONS[1].question.bytes, GLYPH_QUESTIONS[1].answers.bytes},
+    {GLYPH_QUESTIONS[2].question.bytes, GLYPH_QUESTIONS[2].answers.bytes},
+    {GLYPH_QUESTIONS[3].question.bytes, GLYPH_QUESTIONS[3].answers.bytes},
+    {GLYPH_QUESTIONS[4].question.bytes, GLYPH_QUESTIONS[4].answers.bytes},
+    {GLYPH_QUESTIONS[5].question.bytes, GLYPH_QUESTIONS[5].answers.bytes},
+    {GLYPH_QUESTIONS[6].question.bytes, GLYPH_QUESTIONS[6].answers.bytes},
+    {GLYPH_QUESTIONS[7].question.bytes, GLYPH_QUESTIONS[7].answers.bytes},
+    {GLYPH_QUESTIONS[8].question.bytes, GLYPH_QUESTIONS[8].answers.bytes},
+    {GLYPH_QUESTIONS[9].question.bytes, GLYPH_QUESTIONS[9].answers.bytes},
 };
 static_assert(QUIZ_QUESTIONS == 10, "one row above for each question");
 
 namespace {
-
-// Copies text into dest (size bytes), cut to fit and always NUL-terminated.
-void CopyText(char* dest, const char* text, int size) {
-    std::snprintf(dest, (size_t)size, "%s", text);
-}
 
 // Copies the part of text up to the first of the stop bytes (or the NUL) into one line buffer,
 // cut to LINE_BUFFER_SIZE - 1 bytes; returns where that part ended.
@@ -154,10 +151,13 @@ struct ShuffleSequence {
         uint64_t z = (state += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return (uint32_t)((z ^ (z >> 31)) >> 32);
+        return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
     }
     // A slot number below count (count > 0), by scaling the 32-bit number to the range.
-    int Slot(int count) { return (int)(((uint64_t)Next() * (uint32_t)count) >> 32); }
+    int Slot(int count) {
+        return static_cast<int>((static_cast<uint64_t>(Next()) * static_cast<uint32_t>(count)) >>
+                                32);
+    }
 };
 
 // Starts one text line that glides from the right to the middle at y, centred by its width in
@@ -165,10 +165,10 @@ struct ShuffleSequence {
 void StartTextLine(Screen* font, Screen* widthFont, const char* text, int y, int delay,
                    int answer) {
     int w = ShapeStringWidth(widthFont, text);
-    parmX = (float)(960 - w / 2);
-    parmY = (float)y;
-    parmX2 = (float)(320 - w / 2);
-    parmY2 = (float)y;
+    parmX = static_cast<float>(960 - w / 2);
+    parmY = static_cast<float>(y);
+    parmX2 = static_cast<float>(320 - w / 2);
+    parmY2 = static_cast<float>(y);
     parmStep = LINE_STEP;
     parmShapes = font;
     parmText = text;
@@ -181,8 +181,8 @@ void StartTextLine(Screen* font, Screen* widthFont, const char* text, int y, int
 
 void AddQuestion(const char* question, const char* answers) {
     if (questionCount < 0 || questionCount >= QUESTION_SLOTS) return;
-    CopyText(questionTable[questionCount].question, question, QUESTION_TEXT_SIZE);
-    CopyText(questionTable[questionCount].answers, answers, QUESTION_TEXT_SIZE);
+    CopyName(questionTable[questionCount].question, question);
+    CopyName(questionTable[questionCount].answers, answers);
     questionTable[questionCount].number = questionCount + 1;
     questionCount += 1;
 }
@@ -202,16 +202,16 @@ void ShuffleQuestions() {
 
 void BuildQuestions() {
     questionCount = 0;
-    for (const auto& q : quizQuestions)
+    for (const auto& q : QUIZ_QUESTION_TEXTS)
         AddQuestion(q[0], q[1]);
     ShuffleQuestions();
     // The trace names the questions to be asked by their numbers in the table, in order.
     char order[QUESTION_ORDER_TEXT_SIZE] = "";
     int length = 0;
     for (int i = 0; i < questionsPerGame && i < questionCount && i < QUESTION_SLOTS; i++) {
-        int n = std::snprintf(order + length, sizeof order - (size_t)length, "%s%d", i ? "," : "",
-                              questionTable[i].number);
-        if (n < 0 || length + n >= (int)sizeof order) break;
+        int n = std::snprintf(order + length, sizeof order - static_cast<size_t>(length), "%s%d",
+                              i ? "," : "", questionTable[i].number);
+        if (n < 0 || length + n >= static_cast<int>(sizeof order)) break;
         length += n;
     }
     Trace("quiz order %s", order);
@@ -221,8 +221,9 @@ void ShowNextQuestion() {
     if (questionIndex > questionsPerGame) return;
     if (questionIndex == questionsPerGame) {
         quizState = QUIZSTATE_ASKING;
-        std::snprintf(resultText, sizeof resultText, kResultFormat.bytes, score, questionsPerGame);
-        StartTextLine(quizFont30, quizFont30, allAnsweredText, 150, SUMMARY_DELAY, 0);
+        std::snprintf(resultText, sizeof resultText, RESULT_FORMAT_GLYPHS.bytes, score,
+                      questionsPerGame);
+        StartTextLine(quizFont30, quizFont30, ALL_ANSWERED_TEXT, 150, SUMMARY_DELAY, 0);
         StartTextLine(quizFont22b, quizFont22b, resultText, 210, SUMMARY_DELAY, -1);
         questionIndex += 1;
         return;
@@ -305,10 +306,10 @@ void StartClosingSpeech(TextLineBlock* b) {
 // An answer that has arrived: highlighted under the mouse; a click on it answers the question,
 // with the next right or wrong comment and the character's happy or sad face.
 void OfferAnswer(TaskRegs* regs, TextLineBlock* b) {
-    float mx = (float)mouseX, my = (float)mouseY;
-    float width = (float)ShapeStringWidth(quizFont22a, b->text);
-    bool under =
-        mx > regs->x && mx < regs->x + width && my > regs->y && my < regs->y + (float)ANSWER_HEIGHT;
+    float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
+    float width = static_cast<float>(ShapeStringWidth(quizFont22a, b->text));
+    bool under = mx > regs->x && mx < regs->x + width && my > regs->y &&
+                 my < regs->y + static_cast<float>(ANSWER_HEIGHT);
     regs->shapes = under ? quizFont22a : quizFont22b;
     if (!under || mouseLeft != 1) return;
     quizState = QUIZSTATE_ANSWERED;

@@ -58,13 +58,12 @@ void LoadQuiz(Env* env) {
     if (!LoadScreenInto(env->screen, "backdrop")) return;
     Screen** const targets[] = {&quizFont30, &quizFont22a, &quizFont22b, &water,   &faceHappy,
                                 &faceSad,    &faceNormal,  &marks,       &faceTalk};
-    constexpr int count = QUIZ_SHAPE_SCREEN_COUNT;
-    static_assert(count == sizeof targets / sizeof targets[0]);
-    Screen* loaded[count] = {};
-    int done = LoadNewScreens(QUIZ_SHAPE_SCREENS, count, loaded);
-    for (int i = 0; i < count; i++)
+    static_assert(QUIZ_SHAPE_SCREEN_COUNT == sizeof targets / sizeof targets[0]);
+    Screen* loaded[QUIZ_SHAPE_SCREEN_COUNT] = {};
+    int done = LoadNewScreens(QUIZ_SHAPE_SCREENS, QUIZ_SHAPE_SCREEN_COUNT, loaded);
+    for (int i = 0; i < QUIZ_SHAPE_SCREEN_COUNT; i++)
         *targets[i] = loaded[i];
-    if (done < count) return;
+    if (done < QUIZ_SHAPE_SCREEN_COUNT) return;
     SetPathPrefix("data/banana/audio/");
     LoadSample(QUIZ_WELCOME_SAMPLE);
     for (const char* name : QUIZ_RIGHT_SAMPLES)
@@ -93,8 +92,8 @@ void SetUpQuiz() {
     sadShown = 0;
     faceFrame = 0;
     talkStart = ClockTicks();
-    nextRight = (int)(Random() & 3);
-    nextWrong = (int)(Random() & 3);
+    nextRight = static_cast<int>(Random() & 3);
+    nextWrong = static_cast<int>(Random() & 3);
     Start(ScoreMarksTask, &layerMain);
     SetPointer(FindScreen("font22a"), 31, 1, 1);
     welcomeTalk = 1;
@@ -188,7 +187,7 @@ void QuizMode(Env* env) {
     }
     AdvanceTicks();
     // Whole seconds since the speech began; the unsigned difference survives a wrapped count.
-    float t = (float)((uint32_t)(ClockTicks() - talkStart) / 1000u);
+    float t = static_cast<float>(static_cast<uint32_t>(ClockTicks() - talkStart) / 1000u);
     Screen* face = ChooseFace(t);
     SetBufferMode(env->screen, BUFFER_FRAME);
     Shape(env->screen, face, FACE_X, FACE_Y, faceFrame);

@@ -63,14 +63,14 @@ extern QuestionRecord questionTable[QUESTION_SLOTS];
 // The questions in the order BuildQuestions adds them, in glyph codes: question lines in capitals
 // that lead into the answers, and the answers ending with '#' and the number of the right one.
 constexpr int QUIZ_QUESTIONS = 10;
-extern const char* const quizQuestions[QUIZ_QUESTIONS][2];
+extern const char* const QUIZ_QUESTION_TEXTS[QUIZ_QUESTIONS][2];
 extern int questionCount;
 extern int questionsPerGame; // 8
 
 extern char questionLines[QUESTION_LINES][LINE_BUFFER_SIZE];
 extern char answerLines[ANSWER_LINES][LINE_BUFFER_SIZE];
 extern char resultText[RESULT_TEXT_SIZE];
-extern const char* const allAnsweredText; // "ALLA FRÅGOR BESVARADE"
+extern const char* const ALL_ANSWERED_TEXT; // "ALLA FRÅGOR BESVARADE"
 
 // Copies both texts into slot questionCount (cut to the slot's size) and counts it; a full
 // table takes nothing more.

@@ -31,13 +31,13 @@ struct FadeBlock {
 static_assert(sizeof(ParticleBlock) == 8 && sizeof(FadeBlock) == 8);
 
 // Start and end shape of each particle kind, by parmKind 1..3.
-const int particleShapes[3][2] = {{SHAPE_FLASH, SHAPE_FLASH + FLASH_FRAMES},
-                                  {SHAPE_SPARK, SHAPE_SPARK + SPARK_FRAMES},
-                                  {SHAPE_DEBRIS, SHAPE_DEBRIS + DEBRIS_FRAMES}};
+constexpr int PARTICLE_SHAPES[3][2] = {{SHAPE_FLASH, SHAPE_FLASH + FLASH_FRAMES},
+                                       {SHAPE_SPARK, SHAPE_SPARK + SPARK_FRAMES},
+                                       {SHAPE_DEBRIS, SHAPE_DEBRIS + DEBRIS_FRAMES}};
 
 // count particles of kind from the task, one every 7 directions and 5 frames.
 void SpawnParticles(TaskRegs* task, int count, int kind, float bvx, float bvy) {
-    int a = (int)(Random() & 31);
+    int a = static_cast<int>(Random() & 31);
     int delay = 0;
     for (int i = 0; i < count; i++) {
         parmVX = 0.8f * cos32[a] + bvx;
@@ -91,8 +91,8 @@ int ParticleTask(TaskRegs* regs) {
         regs->dx = parmVX;
         regs->dy = parmVY;
         regs->wrap = 1;
-        regs->frame = particleShapes[parmKind - 1][0];
-        p->endShape = particleShapes[parmKind - 1][1];
+        regs->frame = PARTICLE_SHAPES[parmKind - 1][0];
+        p->endShape = PARTICLE_SHAPES[parmKind - 1][1];
         CentreHotSpot(regs, regs->frame);
         p->delay = parmDelay;
         return TASKSTATUS_CONTINUE;
@@ -136,8 +136,9 @@ int RingTask(TaskRegs* regs) {
     }
     SetBufferMode(regs->screen, BUFFER_FRAME);
     for (int j = 0; j < 32; j += 4)
-        Shape(regs->screen, regs->shapes, TruncPosition(*c * cos32[j] + regs->x),
-              TruncPosition(*c * sin32[j] + regs->y), regs->frame);
+        Shape(regs->screen, regs->shapes,
+              TruncPosition(static_cast<float>(*c) * cos32[j] + regs->x),
+              TruncPosition(static_cast<float>(*c) * sin32[j] + regs->y), regs->frame);
     *c += 1;
     return TASKSTATUS_CONTINUE;
 }
@@ -148,7 +149,7 @@ int FadeInTask(TaskRegs* regs) {
     FadeBlock* f = static_cast<FadeBlock*>(regs->extra);
     f->volume += regs->dx;
     if (f->volume > 100.0f) return TASKSTATUS_END;
-    SetSampleVolume(f->voice, (int)f->volume);
+    SetSampleVolume(f->voice, static_cast<int>(f->volume));
     return TASKSTATUS_CONTINUE;
 }
 
@@ -161,6 +162,6 @@ int FadeOutTask(TaskRegs* regs) {
         StopSample(f->voice);
         return TASKSTATUS_END;
     }
-    SetSampleVolume(f->voice, (int)f->volume);
+    SetSampleVolume(f->voice, static_cast<int>(f->volume));
     return TASKSTATUS_CONTINUE;
 }

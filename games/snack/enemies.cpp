@@ -29,7 +29,7 @@ struct ChipSize {
 };
 
 // By parmSize 1 (big), 2 (medium), 3 (small).
-const ChipSize chipSizes[3] = {
+constexpr ChipSize CHIP_SIZES[3] = {
     {"gchipb", 28, 64, 30, 1.0f, 0},
     {"gchipc", 38, 44, 30, 1.2f, 1},
     {"gchipd", 45, 30, 30, 1.4f, 1},
@@ -40,9 +40,14 @@ struct UfoBlock {
     int k;     // the next drop index
 };
 
+// The directions (in 32nds of a turn, from the chip's own) in which the fragments of a big and
+// of a medium chip fly out.
+constexpr int BIG_CHIP_SPLIT[] = {0, 10, 21};
+constexpr int MEDIUM_CHIP_SPLIT[] = {0, 16};
+
 // Where the saucer's cheese puffs appear, relative to the saucer, by drop index.
-const int dropOffsets[8][2] = {{90, -30},  {80, 21},   {16, 40},  {-48, 30},
-                               {-85, -10}, {-71, -59}, {-8, -83}, {53, -67}};
+constexpr int DROP_OFFSETS[8][2] = {{90, -30},  {80, 21},   {16, 40},  {-48, 30},
+                                    {-85, -10}, {-71, -59}, {-8, -83}, {53, -67}};
 
 // A hit flash where the hitting task is.
 void StartHitFlash(TaskRegs* hitter) {
@@ -75,7 +80,7 @@ int ChipTask(TaskRegs* regs) {
     int* size;
     if (regs->init) {
         if (parmSize < 1 || parmSize > 3) return TASKSTATUS_END;
-        const ChipSize& c = chipSizes[parmSize - 1];
+        const ChipSize& c = CHIP_SIZES[parmSize - 1];
         size = AllocTaskBlock<int>(regs);
         regs->shapes = FindScreen(c.screen);
         if (!size || !regs->shapes) return TASKSTATUS_END;
@@ -85,7 +90,7 @@ int ChipTask(TaskRegs* regs) {
         regs->data1 = c.hitPoints;
         regs->dx = parmVX * c.speed;
         regs->dy = parmVY * c.speed;
-        regs->wrap = (uint8_t)c.wrap;
+        regs->wrap = static_cast<uint8_t>(c.wrap);
         regs->boxKey = SNACK_KEY_ENEMIES;
         regs->x = parmX;
         regs->y = parmY;
@@ -103,8 +108,10 @@ int ChipTask(TaskRegs* regs) {
     regs->y += regs->dy;
     if (regs->wrap) {
         WrapPosition(regs);
-    } else if ((float)regs->hotX < regs->x && regs->x < (float)(displayWidth - regs->hotX) &&
-               (float)regs->hotY < regs->y && regs->y < (float)(displayHeight - regs->hotY)) {
+    } else if (static_cast<float>(regs->hotX) < regs->x &&
+               regs->x < static_cast<float>(displayWidth - regs->hotX) &&
+               static_cast<float>(regs->hotY) < regs->y &&
+               regs->y < static_cast<float>(displayHeight - regs->hotY)) {
         regs->wrap = 1; // wholly on the screen once: wraps from now on
     }
 
@@ -121,11 +128,9 @@ int ChipTask(TaskRegs* regs) {
 
     PlaySample((Random() & 1) ? "crunch1" : "crunch2", 0);
     if (*size == 1) {
-        static const int directions[] = {0, 10, 21};
-        StartFragments(regs, directions, 3, 20.0f, 2);
+        StartFragments(regs, BIG_CHIP_SPLIT, 3, 20.0f, 2);
     } else if (*size == 2) {
-        static const int directions[] = {0, 16};
-        StartFragments(regs, directions, 2, 10.0f, 3);
+        StartFragments(regs, MEDIUM_CHIP_SPLIT, 2, 10.0f, 3);
     } else {
         parmX = regs->x;
         parmY = regs->y;
@@ -167,12 +172,12 @@ int UfoTask(TaskRegs* regs) {
     regs->y += regs->dy;
     if (regs->x > 130.0f) {
         if (regs->dx < -0.3) {
-            regs->dx = (float)((double)regs->dx * 0.985);
-            regs->dy = (float)((double)regs->dy * 0.985);
+            regs->dx = static_cast<float>(static_cast<double>(regs->dx) * 0.985);
+            regs->dy = static_cast<float>(static_cast<double>(regs->dy) * 0.985);
         }
     } else {
-        regs->dx = (float)((double)regs->dx * 1.02);
-        regs->dy = (float)((double)regs->dy * 1.02);
+        regs->dx = static_cast<float>(static_cast<double>(regs->dx) * 1.02);
+        regs->dy = static_cast<float>(static_cast<double>(regs->dy) * 1.02);
     }
     if (regs->x < -200.0f) {
         parmVoice = ufo->voice;
@@ -183,8 +188,8 @@ int UfoTask(TaskRegs* regs) {
     if (regs->frame == 0 && tick5 == 0 && regs->dx > -0.4) {
         const int drops[2] = {ufo->k, (ufo->k + 4) & 7};
         for (int index : drops) {
-            parmX = regs->x + (float)dropOffsets[index][0];
-            parmY = regs->y + (float)dropOffsets[index][1];
+            parmX = regs->x + static_cast<float>(DROP_OFFSETS[index][0]);
+            parmY = regs->y + static_cast<float>(DROP_OFFSETS[index][1]);
             parmVX = cos32[4 * index] + regs->dx;
             parmVY = 0.7f * sin32[4 * index] - 0.5f + regs->dy;
             Start(CheeseTask, &layerMain);

@@ -28,10 +28,10 @@ struct SignBlock {
 
 // A sign sliding from (x0, y0) to (x1, y1), showing *value (and a percent mark) when given.
 void StartSign(int frame, int x0, int y0, int x1, int y1, int* value, int percent) {
-    parmX = (float)x0;
-    parmY = (float)y0;
-    parmX2 = (float)x1;
-    parmY2 = (float)y1;
+    parmX = static_cast<float>(x0);
+    parmY = static_cast<float>(y0);
+    parmX2 = static_cast<float>(x1);
+    parmY2 = static_cast<float>(y1);
     parmFrame = frame;
     parmValue = value;
     parmPercent = percent;
@@ -45,7 +45,7 @@ void StartStatSign(int i, int* value, int percent) {
 }
 
 int Percent(int part, int whole) {
-    return whole > 0 ? (int)((long long)part * 100 / whole) : 0;
+    return whole > 0 ? static_cast<int>(static_cast<long long>(part) * 100 / whole) : 0;
 }
 
 } // namespace
@@ -104,10 +104,10 @@ int SignTask(TaskRegs* regs) {
         regs->shapes = FindScreen("basic");
         if (!s || !regs->shapes) return TASKSTATUS_END;
         regs->drawMode = DRAWMODE_DRAW_AND_BOX;
-        s->startX = (int)parmX;
-        s->startY = (int)parmY;
-        s->distanceX = (int)(parmX2 - parmX);
-        s->distanceY = (int)(parmY2 - parmY);
+        s->startX = TruncPosition(parmX);
+        s->startY = TruncPosition(parmY);
+        s->distanceX = TruncPosition(parmX2 - parmX);
+        s->distanceY = TruncPosition(parmY2 - parmY);
         regs->frame = parmFrame;
         CentreHotSpot(regs, regs->frame);
         s->value = parmValue;
@@ -116,18 +116,22 @@ int SignTask(TaskRegs* regs) {
     }
     s = static_cast<SignBlock*>(regs->extra);
     if (s->phase <= 128) {
-        regs->x = s->startX + s->distanceX * sin512[s->phase];
-        regs->y = s->startY + s->distanceY * sin512[s->phase];
+        regs->x =
+            static_cast<float>(s->startX) + static_cast<float>(s->distanceX) * sin512[s->phase];
+        regs->y =
+            static_cast<float>(s->startY) + static_cast<float>(s->distanceY) * sin512[s->phase];
         s->phase += 2;
     }
     if (s->value) {
         int v = *s->value;
-        int y = TruncPosition(regs->y - (float)regs->hotY + 3);
-        DrawNumber(regs, TruncPosition(regs->x + (float)regs->hotX + 80), y, v, 0);
+        int y = TruncPosition(regs->y - static_cast<float>(regs->hotY) + 3);
+        DrawNumber(regs, TruncPosition(regs->x + static_cast<float>(regs->hotX) + 80), y, v, 0);
         if (s->percent) {
             int n = v >= 100 ? 3 : v >= 10 ? 2 : 1;
             Shape(regs->screen, regs->shapes,
-                  TruncPosition(regs->x + (float)regs->hotX + 80 + 13 * n + 2), y, SHAPE_PERCENT);
+                  TruncPosition(regs->x + static_cast<float>(regs->hotX) + 80 +
+                                static_cast<float>(13 * n) + 2),
+                  y, SHAPE_PERCENT);
         }
     }
     return TASKSTATUS_CONTINUE;

@@ -13,10 +13,10 @@
 #include "runtime/shared.h"
 #include "runtime/tasks.h"
 
-const int pickupScriptKinds[] = {
-    PICKUP_FIRE, PICKUP_COIN, PICKUP_COIN,   PICKUP_COIN,  PICKUP_HEART,
-    PICKUP_COIN, PICKUP_COIN, PICKUP_COIN,   PICKUP_FIRE,  PICKUP_COIN,
-    PICKUP_COIN, PICKUP_COIN, PICKUP_PLASMA, PICKUP_HEART, 0};
+const int PICKUP_SCRIPT_KINDS[] = {PICKUP_FIRE,   PICKUP_COIN,  PICKUP_COIN,      PICKUP_COIN,
+                                   PICKUP_HEART,  PICKUP_COIN,  PICKUP_COIN,      PICKUP_COIN,
+                                   PICKUP_FIRE,   PICKUP_COIN,  PICKUP_COIN,      PICKUP_COIN,
+                                   PICKUP_PLASMA, PICKUP_HEART, PICKUP_SCRIPT_END};
 
 namespace {
 
@@ -46,8 +46,8 @@ const char* PickupScreen(int kind) {
 } // namespace
 
 int NextPickupKind() {
-    if (!pickupScript) pickupScript = pickupScriptKinds;
-    if (*pickupScript == 0) return PICKUP_COIN;
+    if (!pickupScript) pickupScript = PICKUP_SCRIPT_KINDS;
+    if (*pickupScript == PICKUP_SCRIPT_END) return PICKUP_COIN;
     return *pickupScript++;
 }
 

@@ -57,8 +57,8 @@ bool SetUpShip(TaskRegs* regs, ShipBlock* ship) {
     regs->drawMode = DRAWMODE_DRAW_AND_BOX;
     ship->voice = PlaySample("thrust", 1);
     SetSampleVolume(ship->voice, 0);
-    regs->x = (float)(displayWidth / 2);
-    regs->y = (float)(displayHeight / 2);
+    regs->x = static_cast<float>(displayWidth / 2);
+    regs->y = static_cast<float>(displayHeight / 2);
     regs->dx = 0.0f;
     regs->dy = 0.0f;
     CentreHotSpot(regs, regs->frame);
@@ -116,9 +116,9 @@ int Collide(TaskRegs* regs, ShipBlock* ship, TaskRegs* other) {
     PlaySample("krock", 0);
     regs->dx = regs->x - other->x;
     regs->dy = regs->y - other->y;
-    int a = std::abs((int)regs->dx);
-    int b = std::abs((int)regs->dy);
-    float len = std::sqrt((float)(a * a + b * b));
+    int a = std::abs(TruncPosition(regs->dx));
+    int b = std::abs(TruncPosition(regs->dy));
+    float len = std::sqrt(static_cast<float>(a * a + b * b));
     if (len == 0.0f) len = 1.0f;
     regs->dx = regs->dx / len * 2 + other->dx;
     regs->dy = regs->dy / len * 2 + other->dy;
@@ -205,7 +205,8 @@ bool Respawn(TaskRegs* regs) {
         energy = 5;
     }
     if (respawnTimer > 0)
-        regs->drawMode = (respawnTimer % 4 <= 1) ? DRAWMODE_DRAW_AND_BOX : DRAWMODE_NONE;
+        regs->drawMode =
+            static_cast<uint8_t>(respawnTimer % 4 <= 1 ? DRAWMODE_DRAW_AND_BOX : DRAWMODE_NONE);
     return true;
 }
 
@@ -233,7 +234,7 @@ void Thrust(TaskRegs* regs, ShipBlock* ship, int h) {
     if (exhaustOn) Start(ExhaustTask, &layerShots);
     if (exhaustCount == 0) {
         exhaustOn = !exhaustOn;
-        exhaustCount = (int)(Random() & 7);
+        exhaustCount = static_cast<int>(Random() & 7);
     } else {
         exhaustCount -= 1;
     }
@@ -241,8 +242,8 @@ void Thrust(TaskRegs* regs, ShipBlock* ship, int h) {
 
 // Drag, the move and the screen wrap; then the ship state the other objects read.
 void Drift(TaskRegs* regs, int h) {
-    regs->dx = (float)((double)regs->dx * 0.98);
-    regs->dy = (float)((double)regs->dy * 0.98);
+    regs->dx = static_cast<float>(static_cast<double>(regs->dx) * 0.98);
+    regs->dy = static_cast<float>(static_cast<double>(regs->dy) * 0.98);
     regs->x += regs->dx;
     regs->y += regs->dy;
     WrapPosition(regs);
@@ -392,7 +393,7 @@ int ExhaustTask(TaskRegs* regs) {
         regs->wrap = 1;
         regs->frame = SHAPE_EXHAUST;
         CentreHotSpot(regs, SHAPE_EXHAUST);
-        regs->frame += (int)(Random() & 6);
+        regs->frame += static_cast<int>(Random() & 6);
         return TASKSTATUS_CONTINUE;
     }
     regs->x += regs->dx;
@@ -429,13 +430,14 @@ int BombTask(TaskRegs* regs) {
     SetBufferMode(regs->screen, BUFFER_FRAME);
     for (int k = 0; k <= 16; k += 16) {
         for (int i = 0; i < 8; i++) {
-            int piece = TruncPosition((float)(i + SHAPE_BOMB_PIECE) - 8 * r + 8);
+            int piece = TruncPosition(static_cast<float>(i + SHAPE_BOMB_PIECE) - 8 * r + 8);
             if (piece >= SHAPE_BOMB_PIECE + BOMB_PIECE_FRAMES) continue;
             int a = (*t + i + k) & 31;
             regs->x = cos32[a] * 60 * r + shipX;
             regs->y = sin32[a] * 60 * r + shipY;
-            Shape(regs->screen, regs->shapes, TruncPosition(regs->x - (float)regs->hotX),
-                  TruncPosition(regs->y - (float)regs->hotY), piece);
+            Shape(regs->screen, regs->shapes,
+                  TruncPosition(regs->x - static_cast<float>(regs->hotX)),
+                  TruncPosition(regs->y - static_cast<float>(regs->hotY)), piece);
             AddBox(regs);
         }
     }

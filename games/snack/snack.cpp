@@ -37,8 +37,8 @@ namespace {
 void LoadSnackGame(Env* env) {
     SetScreenFilePrefix("data/snacks/");
     if (!LoadScreenInto(env->screen, "backdrop")) return;
-    constexpr int count = SNACK_SHAPE_SCREEN_COUNT;
-    if (LoadNewScreens(SNACK_SHAPE_SCREENS, count) < count) return;
+    if (LoadNewScreens(SNACK_SHAPE_SCREENS, SNACK_SHAPE_SCREEN_COUNT) < SNACK_SHAPE_SCREEN_COUNT)
+        return;
     SetPathPrefix("data/snacks/audio/");
     for (const char* name : SNACK_SAMPLES) {
         LoadSample(name);
@@ -71,7 +71,7 @@ void SetUpSnackGame() {
     shotHits = 0;
     pickupsDropped = 0;
     pickupsTaken = 0;
-    pickupScript = pickupScriptKinds;
+    pickupScript = PICKUP_SCRIPT_KINDS;
     Start(HudTask, &layerTop);
     Start(ShipTask, &layerMain);
     Start(WaveTask, &layerMain);
@@ -142,8 +142,8 @@ int WaveTask(TaskRegs* regs) {
 }
 
 void WrapPosition(TaskRegs* regs) {
-    if (regs->x >= (float)displayWidth) regs->x -= (float)displayWidth;
-    if (regs->y >= (float)displayHeight) regs->y -= (float)displayHeight;
-    if (regs->x < 0.0f) regs->x += (float)displayWidth;
-    if (regs->y < 0.0f) regs->y += (float)displayHeight;
+    if (regs->x >= static_cast<float>(displayWidth)) regs->x -= static_cast<float>(displayWidth);
+    if (regs->y >= static_cast<float>(displayHeight)) regs->y -= static_cast<float>(displayHeight);
+    if (regs->x < 0.0f) regs->x += static_cast<float>(displayWidth);
+    if (regs->y < 0.0f) regs->y += static_cast<float>(displayHeight);
 }

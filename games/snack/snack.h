@@ -35,9 +35,11 @@ constexpr int PARTICLE_DEBRIS = 3;
 extern int lives, bombs, energy, weapon, fireLevel, plasmaLevel, autoFire, bombActive;
 extern int respawnTimer, enemyCount, ufoLaunched, waveDone, exitRequested;
 extern int shotsFired, shotHits, pickupsDropped, pickupsTaken;
-// Read position in the pickup script (a zero-terminated list of kinds).
+// Read position in the pickup script (a list of kinds ended by PICKUP_SCRIPT_END; once it is
+// used up, every pickup is a coin).
+constexpr int PICKUP_SCRIPT_END = 0;
 extern const int* pickupScript;
-extern const int pickupScriptKinds[];
+extern const int PICKUP_SCRIPT_KINDS[];
 // Computed by the statistics.
 extern int hitPercent, pickupPercent;
 // The exhaust flicker; kept from one game to the next.

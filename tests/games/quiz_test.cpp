@@ -415,7 +415,7 @@ TEST_F(QuizTest, AVisitJudgesByNumberPlaysCommentsInTurnAndLeavesOnAHeldButton) 
     EXPECT_STREQ(resultText, "Du har klarat 5 av 8 fr\x86gor");
     std::vector<LineTask> lines = Lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].block->text, allAnsweredText);
+    EXPECT_EQ(lines[0].block->text, ALL_ANSWERED_TEXT);
     EXPECT_EQ(lines[0].regs->shapes, quizFont30);
     EXPECT_EQ(lines[1].block->text, resultText);
     EXPECT_EQ(lines[1].regs->shapes, quizFont22b);
@@ -561,7 +561,7 @@ int Parts(const char* text, char stop = 0) {
 
 // The questions in the fonts' glyph codes, byte by byte: the UTF-8 texts must convert to
 // exactly these.
-const char* const kQuestionBytes[QUIZ_QUESTIONS][2] = {
+const char* const QUESTION_BYTES[QUIZ_QUESTIONS][2] = {
     {"BANANPLANTANS SL\x8E"
      "KTE|HAR ETT LATINSKT NAMN.|DET HETER...",
      "Malus|Musa|Citrus#2"},
@@ -625,9 +625,10 @@ const char* const kQuestionBytes[QUIZ_QUESTIONS][2] = {
 TEST(QuizTexts, TheUtf8TextsConvertToTheFontsGlyphBytes) {
     for (int i = 0; i < QUIZ_QUESTIONS; i++)
         for (int part = 0; part < 2; part++)
-            EXPECT_STREQ(quizQuestions[i][part], kQuestionBytes[i][part]) << i + 1 << "/" << part;
-    EXPECT_STREQ(allAnsweredText, "ALLA FR\x8F"
-                                  "GOR BESVARADE");
+            EXPECT_STREQ(QUIZ_QUESTION_TEXTS[i][part], QUESTION_BYTES[i][part])
+                << i + 1 << "/" << part;
+    EXPECT_STREQ(ALL_ANSWERED_TEXT, "ALLA FR\x8F"
+                                    "GOR BESVARADE");
 }
 
 TEST(QuizTexts, ConversionRefusesWhatTheFontsCannotShow) {
@@ -661,16 +662,16 @@ TEST_F(QuizTest, TheTenQuestionsKeepTheirShapesAndFitTheScreen) {
         int lines, right;
     } shapes[QUIZ_QUESTIONS] = {{3, 2}, {3, 1}, {4, 1}, {3, 2}, {3, 2},
                                 {2, 2}, {3, 2}, {1, 2}, {5, 3}, {3, 1}};
-    EXPECT_STREQ(quizQuestions[5][0], "BANANER \x8E"
-                                      "R MOGNA|N\x8E"
-                                      "R SKALET \x8E"
-                                      "R...");
-    EXPECT_STREQ(quizQuestions[5][1], "Gr\x94"
-                                      "nt|Gult|Brunt#2");
+    EXPECT_STREQ(QUIZ_QUESTION_TEXTS[5][0], "BANANER \x8E"
+                                            "R MOGNA|N\x8E"
+                                            "R SKALET \x8E"
+                                            "R...");
+    EXPECT_STREQ(QUIZ_QUESTION_TEXTS[5][1], "Gr\x94"
+                                            "nt|Gult|Brunt#2");
     for (int i = 0; i < QUIZ_QUESTIONS; i++) {
         SCOPED_TRACE(i + 1);
-        const char* question = quizQuestions[i][0];
-        const char* answers = quizQuestions[i][1];
+        const char* question = QUIZ_QUESTION_TEXTS[i][0];
+        const char* answers = QUIZ_QUESTION_TEXTS[i][1];
         EXPECT_EQ(Parts(question), shapes[i].lines);
         EXPECT_EQ(Parts(answers, '#'), 3);
         const char* hash = std::strchr(answers, '#');
@@ -703,7 +704,7 @@ TEST_F(QuizTest, TheTenQuestionsKeepTheirShapesAndFitTheScreen) {
     char line[RESULT_TEXT_SIZE];
     std::snprintf(line, sizeof line, "Du har klarat %d av %d fr\x86gor", 8, 8);
     EXPECT_LE(ShapeStringWidth(quizFont22b, line), 620);
-    EXPECT_LE(ShapeStringWidth(quizFont30, allAnsweredText), 620);
+    EXPECT_LE(ShapeStringWidth(quizFont30, ALL_ANSWERED_TEXT), 620);
 }
 
 // Facts that were once told wrongly, and a line break that read badly: each question holds
@@ -722,7 +723,7 @@ TEST_F(QuizTest, QuestionsTellTheFactsTrulyAndBreakLinesAfterWholeClauses) {
         {10, "FORSKNING.|DEN HAR VISAT", "DEN|"},
     };
     for (const auto& f : facts) {
-        std::string text = quizQuestions[f.question - 1][0];
+        std::string text = QUIZ_QUESTION_TEXTS[f.question - 1][0];
         EXPECT_NE(text.find(f.has), std::string::npos) << f.question << ": " << text;
         EXPECT_EQ(text.find(f.hasNot), std::string::npos) << f.question << ": " << text;
     }
@@ -733,7 +734,7 @@ TEST_F(QuizTest, BuildingShufflesTheTenQuestionsIntoTheTable) {
     for (int i = QUIZ_QUESTIONS; i < QUESTION_SLOTS; i++)
         std::snprintf(questionTable[i].question, QUESTION_TEXT_SIZE, "%s", untouched);
     std::multiset<std::string> original, built;
-    for (const auto& q : quizQuestions)
+    for (const auto& q : QUIZ_QUESTION_TEXTS)
         original.insert(std::string(q[0]) + "/" + q[1]);
     bool moved = false;
     for (int round = 0; round < 3; round++) {
@@ -743,7 +744,7 @@ TEST_F(QuizTest, BuildingShufflesTheTenQuestionsIntoTheTable) {
         built.clear();
         for (int i = 0; i < QUIZ_QUESTIONS; i++) {
             built.insert(std::string(questionTable[i].question) + "/" + questionTable[i].answers);
-            moved = moved || std::strcmp(questionTable[i].question, quizQuestions[i][0]) != 0;
+            moved = moved || std::strcmp(questionTable[i].question, QUIZ_QUESTION_TEXTS[i][0]) != 0;
         }
         EXPECT_EQ(built, original);
         for (int i = QUIZ_QUESTIONS; i < QUESTION_SLOTS; i++)
@@ -786,7 +787,7 @@ TEST_F(QuizTest, TheShuffleSpreadsEveryQuestionOverEveryPlace) {
             int number = questionTable[place].number;
             ASSERT_GE(number, 1);
             ASSERT_LE(number, QUIZ_QUESTIONS);
-            ASSERT_STREQ(questionTable[place].question, quizQuestions[number - 1][0]);
+            ASSERT_STREQ(questionTable[place].question, QUIZ_QUESTION_TEXTS[number - 1][0]);
             asked[number - 1]++;
             placed[number - 1][place]++;
             order += (place ? "," : "") + std::to_string(number);

@@ -184,11 +184,11 @@ TEST_F(SnackTest, ParticlesWaitOutTheirDelayThenShowEachShapeFourFrames) {
         ASSERT_NE(particle, nullptr);
         int calls = 1; // the first inside Start
         for (; calls <= c.delay; calls++) {
-            ASSERT_EQ(particle->drawMode, 0) << "call " << calls;
+            ASSERT_EQ(particle->drawMode, DRAWMODE_NONE) << "call " << calls;
             ASSERT_FLOAT_EQ(particle->x, 100.0f) << "call " << calls;
             RunFrame();
         }
-        EXPECT_EQ(particle->drawMode, 1);
+        EXPECT_EQ(particle->drawMode, DRAWMODE_DRAW_AND_BOX);
         EXPECT_FLOAT_EQ(particle->x, 101.0f) << "the first move after the delay";
         while (FindTask(&layerHits, ParticleTask) && calls < 200) {
             RunFrame();

@@ -256,7 +256,7 @@ TEST_F(SnackTest, ASecondGameStartsAfreshButTheFrameCountersRunOn) {
                                     bombActive, ufoLaunched, waveDone,       exitRequested,
                                     shotsFired, shotHits,    pickupsDropped, pickupsTaken};
     EXPECT_EQ(state, (std::vector<int>{0, 3, 3, 5, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(pickupScript, pickupScriptKinds);
+    EXPECT_EQ(pickupScript, PICKUP_SCRIPT_KINDS);
     EXPECT_EQ(respawnTimer, 199);
     EXPECT_EQ(enemyCount, 1);
     EXPECT_EQ(WaveClock(), 1);

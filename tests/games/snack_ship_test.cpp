@@ -79,7 +79,7 @@ TEST_F(SnackTest, CollisionsRespawnAndTheSafeBlinkingTime) {
     ASSERT_NE(ship, nullptr);
     for (int i = 1; i < 200; i++) {
         RunFrame();
-        ASSERT_EQ(ship->drawMode, 0) << "absent " << i;
+        ASSERT_EQ(ship->drawMode, DRAWMODE_NONE) << "absent " << i;
         ASSERT_EQ(respawnTimer, 400 - i);
     }
     EXPECT_EQ(bombs, 1);
@@ -87,7 +87,7 @@ TEST_F(SnackTest, CollisionsRespawnAndTheSafeBlinkingTime) {
     EXPECT_EQ(respawnTimer, 200);
     EXPECT_EQ(energy, 5);
     EXPECT_EQ(bombs, 2);
-    EXPECT_EQ(ship->drawMode, 1);
+    EXPECT_EQ(ship->drawMode, DRAWMODE_DRAW_AND_BOX);
     EXPECT_FLOAT_EQ(ship->x, 320.0f);
     EXPECT_FLOAT_EQ(ship->y, 240.0f);
     EXPECT_TRUE(TracedPrefixAt(systemTickCount, "sample thrust "));
@@ -103,7 +103,7 @@ TEST_F(SnackTest, CollisionsRespawnAndTheSafeBlinkingTime) {
     EXPECT_EQ(respawnTimer, 1);
     RunFrame();
     EXPECT_EQ(respawnTimer, 0);
-    EXPECT_EQ(ship->drawMode, 1);
+    EXPECT_EQ(ship->drawMode, DRAWMODE_DRAW_AND_BOX);
     EXPECT_EQ(energy, 4) << "hurt again in the frame the timer runs out";
     EXPECT_FALSE(AppHalted()) << errorMessage;
 }

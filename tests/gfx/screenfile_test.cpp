@@ -61,11 +61,11 @@ TEST_F(ScreenFiles, LoadNewScreenGivesANamedScreenOfTheFilesSizeAndDepth) {
     EXPECT_FALSE(AppHalted()) << errorMessage;
     EXPECT_EQ(FindScreen("basic"), s);
     EXPECT_EQ(s->type, SCREEN_SINGLE);
-    EXPECT_EQ(s->prepare, 2);
+    EXPECT_EQ(s->prepare, PREPARE_DISPLAY);
     EXPECT_EQ(s->width, 4);
     EXPECT_EQ(s->height, 3);
     EXPECT_EQ(s->depth, 15);
-    EXPECT_EQ(s->bufferMode, 1);
+    EXPECT_EQ(s->bufferMode, BUFFER_BACKDROP);
     for (int y = 0; y < 3; y++)
         for (int x = 0; x < 4; x++)
             EXPECT_EQ(BufferPixel(s, x, y), spec.pixels[size_t(y * 4 + x)]) << x << "," << y;
@@ -99,7 +99,7 @@ TEST_F(ScreenFilesOn15, LoadScreenIntoTheZoneConvertsIntoTheBackdrop) {
 
         EXPECT_EQ(LoadScreenInto(zone, "backdrop"), zone);
         ASSERT_FALSE(AppHalted()) << errorMessage;
-        EXPECT_EQ(zone->bufferMode, 1);
+        EXPECT_EQ(zone->bufferMode, BUFFER_BACKDROP);
         const uint16_t* backdrop = static_cast<const uint16_t*>(
             LockSurface(systemScreen->pageSurfaces[PAGE_BACKDROP], 0, 0, 640, 480));
         ASSERT_NE(backdrop, nullptr);

@@ -149,13 +149,13 @@ TEST_F(Screens, OpenedRecordsHoldTheirKindsSurfacesAndClip) {
 
     EXPECT_EQ(zone->type, SCREEN_ZONE);
     EXPECT_EQ(zone->env, &env);
-    EXPECT_EQ(zone->prepare, 2);
+    EXPECT_EQ(zone->prepare, PREPARE_DISPLAY);
     EXPECT_EQ(zone->width, displayWidth);
     EXPECT_EQ(zone->depth, displayDepth);
     EXPECT_EQ(zone->pageSurfaces[PAGE_BACKDROP], backdrop);
-    EXPECT_EQ(zone->bufferMode, 1);
+    EXPECT_EQ(zone->bufferMode, BUFFER_BACKDROP);
     EXPECT_EQ(zone->drawSurface, backdrop);
-    EXPECT_EQ(zone->restoreCode, 3);
+    EXPECT_EQ(zone->restoreCode, RESTORECODE_BACKDROP);
     EXPECT_EQ(zone->clipX1, 100);
     EXPECT_EQ(zone->clipY1, 50);
     EXPECT_EQ(zone->clipX2, 299);

@@ -28,7 +28,7 @@ std::string Chunk(const std::string& name, const std::string& body) {
     return Line("chunk=" + name + " size=" + std::to_string(body.size())) + body;
 }
 
-const std::string kEnd = Line("chunk=EOF");
+const std::string END_LINE = Line("chunk=EOF");
 
 int BanksInUse() {
     int n = 0;
@@ -72,7 +72,7 @@ TEST_F(Chunks, ReadsAWholeFile) {
         palette[i] = static_cast<char>(i);
     std::string header = std::string("ID=SCREEN width=320 height=200 width=5", 39);
     std::string bytes = Chunk("header", header) + Chunk("palette", palette) +
-                        Line("junk chunk=eof  size= 3 more") + "abc" + kEnd + "trailing";
+                        Line("junk chunk=eof  size= 3 more") + "abc" + END_LINE + "trailing";
     FILE* file = Open("pic", bytes);
 
     Text* text = ReadHeader(file);
@@ -111,7 +111,7 @@ TEST_F(Chunks, LinesAndNamesAtTheirLimitsFit) {
     std::string line = "chunk=" + name + " size=2 ";
     line += std::string(CHUNK_LINE_SIZE - 1 - line.size(), 'p');
     ASSERT_EQ(line.size(), 63u);
-    FILE* file = Open("limits", Line(line) + "ab" + kEnd);
+    FILE* file = Open("limits", Line(line) + "ab" + END_LINE);
     ChunkRecord chunk = ReadChunk(file);
     EXPECT_EQ(std::string(chunk.name), name);
     ASSERT_NE(chunk.bank, nullptr);
@@ -170,7 +170,7 @@ TEST_F(Chunks, StringHelpers) {
 TEST_F(Chunks, BankBelongsToTheCurrentEnv) {
     Env env{};
     SetCurrentEnv(&env);
-    FILE* file = Open("one", Chunk("body", "xyz") + kEnd);
+    FILE* file = Open("one", Chunk("body", "xyz") + END_LINE);
     ChunkRecord chunk = ReadChunk(file);
     SetCurrentEnv(nullptr);
     CloseFile(file);
@@ -194,29 +194,31 @@ TEST_F(Chunks, DamagedFilesAreReportedAndStopTheRead) {
     } cases[] = {
         {"truncated-body", header + Line("chunk=pix size=10") + "abc", false, "is cut short"},
         {"missing-eof", header + Chunk("pix", "abc"), false, "ends before its end line"},
-        {"no-chunk-key", header + Line("name=pix size=3") + "abc" + kEnd, false, "has no 'chunk='"},
-        {"no-size-key", header + Line("chunk=pix") + "abc" + kEnd, false, "has no 'size='"},
-        {"size-not-a-number", header + Line("chunk=pix size=many") + kEnd, false, "has no 'size='"},
+        {"no-chunk-key", header + Line("name=pix size=3") + "abc" + END_LINE, false,
+         "has no 'chunk='"},
+        {"no-size-key", header + Line("chunk=pix") + "abc" + END_LINE, false, "has no 'size='"},
+        {"size-not-a-number", header + Line("chunk=pix size=many") + END_LINE, false,
+         "has no 'size='"},
         // "size=" inside the name, or inside any other word, is no size.
-        {"size-in-the-name", header + Line("chunk=heasize=46") + std::string(46, 'h') + kEnd, false,
+        {"size-in-the-name", header + Line("chunk=heasize=46") + std::string(46, 'h') + END_LINE,
+         false, "has no 'size='"},
+        {"size-in-a-word", header + Line("chunk=pix xsize=3") + "abc" + END_LINE, false,
          "has no 'size='"},
-        {"size-in-a-word", header + Line("chunk=pix xsize=3") + "abc" + kEnd, false,
-         "has no 'size='"},
-        {"long-line", header + Line("chunk=pix size=3 " + std::string(53, 'a')) + "abc" + kEnd,
+        {"long-line", header + Line("chunk=pix size=3 " + std::string(53, 'a')) + "abc" + END_LINE,
          false, "longer than 63 characters"},
-        {"long-name", header + Line("chunk=" + std::string(40, 'n') + " size=1") + "a" + kEnd,
+        {"long-name", header + Line("chunk=" + std::string(40, 'n') + " size=1") + "a" + END_LINE,
          false, "longer than 31 characters"},
-        {"absurd-size", header + Line("chunk=pix size=2000000000") + "abc" + kEnd, false,
+        {"absurd-size", header + Line("chunk=pix size=2000000000") + "abc" + END_LINE, false,
          "is cut short"},
-        {"huge-size", header + Line("chunk=pix size=99999999999999") + "abc" + kEnd, false,
+        {"huge-size", header + Line("chunk=pix size=99999999999999") + "abc" + END_LINE, false,
          "out of range"},
         {"cut-in-line", header + "chunk=pix si", false, "ends inside a chunk line"},
         {"cut-in-end-line", header + "chunk=EO", false, "ends inside a chunk line"},
         {"unended-eof-prefix", header + "chunk=EOFX", false, "ends inside a chunk line"},
         {"empty-file", "", false, "ends before its end line"},
-        {"header-without-nul", Chunk("header", "ID=SCREEN") + kEnd, true, "has no NUL byte",
+        {"header-without-nul", Chunk("header", "ID=SCREEN") + END_LINE, true, "has no NUL byte",
          "ReadHeader"},
-        {"no-header", kEnd, true, "has no header chunk", "ReadHeader"},
+        {"no-header", END_LINE, true, "has no header chunk", "ReadHeader"},
         {"header-truncated", Line("chunk=header size=100") + "ID=", true, "is cut short"},
     };
     for (const Case& c : cases) {
@@ -261,7 +263,7 @@ TEST_F(Chunks, SizeZeroOrNegativeFailsInAllocBank) {
     };
     for (const Case& c : cases) {
         ResetAppState();
-        FILE* file = Open("bad", Line(c.line) + "abc" + kEnd);
+        FILE* file = Open("bad", Line(c.line) + "abc" + END_LINE);
         ChunkRecord chunk = ReadChunk(file);
         CloseFile(file);
         EXPECT_EQ(chunk.bank, nullptr) << c.line;

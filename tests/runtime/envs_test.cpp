@@ -226,7 +226,7 @@ TEST_F(Envs, RestoreRequestRestoresTheZoneOnceBeforeTheCall) {
     EXPECT_EQ(seenInside, 0x1234); // restored before the frame function ran
     EXPECT_EQ(BackPixel(109, 69), 0x2345);
     EXPECT_EQ(BackPixel(5, 5), 0x0F0F);
-    EXPECT_EQ(zone->bufferMode, 1);
+    EXPECT_EQ(zone->bufferMode, BUFFER_BACKDROP);
     EXPECT_EQ(env->restore, 0);
 
     put(SURFACE_BACK, 10, 20, 0x0F0F);

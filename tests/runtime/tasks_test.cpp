@@ -133,8 +133,8 @@ TEST_F(TasksTest, NoRunLongEnoughIsReported) {
 }
 
 // The buffer holds exactly TASK_CAPACITY register blocks, however wide a pointer is.
+static_assert(TASK_CAPACITY == 1024);
 TEST_F(TasksTest, BufferHolds1024RegisterBlocks) {
-    ASSERT_EQ(TASK_CAPACITY, 1024);
     for (int i = 0; i < TASK_CAPACITY; i++)
         ASSERT_NE(AllocTaskRegs(TASK_REGS_SIZE), nullptr) << i << ": " << errorMessage;
     EXPECT_FALSE(AppHalted());
@@ -359,6 +359,27 @@ TEST_F(TasksTest, StartIsRefusedWhenTheLayerIsFull) {
     Start(ContinueTask, &b);
     EXPECT_TRUE(Reported("Start() - Out of tasks on layer 1"));
     EXPECT_EQ(UsedTaskBlocks(), used);
+}
+
+// TASK_CAPACITY tasks run at once, spread over layers; one more is refused by the buffer.
+TEST_F(TasksTest, TaskCapacityTasksRunAtOnceAndOneMoreIsRefused) {
+    constexpr int FULL_LAYERS = TASK_CAPACITY / TASKS_PER_LAYER;
+    static_assert(TASK_CAPACITY % TASKS_PER_LAYER == 0 && FULL_LAYERS < LAYER_SLOTS);
+    Layer layers[FULL_LAYERS + 1] = {};
+    for (Layer& l : layers)
+        OpenLayer(&l);
+    for (int i = 0; i < TASK_CAPACITY; i++)
+        Start(CountingTask, &layers[i / TASKS_PER_LAYER]);
+    ASSERT_FALSE(AppHalted()) << errorMessage;
+    EXPECT_EQ(UsedTaskBlocks(), TASK_BLOCKS);
+    for (int l = 0; l < FULL_LAYERS; l++)
+        EXPECT_EQ(LayerHighWater(&layers[l]), TASKS_PER_LAYER - 1) << l;
+    calls.clear();
+    RunTasks();
+    EXPECT_EQ(calls.size(), static_cast<size_t>(TASK_CAPACITY));
+    Start(CountingTask, &layers[FULL_LAYERS]);
+    EXPECT_TRUE(Reported("AllocTaskRegs() - Out of taskbuffer"));
+    EXPECT_EQ(LayerTask(&layers[FULL_LAYERS], 0), nullptr);
 }
 
 TEST_F(TasksTest, UnopenedLayerAndSeventeenthLayerDoNothing) {
