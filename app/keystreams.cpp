@@ -125,7 +125,10 @@ inline void CopyStreamRun(uint16_t* d, const uint16_t* s, int n) {
 
 } // namespace
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Compiled three times, for 64-byte, 32-byte and 16-byte registers; the loader picks the one the
+// processor has. Not in the sanitizer builds: their run-time is not ready when the loader asks.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) &&                             \
+    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 void CopyKeyStream(uint16_t* dest, size_t destStride, const uint16_t* stream, int height) {
