@@ -1,8 +1,9 @@
 // keystreams.cpp - the streams of opaque pixels of sprite rectangles (see keystreams.h).
 //
-// One allocation per surface holds the rectangle table (open addressing, linear probing, keys
-// packed from the rectangle), the seen-once table (one entry per place, overwritten) and the
-// stream words. Nothing here allocates except OpenKeyStreams.
+// Per surface, one allocation holds the rectangle table (open addressing, linear probing, keys
+// packed from the rectangle) and the seen-once table (one entry per place, overwritten), and one
+// the stream words. Nothing here allocates but OpenKeyStreams and the first stream made after
+// it asked for more room than the buffer has.
 // Depends on nothing.
 #include "app/keystreams.h"
 
@@ -146,22 +147,21 @@ void CopyKeyStream(uint16_t* dest, size_t destStride, const uint16_t* stream, in
 }
 
 bool OpenKeyStreams(KeyStreams* s, size_t opaquePixels, size_t runs, int width, int height) {
-    // Room for streams of rectangles that tile the surface: their pixels, two words per run
-    // (a run cut by a rectangle's edge counts twice), one word per row of each rectangle (for
-    // rectangles of 16 columns or more side by side), and some to spare.
-    const size_t rowWords = size_t(height) * (size_t(width) / 16 + 1);
-    const size_t capacity = opaquePixels + 4 * runs + rowWords + 1024;
-    if (!s->keys || s->capacity < capacity) {
-        CloseKeyStreams(s);
+    if (!s->keys) {
         const size_t tableBytes = sizeof(uint64_t) * (KEY_STREAM_SLOTS + KEY_STREAM_SEEN) +
                                   sizeof(uint32_t) * KEY_STREAM_SLOTS;
-        void* block = std::malloc(tableBytes + sizeof(uint16_t) * capacity);
-        if (!block) return false;
-        s->keys = static_cast<uint64_t*>(block);
+        s->keys = static_cast<uint64_t*>(std::malloc(tableBytes));
+        if (!s->keys) return false;
         s->offsets = reinterpret_cast<uint32_t*>(s->keys + KEY_STREAM_SLOTS + KEY_STREAM_SEEN);
-        s->words = reinterpret_cast<uint16_t*>(s->offsets + KEY_STREAM_SLOTS);
-        s->capacity = capacity;
     }
+    // At most room for streams of rectangles that tile the surface: their pixels, two words per
+    // run (a run cut by a rectangle's edge counts twice), one word per row of each rectangle (for
+    // rectangles of 16 columns or more side by side), and some to spare. The buffer itself is
+    // taken when the first stream is made and grows with the streams made, so that a surface
+    // whose rectangles are never copied twice never gets one and the others only hold what
+    // their sprites need (the memory a mode's load reuses stays free).
+    const size_t rowWords = size_t(height) * (size_t(width) / 16 + 1);
+    s->wanted = opaquePixels + 4 * runs + rowWords + 1024;
     DropAll(s);
     std::fill(s->keys + KEY_STREAM_SLOTS, s->keys + KEY_STREAM_SLOTS + KEY_STREAM_SEEN, 0);
     return true;
@@ -169,6 +169,7 @@ bool OpenKeyStreams(KeyStreams* s, size_t opaquePixels, size_t runs, int width, 
 
 void CloseKeyStreams(KeyStreams* s) {
     std::free(s->keys);
+    std::free(s->words);
     *s = KeyStreams{};
 }
 
@@ -191,10 +192,24 @@ const uint16_t* FindKeyStream(KeyStreams* s, const uint16_t* pixels, int stride,
         return nullptr;
     }
     const size_t words = StreamWords(pixels, stride, key, sx, sy, width, height);
-    if (words > s->capacity) return nullptr;
+    if (words > s->wanted) return nullptr;
+    if (s->used + words > s->capacity) {
+        // The buffer grows, doubling, up to the room wanted; once that is full, it starts over.
+        const size_t grown = std::min(
+            s->wanted, std::max({s->capacity * 2, s->used + words, KEY_STREAM_FIRST_WORDS}));
+        if (grown >= s->used + words) {
+            void* more = std::realloc(s->words, sizeof(uint16_t) * grown);
+            if (more) {
+                s->words = static_cast<uint16_t*>(more);
+                s->capacity = grown;
+            }
+        }
+        if (s->used + words > s->capacity) DropAll(s);
+        if (words > s->capacity) return nullptr;
+    }
     // The table is kept at most three quarters full, so that probes stay short.
-    if (s->used + words > s->capacity || s->count >= KEY_STREAM_SLOTS * 3 / 4) {
-        DropAll(s);
+    if (s->count >= KEY_STREAM_SLOTS * 3 / 4) DropAll(s);
+    if (s->count == 0) {
         slot = size_t(hash >> 32) & (KEY_STREAM_SLOTS - 1);
     }
     s->keys[slot] = rect;

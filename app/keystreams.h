@@ -7,11 +7,13 @@
 //
 // A stream is made the second time its rectangle is copied: a rectangle cut by a clip edge or
 // split by a wrap changes from frame to frame and would only fill the buffer. The streams of a
-// surface live in one buffer allocated by OpenKeyStreams (when the surface's runs are found),
-// so making a stream never allocates. Fixed capacities: KEY_STREAM_SLOTS streams,
-// KEY_STREAM_SEEN rectangles remembered as copied once, and streams only for rectangles of up
-// to KEY_STREAM_MAX_PIXELS pixels (larger copies gain little); when the buffer or the table is
-// full, every stream is dropped and made again as its rectangle comes back.
+// surface live in one buffer, taken when the first stream is made (KEY_STREAM_FIRST_WORDS) and
+// doubled when full, up to a limit set by OpenKeyStreams (when the surface's runs are found)
+// from what the surface holds: it allocates only while a mode's sprites are first drawn. Fixed
+// capacities: KEY_STREAM_SLOTS streams, KEY_STREAM_SEEN rectangles remembered as copied once,
+// and streams only for rectangles of up to KEY_STREAM_MAX_PIXELS pixels (larger copies gain
+// little); when the buffer at its limit or the table is full, every stream is dropped and made
+// again as its rectangle comes back.
 // Depends on nothing.
 #pragma once
 
@@ -21,12 +23,14 @@
 constexpr int KEY_STREAM_SLOTS = 512; // a power of two
 constexpr int KEY_STREAM_SEEN = 256;  // a power of two
 constexpr int KEY_STREAM_MAX_PIXELS = 128 * 128;
+constexpr size_t KEY_STREAM_FIRST_WORDS = 16384; // the first buffer of a surface, at most
 
 struct KeyStreams {
     uint64_t* keys;    // KEY_STREAM_SLOTS rectangles (0: free), then KEY_STREAM_SEEN seen once
     uint32_t* offsets; // per slot, where its stream starts in words
-    uint16_t* words;   // the streams, back to back
+    uint16_t* words;   // the streams, back to back (taken when the first stream is made)
     size_t capacity;   // words
+    size_t wanted;     // words the buffer may grow to
     size_t used;
     int count; // slots taken
 };
