@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // The key of a rectangle, never 0 (width and height are at least 1); 0 when a coordinate does
@@ -124,7 +128,30 @@ inline void CopyStreamRun(uint16_t* d, const uint16_t* s, int n) {
     }
 }
 
-} // namespace
+// The copy for processors with 64-byte registers and byte-masked moves: each run moves as
+// masked 32-pixel pieces, so that every length takes the same path without a branch on it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) &&                             \
+    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define KEY_STREAM_MASKED 1
+__attribute__((target("avx512f,avx512bw"))) void
+CopyKeyStreamMasked(uint16_t* dest, size_t destStride, const uint16_t* stream, int height) {
+    for (int row = 0; row < height; row++, dest += destStride) {
+        int runs = *stream++;
+        uint16_t* d = dest;
+        while (runs-- > 0) {
+            d += stream[0];
+            int n = stream[1];
+            const uint16_t* p = stream + 2;
+            stream += 2 + n;
+            for (; n > 32; n -= 32, d += 32, p += 32)
+                _mm512_storeu_si512(d, _mm512_loadu_si512(p));
+            const __mmask32 mask = n == 32 ? ~0u : (1u << n) - 1;
+            _mm512_mask_storeu_epi16(d, mask, _mm512_maskz_loadu_epi16(mask, p));
+            d += n;
+        }
+    }
+}
+#endif
 
 // Compiled three times, for 64-byte, 32-byte and 16-byte registers; the loader picks the one the
 // processor has. Not in the sanitizer builds: their run-time is not ready when the loader asks.
@@ -132,7 +159,7 @@ inline void CopyStreamRun(uint16_t* d, const uint16_t* s, int n) {
     !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
-void CopyKeyStream(uint16_t* dest, size_t destStride, const uint16_t* stream, int height) {
+void CopyKeyStreamPieces(uint16_t* dest, size_t destStride, const uint16_t* stream, int height) {
     for (int row = 0; row < height; row++, dest += destStride) {
         int runs = *stream++;
         uint16_t* d = dest;
@@ -144,6 +171,19 @@ void CopyKeyStream(uint16_t* dest, size_t destStride, const uint16_t* stream, in
             stream += 2 + length;
         }
     }
+}
+
+} // namespace
+
+void CopyKeyStream(uint16_t* dest, size_t destStride, const uint16_t* stream, int height) {
+#ifdef KEY_STREAM_MASKED
+    static const bool masked = __builtin_cpu_supports("avx512bw");
+    if (masked) {
+        CopyKeyStreamMasked(dest, destStride, stream, height);
+        return;
+    }
+#endif
+    CopyKeyStreamPieces(dest, destStride, stream, height);
 }
 
 bool OpenKeyStreams(KeyStreams* s, size_t opaquePixels, size_t runs, int width, int height) {
