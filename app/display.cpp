@@ -12,6 +12,10 @@
 // never get one. A keyed copy then copies each opaque run cut to the source rectangle, so
 // transparent pixels cost nothing. The run buffer is reused; it only grows when a surface is
 // found again with more runs than ever before.
+// A rectangle copied keyed from such a surface again and again (a sprite frame, a glyph) gets a
+// stream of its own with the opaque pixels inline (keystreams), made at its second copy and
+// dropped with the runs when the surface is drawn on; copies within one surface and copies
+// of rectangles without a stream go through the runs.
 //
 // Changed rectangles: every copy onto a page and every lock of one marks the page's tiles it
 // covers (DISPLAY_TILE pixels square). At the flip the marked tiles, together with the tiles in
@@ -21,8 +25,8 @@
 // drawn on, and at the first flip. No list grows with the number of drawing operations.
 //
 // Owns the display mode too: 640 x 480 at depth 16, or 15 when the display asks for 5-5-5.
-// Depends on: the report (error report, halted state), the platform (PlatOpenDisplay,
-// PlatPresent, PlatCloseDisplay), tables (FirstFree).
+// Depends on: the report (error report, halted state), keystreams, the platform
+// (PlatOpenDisplay, PlatPresent, PlatCloseDisplay), tables (FirstFree).
 #include "app/display.h"
 
 #include <algorithm>
@@ -33,6 +37,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/keystreams.h"
 #include "app/platform/engine.h"
 #include "app/platform/platform.h"
 #include "core/report.h"
@@ -70,6 +75,7 @@ struct Surface {
                      // after the block (lies in the same allocation as rowFirst)
     Run* runs;
     int runCapacity;
+    KeyStreams streams; // the opaque pixels of rectangles copied from it more than once
 };
 
 Surface surfaces[SURFACE_SLOTS];
@@ -106,6 +112,7 @@ void FreeSurface(Surface* s) {
     if (!s->borrowed) std::free(s->pixels);
     std::free(s->rowFirst);
     std::free(s->runs);
+    CloseKeyStreams(&s->streams);
     *s = Surface{};
 }
 
@@ -257,6 +264,11 @@ bool EncodeRuns(Surface* s) {
     }
     s->rowFirst[s->height] = n;
     s->dirty = false;
+    // Streams are a speed-up only: without memory for them the runs serve every copy.
+    size_t opaque = 0;
+    for (int i = 0; i < n; i++)
+        opaque += size_t(s->runs[i].length);
+    OpenKeyStreams(&s->streams, opaque, size_t(n), s->width, s->height);
     return true;
 }
 
@@ -357,6 +369,15 @@ int Blt(int dst, int x, int y, int src, int sx, int sy, int width, int height, b
     if (keyed && s->hasKey) {
         if (s->dirty && !EncodeRuns(s)) {
             CopyKeyedPixels(d, x, y, s, sx, sy, width, height);
+            d->dirty = true;
+            return 1;
+        }
+        const uint16_t* stream =
+            same ? nullptr
+                 : FindKeyStream(&s->streams, s->pixels, s->width, s->key, sx, sy, width, height);
+        if (stream) {
+            CopyKeyStream(d->pixels + size_t(y) * size_t(d->width) + x, size_t(d->width), stream,
+                          height);
             d->dirty = true;
             return 1;
         }

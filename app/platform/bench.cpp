@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,27 +134,6 @@ void Place(int i, const ShapeRecord& r, int* x, int* y) {
     *y = (i * 61) % (PAGE_H - r.height);
 }
 
-void BM_SpriteKeyed(benchmark::State& state) {
-    if (!StartEngine()) return state.SkipWithError("start-up failed");
-    const Sprite& sp = SPRITES[state.range(0)];
-    Screen* sheet = FindScreen(sp.sheet);
-    if (!sheet || sheet->drawSurface < 0) return state.SkipWithError("sheet not bound");
-    state.SetLabel(sp.sheet);
-    const int count = std::min(sp.count, sheet->shapeCount - sp.first);
-    long pixels = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < count; i++) {
-            const ShapeRecord& r = sheet->shapeTable[sp.first + i];
-            int x, y;
-            Place(i, r, &x, &y);
-            BltSurfaceKeyed(SURFACE_BACK, x, y, sheet->drawSurface, r.x, r.y, r.width, r.height);
-            pixels += long(r.width) * r.height;
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(pixels);
-}
-
 // SDL at its best: every frame cut into a surface of its own (a blit from part of a tall RLE
 // sheet walks the sheet's lines from the top), colour-keyed and RLE-encoded.
 struct SdlFrames {
@@ -180,30 +160,46 @@ struct SdlFrames {
     }
 };
 
-void BM_SpriteSdlRle(benchmark::State& state) {
+// Copies every frame of one sprite per iteration, through the engine's keyed copy or through
+// SDL's RLE blit of the same frames.
+void TimeSprite(benchmark::State& state, bool sdl) {
     if (!StartEngine()) return state.SkipWithError("start-up failed");
     const Sprite& sp = SPRITES[state.range(0)];
     Screen* sheet = FindScreen(sp.sheet);
     if (!sheet || sheet->drawSurface < 0) return state.SkipWithError("sheet not bound");
     state.SetLabel(sp.sheet);
     const int count = std::min(sp.count, sheet->shapeCount - sp.first);
-    SdlFrames frames(sheet, sp.first, count);
+    std::unique_ptr<SdlFrames> frames(sdl ? new SdlFrames(sheet, sp.first, count) : nullptr);
     SDL_Surface* dst =
-        SDL_CreateRGBSurfaceWithFormat(0, PAGE_W, PAGE_H, 16, SDL_PIXELFORMAT_RGB565);
-    long done = 0;
+        sdl ? SDL_CreateRGBSurfaceWithFormat(0, PAGE_W, PAGE_H, 16, SDL_PIXELFORMAT_RGB565)
+            : nullptr;
+    long pixels = 0;
     for (auto _ : state) {
         for (int i = 0; i < count; i++) {
             const ShapeRecord& r = sheet->shapeTable[sp.first + i];
             int x, y;
             Place(i, r, &x, &y);
-            SDL_Rect to{x, y, r.width, r.height};
-            SDL_BlitSurface(frames.frames[size_t(i)], nullptr, dst, &to);
-            done += long(r.width) * r.height;
+            if (sdl) {
+                SDL_Rect to{x, y, r.width, r.height};
+                SDL_BlitSurface(frames->frames[size_t(i)], nullptr, dst, &to);
+            } else {
+                BltSurfaceKeyed(SURFACE_BACK, x, y, sheet->drawSurface, r.x, r.y, r.width,
+                                r.height);
+            }
+            pixels += long(r.width) * r.height;
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(done);
-    SDL_FreeSurface(dst);
+    state.SetItemsProcessed(pixels);
+    if (dst) SDL_FreeSurface(dst);
+}
+
+void BM_SpriteKeyed(benchmark::State& state) {
+    TimeSprite(state, false);
+}
+
+void BM_SpriteSdlRle(benchmark::State& state) {
+    TimeSprite(state, true);
 }
 
 // The quiz's big font, loaded for the glyph copies and closed again afterwards.
@@ -314,13 +310,7 @@ struct ModeRun {
 // prepare it (the frames up to and including the first frame the new mode draws in).
 double LoadFrame(GameMode mode) {
     SetGameMode(mode);
-    double worst = 0;
-    for (int i = 0; i < 150; i++) {
-        const double t0 = ThreadMicroseconds();
-        RunFrame();
-        worst = std::max(worst, ThreadMicroseconds() - t0);
-    }
-    return worst;
+    return TimeFrames(150).worst;
 }
 
 void FrameFiguresReport() {
@@ -358,14 +348,19 @@ void FrameFiguresReport() {
     }
 }
 
-// Shows the runs as the console does and keeps each one's CPU time per iteration by name.
+// Shows the runs as the console does and keeps each one's CPU time per iteration by name: with
+// --benchmark_repetitions the median of the repetitions (a busy machine's slow moments count
+// less), otherwise the one run.
 class KeepingReporter : public benchmark::ConsoleReporter {
   public:
     KeepingReporter() : ConsoleReporter(OO_None) {}
     std::map<std::string, double> cpu;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (!aggregate || run.aggregate_name == "median")
+                cpu[run.run_name.str()] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };

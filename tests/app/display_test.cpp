@@ -252,6 +252,74 @@ TEST_F(DisplayTest, KeyedCopyFollowsWhatWasDrawnOntoTheSourceSinceTheKeyWasSet) 
     EXPECT_EQ(Read(dst), dst.pixels);
 }
 
+// A sprite sheet: rows of transparent and opaque stretches of 1 to 80 pixels.
+Pic MakeSheet(int w, int h, std::mt19937* rng, uint16_t key) {
+    Pic p = MakePic(w, h, rng, 0, key);
+    for (int y = 0; y < h; y++) {
+        bool opaque = (*rng)() % 2;
+        for (int x = 0; x < w;) {
+            const int n = 1 + int((*rng)() % 80);
+            for (int i = x; i < x + n && i < w; i++)
+                if (!opaque) p.pixels[size_t(y) * w + i] = key;
+            x += n;
+            opaque = !opaque;
+        }
+    }
+    uint16_t* mem = Pixels(p.slot, w, h);
+    std::memcpy(mem, p.pixels.data(), p.pixels.size() * 2);
+    UnlockSurface(p.slot);
+    return p;
+}
+
+// Sprites are copied from the same rectangles of a sheet frame after frame: the copies stay
+// exact when they are made again and again, after the sheet was drawn on, and when more
+// rectangles come than are kept.
+TEST_F(DisplayTest, KeyedCopiesOfTheSameRectanglesAgainAndAgainMatchAPixelLoop) {
+    OpenDisplay();
+    std::mt19937 rng(17);
+    const uint16_t key = 0xF81F;
+    Pic sheet = MakeSheet(400, 60, &rng, key);
+    Pic dst = MakePic(640, 480, &rng, 0, key);
+    SetSurfaceColorKey(sheet.slot, key);
+    struct Rect {
+        int sx, sy, w, h;
+    };
+    std::vector<Rect> shapes = {{0, 0, 400, 60}, {0, 0, 1, 1},     {399, 59, 1, 1},
+                                {0, 10, 400, 1}, {5, 0, 1, 60},    {0, 0, 48, 48},
+                                {48, 0, 48, 48}, {352, 12, 48, 48}};
+    for (int i = 0; i < 12; i++) {
+        const int w = 1 + int(rng() % 120), h = 1 + int(rng() % 60);
+        shapes.push_back({int(rng() % (400 - w + 1)), int(rng() % (60 - h + 1)), w, h});
+    }
+    auto copyAll = [&](const std::vector<Rect>& rects, const char* what) {
+        for (const Rect& r : rects) {
+            const int x = int(rng() % (640 - r.w + 1)), y = int(rng() % (480 - r.h + 1));
+            ASSERT_EQ(BltSurfaceKeyed(dst.slot, x, y, sheet.slot, r.sx, r.sy, r.w, r.h), 1);
+            ReferenceCopy(&dst, x, y, sheet, r.sx, r.sy, r.w, r.h, true, key);
+        }
+        // Only the destination is read back: a lock of the sheet would count as drawing on it.
+        ASSERT_EQ(Read(dst), dst.pixels) << what;
+    };
+    for (int round = 0; round < 4; round++)
+        copyAll(shapes, "the same rectangles again");
+
+    // Drawn on by a copy onto it: the next copies show the new pixels.
+    Pic patch = MakeSheet(90, 30, &rng, key);
+    ASSERT_EQ(BltSurface(sheet.slot, 20, 5, patch.slot, 0, 0, 90, 30), 1);
+    ReferenceCopy(&sheet, 20, 5, patch, 0, 0, 90, 30, false, key);
+    for (int round = 0; round < 3; round++)
+        copyAll(shapes, "after the sheet was drawn on");
+
+    // More rectangles than are kept, each copied twice, then the first ones again.
+    std::vector<Rect> many;
+    for (int i = 0; i < 1200; i++)
+        many.push_back({i % 380, (i / 380) * 7, 1 + i % 20, 1 + i % 13});
+    for (int round = 0; round < 2; round++)
+        copyAll(many, "many rectangles");
+    for (int round = 0; round < 2; round++)
+        copyAll(shapes, "the first rectangles after many others");
+}
+
 TEST_F(DisplayTest, CopiesRefusedOutsideEitherSurfaceTouchNothing) {
     OpenDisplay();
     std::mt19937 rng(5);
