@@ -3,12 +3,11 @@
 //
 // A backend owns main() and the frame loop. It calls AppStartup once; then, each pass, it feeds
 // key and button events (InputKeyEvent, ReleaseAllKeys) and the activation (AppActivate), asks
-// AppFrameWait how long until the next frame is due and runs AppFrame when it is; it ends when AppQuitPosted says so (or
-// calls AppWindowDestroyed when the window went away) and calls ShutdownServices on the way
-// out. VisiblePage gives the page on view to captures. The key codes are in app/input.h.
-// The definitions stay with their modules: app/app.cpp, core/report.cpp, app/input.cpp and
-// app/display.cpp.
-// Depends on: nothing.
+// AppFrameWait how long until the next frame is due and runs AppFrame when it is; it ends when
+// AppQuitPosted says so (or calls AppWindowDestroyed when the window went away) and calls
+// ShutdownServices on the way out. VisiblePage gives the page on view to captures. The key codes
+// are in app/input.h. The definitions stay with their modules: app/app.cpp, core/report.cpp,
+// app/input.cpp and app/display.cpp. Depends on: nothing.
 #pragma once
 
 #include <cstdint>
