@@ -283,44 +283,6 @@ void CopyKeyedPixels(Surface* d, int x, int y, const Surface* s, int sx, int sy,
     }
 }
 
-// Copies n pixels between places that do not overlap. Sprite runs are mostly short, where a
-// call into the C library's memcpy costs more than the copy: up to 64 bytes are moved as
-// overlapping fixed-size pieces, which the compiler turns into plain loads and stores.
-inline void CopyShortRun(uint16_t* d, const uint16_t* s, int n) {
-    const size_t bytes = size_t(n) * 2;
-    char* dc = reinterpret_cast<char*>(d);
-    const char* sc = reinterpret_cast<const char*>(s);
-    if (bytes > 32 && bytes <= 64) {
-        uint64_t a[4], b[4];
-        std::memcpy(a, sc, 32);
-        std::memcpy(b, sc + bytes - 32, 32);
-        std::memcpy(dc, a, 32);
-        std::memcpy(dc + bytes - 32, b, 32);
-    } else if (bytes >= 16 && bytes <= 32) {
-        uint64_t a[2], b[2];
-        std::memcpy(a, sc, 16);
-        std::memcpy(b, sc + bytes - 16, 16);
-        std::memcpy(dc, a, 16);
-        std::memcpy(dc + bytes - 16, b, 16);
-    } else if (bytes >= 8 && bytes < 16) {
-        uint64_t a, b;
-        std::memcpy(&a, sc, 8);
-        std::memcpy(&b, sc + bytes - 8, 8);
-        std::memcpy(dc, &a, 8);
-        std::memcpy(dc + bytes - 8, &b, 8);
-    } else if (bytes >= 4 && bytes < 8) {
-        uint32_t a, b;
-        std::memcpy(&a, sc, 4);
-        std::memcpy(&b, sc + bytes - 4, 4);
-        std::memcpy(dc, &a, 4);
-        std::memcpy(dc + bytes - 4, &b, 4);
-    } else if (bytes == 2) {
-        *d = *s;
-    } else {
-        std::memcpy(dc, sc, bytes);
-    }
-}
-
 // Copies the opaque runs of one source row that fall inside [sx, sx + width). Within one
 // surface (overlap possible) runs are moved, right to left when the copy goes to the right.
 void CopyRowRuns(uint16_t* dp, const uint16_t* srcRow, const Run* first, const Run* last, int sx,
@@ -335,7 +297,7 @@ void CopyRowRuns(uint16_t* dp, const uint16_t* srcRow, const Run* first, const R
         for (; r != last && r->start < end; ++r) {
             const int a = std::max(r->start, sx);
             const int b = std::min(r->start + r->length, end);
-            CopyShortRun(dp + (a - sx), srcRow + a, b - a);
+            CopyPixelRun(dp + (a - sx), srcRow + a, b - a);
         }
         return;
     }

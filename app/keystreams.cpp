@@ -79,55 +79,6 @@ void WriteStream(uint16_t* out, const uint16_t* pixels, int stride, uint16_t key
     }
 }
 
-// Moves N bytes (16 or 32) through one vector register: the vector type keeps the compiler
-// from staging the bytes on the stack, and where the processor has 32-byte registers the
-// copy below is compiled for them too.
-template <int N> inline void MovePiece(char* d, const char* s) {
-    typedef char Piece __attribute__((vector_size(N)));
-    Piece v;
-    std::memcpy(&v, s, N);
-    std::memcpy(d, &v, N);
-}
-
-// Copies one run of a stream: up to 128 bytes as two or four 32-byte pieces from both ends
-// (overlapping in the middle), below 32 bytes as two overlapping smaller pieces, without a
-// loop or a call; longer runs through memcpy.
-inline void CopyStreamRun(uint16_t* d, const uint16_t* s, int n) {
-    const size_t bytes = size_t(n) * 2;
-    char* dc = reinterpret_cast<char*>(d);
-    const char* sc = reinterpret_cast<const char*>(s);
-    if (bytes >= 32) {
-        if (bytes > 128) {
-            std::memcpy(dc, sc, bytes);
-            return;
-        }
-        if (bytes > 64) {
-            MovePiece<64>(dc, sc);
-            MovePiece<64>(dc + bytes - 64, sc + bytes - 64);
-        } else {
-            MovePiece<32>(dc, sc);
-            MovePiece<32>(dc + bytes - 32, sc + bytes - 32);
-        }
-    } else if (bytes >= 16) {
-        MovePiece<16>(dc, sc);
-        MovePiece<16>(dc + bytes - 16, sc + bytes - 16);
-    } else if (bytes >= 8) {
-        uint64_t a, b;
-        std::memcpy(&a, sc, 8);
-        std::memcpy(&b, sc + bytes - 8, 8);
-        std::memcpy(dc, &a, 8);
-        std::memcpy(dc + bytes - 8, &b, 8);
-    } else if (bytes >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, sc, 4);
-        std::memcpy(&b, sc + bytes - 4, 4);
-        std::memcpy(dc, &a, 4);
-        std::memcpy(dc + bytes - 4, &b, 4);
-    } else if (bytes == 2) {
-        *d = *s;
-    }
-}
-
 // The copy for processors with 64-byte registers and byte-masked moves: each run moves as
 // masked 32-pixel pieces, so that every length takes the same path without a branch on it.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) &&                             \
@@ -166,7 +117,7 @@ void CopyKeyStreamPieces(uint16_t* dest, size_t destStride, const uint16_t* stre
         while (runs-- > 0) {
             d += stream[0];
             const int length = stream[1];
-            CopyStreamRun(d, stream + 2, length);
+            CopyPixelRun(d, stream + 2, length);
             d += length;
             stream += 2 + length;
         }

@@ -13,12 +13,14 @@
 // capacities: KEY_STREAM_SLOTS streams, KEY_STREAM_SEEN rectangles remembered as copied once,
 // and streams only for rectangles of up to KEY_STREAM_MAX_PIXELS pixels (larger copies gain
 // little); when the buffer at its limit or the table is full, every stream is dropped and made
-// again as its rectangle comes back.
+// again as its rectangle comes back. CopyPixelRun, the run copy of the streams, serves the
+// display's keyed copy from a sheet as well.
 // Depends on nothing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr int KEY_STREAM_SLOTS = 512; // a power of two
 constexpr int KEY_STREAM_SEEN = 256;  // a power of two
@@ -51,3 +53,53 @@ const uint16_t* FindKeyStream(KeyStreams* streams, const uint16_t* pixels, int s
 // is, per row: the number of runs, then per run the transparent pixels before it (counted from
 // the end of the run before), its length and its pixels.
 void CopyKeyStream(uint16_t* dest, size_t destStride, const uint16_t* stream, int height);
+
+// Moves N bytes (16, 32 or 64) through one vector register: the vector type keeps the compiler
+// from staging the bytes on the stack, and the stream copy of keystreams.cpp, compiled for
+// each register width, gets the widest moves the processor has.
+template <int N> inline void MovePiece(char* d, const char* s) {
+    typedef char Piece __attribute__((vector_size(N)));
+    Piece v;
+    std::memcpy(&v, s, N);
+    std::memcpy(d, &v, N);
+}
+
+// Copies n pixels between places that do not overlap (a run of a stream, or of a keyed copy
+// from a sheet): up to 128 bytes as two or four 32-byte pieces from both ends
+// (overlapping in the middle), below 32 bytes as two overlapping smaller pieces, without a
+// loop or a call; longer runs through memcpy.
+inline void CopyPixelRun(uint16_t* d, const uint16_t* s, int n) {
+    const size_t bytes = size_t(n) * 2;
+    char* dc = reinterpret_cast<char*>(d);
+    const char* sc = reinterpret_cast<const char*>(s);
+    if (bytes >= 32) {
+        if (bytes > 128) {
+            std::memcpy(dc, sc, bytes);
+            return;
+        }
+        if (bytes > 64) {
+            MovePiece<64>(dc, sc);
+            MovePiece<64>(dc + bytes - 64, sc + bytes - 64);
+        } else {
+            MovePiece<32>(dc, sc);
+            MovePiece<32>(dc + bytes - 32, sc + bytes - 32);
+        }
+    } else if (bytes >= 16) {
+        MovePiece<16>(dc, sc);
+        MovePiece<16>(dc + bytes - 16, sc + bytes - 16);
+    } else if (bytes >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, sc, 8);
+        std::memcpy(&b, sc + bytes - 8, 8);
+        std::memcpy(dc, &a, 8);
+        std::memcpy(dc + bytes - 8, &b, 8);
+    } else if (bytes >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, sc, 4);
+        std::memcpy(&b, sc + bytes - 4, 4);
+        std::memcpy(dc, &a, 4);
+        std::memcpy(dc + bytes - 4, &b, 4);
+    } else if (bytes == 2) {
+        *d = *s;
+    }
+}
