@@ -99,7 +99,7 @@ uint32_t ReadPixel(const uint8_t* p, int bytes) {
 
 void WritePixel(uint8_t* p, int bytes, uint32_t v) {
     for (int i = 0; i < bytes; i++)
-        p[i] = i < 4 ? uint8_t(v >> (8 * i)) : 0;
+        p[i] = i < 4 ? uint8_t(v >> (8 * i)) : uint8_t{0};
 }
 
 // The pixel loop of both copies: locks both screens, copies row by row (skipping the source's
