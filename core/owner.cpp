@@ -6,7 +6,11 @@
 
 Env* currentOwner = nullptr;
 
-static OwnerRestoreFunc ownerRestore = nullptr;
+namespace {
+
+OwnerRestoreFunc ownerRestore = nullptr;
+
+} // namespace
 
 void SetCurrentOwner(Env* owner, OwnerRestoreFunc restore) {
     currentOwner = owner;

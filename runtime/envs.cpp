@@ -31,13 +31,13 @@ namespace {
 
 Env envs[ENV_SLOTS];
 
-} // namespace
-
 // The env becomes current, and the owner of what the layers below make from now on.
-static void MakeCurrent(Env* env) {
+void MakeCurrent(Env* env) {
     currentEnv = env;
     SetCurrentOwner(env, RequestEnvRestore);
 }
+
+} // namespace
 
 // Takes the first free slot, starts the env (which runs its first frame) and makes it current.
 Env* OpenEnv(const char* name, EnvFunc func) {
