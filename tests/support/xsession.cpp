@@ -126,9 +126,11 @@ XServer::XServer(int width, int height, const std::string& dir) : dir_(dir) {
     if (xvfb.empty()) return;
     int fds[2];
     if (pipe(fds) != 0) return;
+    // -noreset: by default the server resets when its last client leaves, and a program
+    // started in that moment finds no display (one test starts the game twice in a row).
     pid_ = SpawnKeeping({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
                          std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten",
-                         "tcp"},
+                         "tcp", "-noreset"},
                         "", {}, "", dir + "/xvfb.log", fds[1]);
     close(fds[1]);
     std::string number;
