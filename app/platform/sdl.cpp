@@ -434,8 +434,10 @@ bool PlatOpenAudio(int* rate, int* channels, PlatAudioFn fn) {
         SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (!audioDevice) {
+        // The audio subsystem stays up until SDL_Quit: shutting it down here would join
+        // SDL's device-watching thread, which sleeps in 100 ms steps and so would hold up
+        // the first picture by as much on a machine without a sound card.
         audioFn = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     audioChannels = have.channels > 0 ? have.channels : 1;
