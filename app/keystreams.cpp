@@ -1,8 +1,8 @@
 // keystreams.cpp - the streams of opaque pixels of sprite rectangles (see keystreams.h).
 //
 // Per surface, one allocation holds the rectangle table (open addressing, linear probing, keys
-// packed from the rectangle) and the seen-once table (one entry per place, overwritten), and one
-// the stream words. Nothing here allocates but OpenKeyStreams and the first stream made after
+// packed from the rectangle) and the seen-once table (sets of a few entries, newest first), and
+// one the stream words. Nothing here allocates but OpenKeyStreams and the first stream made after
 // it asked for more room than the buffer has.
 // Depends on nothing.
 #include "app/keystreams.h"
@@ -29,6 +29,19 @@ uint64_t RectKey(int sx, int sy, int width, int height) {
 
 uint64_t Hash(uint64_t key) {
     return key * 0x9E3779B97F4A7C15ull;
+}
+
+// Whether the rectangle was copied before; if not, it is remembered as the newest of its set
+// (the oldest one there is forgotten).
+bool SeenBefore(KeyStreams* s, uint64_t hash, uint64_t rect) {
+    constexpr size_t SETS = KEY_STREAM_SEEN / KEY_STREAM_SEEN_WAYS;
+    uint64_t* set =
+        s->keys + KEY_STREAM_SLOTS + (size_t(hash >> 40) & (SETS - 1)) * KEY_STREAM_SEEN_WAYS;
+    for (int i = 0; i < KEY_STREAM_SEEN_WAYS; i++)
+        if (set[i] == rect) return true;
+    std::memmove(set + 1, set, sizeof(uint64_t) * (KEY_STREAM_SEEN_WAYS - 1));
+    set[0] = rect;
+    return false;
 }
 
 void DropAll(KeyStreams* s) {
@@ -177,11 +190,7 @@ const uint16_t* FindKeyStream(KeyStreams* s, const uint16_t* pixels, int stride,
     }
     // Not made yet: only a rectangle copied before gets a stream.
     if (int64_t(width) * height > KEY_STREAM_MAX_PIXELS) return nullptr;
-    uint64_t& seen = s->keys[KEY_STREAM_SLOTS + (size_t(hash >> 40) & (KEY_STREAM_SEEN - 1))];
-    if (seen != rect) {
-        seen = rect;
-        return nullptr;
-    }
+    if (!SeenBefore(s, hash, rect)) return nullptr;
     const size_t words = StreamWords(pixels, stride, key, sx, sy, width, height);
     if (words > s->wanted) return nullptr;
     if (s->used + words > s->capacity) {

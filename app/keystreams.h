@@ -13,8 +13,11 @@
 // capacities: KEY_STREAM_SLOTS streams, KEY_STREAM_SEEN rectangles remembered as copied once,
 // and streams only for rectangles of up to KEY_STREAM_MAX_PIXELS pixels (larger copies gain
 // little); when the buffer at its limit or the table is full, every stream is dropped and made
-// again as its rectangle comes back. CopyPixelRun, the run copy of the streams, serves the
-// display's keyed copy from a sheet as well.
+// again as its rectangle comes back. The rectangles copied once are remembered in sets of
+// KEY_STREAM_SEEN_WAYS, newest first, so that rectangles copied in turn (the frames of a sprite,
+// the glyphs of a text) that meet in one place do not push each other out before their second
+// copy: only more than that many in one set can. CopyPixelRun, the run copy of the streams,
+// serves the display's keyed copy from a sheet as well.
 // Depends on nothing.
 #pragma once
 
@@ -22,8 +25,9 @@
 #include <cstdint>
 #include <cstring>
 
-constexpr int KEY_STREAM_SLOTS = 512; // a power of two
-constexpr int KEY_STREAM_SEEN = 256;  // a power of two
+constexpr int KEY_STREAM_SLOTS = 512;   // a power of two
+constexpr int KEY_STREAM_SEEN = 1024;   // a power of two
+constexpr int KEY_STREAM_SEEN_WAYS = 4; // rectangles a set remembers
 constexpr int KEY_STREAM_MAX_PIXELS = 128 * 128;
 constexpr size_t KEY_STREAM_FIRST_WORDS = 16384; // the first buffer of a surface, at most
 
