@@ -5,9 +5,11 @@
 // of the game's own sprites (ship, chips, glyphs) against SDL's RLE colour-key blit of the same
 // pixels; the scaler's bilinear and nearest filters at common screen sizes. Whole frames (the
 // engine on the headless platform, in this process): the per-frame cost of each game mode
-// against a naive full redraw (a whole-page copy), and the load frame of each mode. Run from
-// the build folder (it reads data/). Options after Google Benchmark's own: --frames-only skips
-// the primitives.
+// against a naive full redraw (a whole-page copy), and the load frame of each mode. The whole
+// frames come first, with the process as the game's own start leaves it (the primitives'
+// buffers would leave the heap otherwise); the snack game is loaded again for the primitives.
+// Run from the build folder (it reads data/). Options after Google Benchmark's own:
+// --frames-only skips the primitives.
 // Depends on: the engine, the headless backend, the scaler, SDL2 (for its blits only), Google
 // Benchmark.
 #include <benchmark/benchmark.h>
@@ -346,6 +348,8 @@ void FrameFiguresReport() {
                     loads[k] <= 6400 ? "met" : "NOT met");
         k++;
     }
+    // Back in the snack game, whose sheets the sprite primitives copy from.
+    LoadFrame(SnackGameMode);
 }
 
 // Shows the runs as the console does and keeps each one's CPU time per iteration by name: with
@@ -430,12 +434,13 @@ int main(int argc, char** argv) {
     }
     argc = kept;
     benchmark::Initialize(&argc, argv);
+    FrameFiguresReport();
     if (!framesOnly) {
+        std::printf("\n");
         KeepingReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         PrintRatios(reporter);
     }
-    FrameFiguresReport();
     if (engineUp) ShutdownServices();
     benchmark::Shutdown();
     return 0;
