@@ -17,8 +17,8 @@ TEST(KeyStreamsTest, EveryRectangleCopiedInTurnGetsItsStreamAtTheSecondRound) {
         sheet[i] = uint16_t(i);
     KeyStreams streams{};
     ASSERT_TRUE(OpenKeyStreams(&streams, sheet.size() / 3, sheet.size() / 3, W, H));
-    // 200 glyph-sized rectangles: with one remembered rectangle per place, a few pairs of them
-    // met in one place and pushed each other out at every round, never getting a stream.
+    // 200 glyph-sized rectangles, copied in turn: several pairs of them meet in one place of the
+    // table of rectangles copied once, and neither may push the other out before its second copy.
     struct Rect {
         int x, y;
     };
