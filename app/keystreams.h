@@ -58,9 +58,9 @@ const uint16_t* FindKeyStream(KeyStreams* streams, const uint16_t* pixels, int s
 // the end of the run before), its length and its pixels.
 void CopyKeyStream(uint16_t* dest, size_t destStride, const uint16_t* stream, int height);
 
-// Moves N bytes (16, 32 or 64) through one vector register: the vector type keeps the compiler
-// from staging the bytes on the stack, and the stream copy of keystreams.cpp, compiled for
-// each register width, gets the widest moves the processor has.
+// Moves N bytes (a power of two from 4 to 64) through one vector register: the vector type
+// keeps the compiler from staging the bytes on the stack, and the stream copy of
+// keystreams.cpp, compiled for each register width, gets the widest moves the processor has.
 template <int N> inline void MovePiece(char* d, const char* s) {
     typedef char Piece __attribute__((vector_size(N)));
     Piece v;
@@ -68,42 +68,32 @@ template <int N> inline void MovePiece(char* d, const char* s) {
     std::memcpy(d, &v, N);
 }
 
+// Moves the first and the last N of `bytes` bytes (N <= bytes <= 2N), overlapping in the middle.
+template <int N> inline void MoveEnds(char* d, const char* s, size_t bytes) {
+    MovePiece<N>(d, s);
+    MovePiece<N>(d + bytes - N, s + bytes - N);
+}
+
 // Copies n pixels between places that do not overlap (a run of a stream, or of a keyed copy
-// from a sheet): up to 128 bytes as two or four 32-byte pieces from both ends
-// (overlapping in the middle), below 32 bytes as two overlapping smaller pieces, without a
-// loop or a call; longer runs through memcpy.
+// from a sheet): up to 128 bytes as two pieces from both ends, each the largest power of two
+// from 4 to 64 bytes that fits, without a loop or a call (a 64-byte piece is two 32-byte moves
+// where registers are narrower); longer runs through memcpy.
 inline void CopyPixelRun(uint16_t* d, const uint16_t* s, int n) {
     const size_t bytes = size_t(n) * 2;
     char* dc = reinterpret_cast<char*>(d);
     const char* sc = reinterpret_cast<const char*>(s);
-    if (bytes >= 32) {
-        if (bytes > 128) {
-            std::memcpy(dc, sc, bytes);
-            return;
-        }
-        if (bytes > 64) {
-            MovePiece<64>(dc, sc);
-            MovePiece<64>(dc + bytes - 64, sc + bytes - 64);
-        } else {
-            MovePiece<32>(dc, sc);
-            MovePiece<32>(dc + bytes - 32, sc + bytes - 32);
-        }
-    } else if (bytes >= 16) {
-        MovePiece<16>(dc, sc);
-        MovePiece<16>(dc + bytes - 16, sc + bytes - 16);
-    } else if (bytes >= 8) {
-        uint64_t a, b;
-        std::memcpy(&a, sc, 8);
-        std::memcpy(&b, sc + bytes - 8, 8);
-        std::memcpy(dc, &a, 8);
-        std::memcpy(dc + bytes - 8, &b, 8);
-    } else if (bytes >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, sc, 4);
-        std::memcpy(&b, sc + bytes - 4, 4);
-        std::memcpy(dc, &a, 4);
-        std::memcpy(dc + bytes - 4, &b, 4);
-    } else if (bytes == 2) {
+    if (bytes > 128)
+        std::memcpy(dc, sc, bytes);
+    else if (bytes > 64)
+        MoveEnds<64>(dc, sc, bytes);
+    else if (bytes >= 32)
+        MoveEnds<32>(dc, sc, bytes);
+    else if (bytes >= 16)
+        MoveEnds<16>(dc, sc, bytes);
+    else if (bytes >= 8)
+        MoveEnds<8>(dc, sc, bytes);
+    else if (bytes >= 4)
+        MoveEnds<4>(dc, sc, bytes);
+    else if (bytes == 2)
         *d = *s;
-    }
 }
