@@ -78,6 +78,29 @@ void PointRender::Plot(double x, double y, double z, const double normal[3], Col
     PlotFlat(x, y, z, c);
 }
 
+namespace {
+
+// The maximum of each pixel's neighbours up to radius away along one axis (dx, dy: 1, 0 across,
+// 0, 1 down), over a w x h plane of 0/1 values.
+std::vector<uint8_t> RunningMax(const std::vector<uint8_t>& in, int w, int h, int radius, int dx,
+                                int dy) {
+    std::vector<uint8_t> out(in.size(), 0);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            uint8_t v = 0;
+            for (int d = -radius; d <= radius && !v; d++) {
+                const int xx = x + d * dx, yy = y + d * dy;
+                if (xx >= 0 && xx < w && yy >= 0 && yy < h)
+                    v = in[static_cast<size_t>(yy) * static_cast<size_t>(w) +
+                           static_cast<size_t>(xx)];
+            }
+            out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = v;
+        }
+    return out;
+}
+
+} // namespace
+
 cairo_surface_t* PointRender::Finish(Colour outline, double outlineWidth, double depthJump) {
     const size_t n = static_cast<size_t>(sw) * sh;
     std::vector<uint8_t> mask(n, 0), seed(n, 0);
@@ -104,26 +127,10 @@ cairo_surface_t* PointRender::Finish(Colour outline, double outlineWidth, double
         }
     // Widen the seeds into a band (square kernel, separable running maximum).
     int radius = std::max(0, static_cast<int>(std::lround(outlineWidth * ss)) - 1);
-    std::vector<uint8_t> tmp(n, 0);
-    for (int y = 0; y < sh; y++)
-        for (int x = 0; x < sw; x++) {
-            uint8_t v = 0;
-            for (int d = -radius; d <= radius && !v; d++) {
-                int xx = x + d;
-                if (xx >= 0 && xx < sw) v = seed[static_cast<size_t>(y) * sw + xx];
-            }
-            tmp[static_cast<size_t>(y) * sw + x] = v;
-        }
-    std::vector<uint8_t> band(n, 0);
-    for (int y = 0; y < sh; y++)
-        for (int x = 0; x < sw; x++) {
-            uint8_t v = 0;
-            for (int d = -radius; d <= radius && !v; d++) {
-                int yy = y + d;
-                if (yy >= 0 && yy < sh) v = tmp[static_cast<size_t>(yy) * sw + x];
-            }
-            band[static_cast<size_t>(y) * sw + x] = v && mask[static_cast<size_t>(y) * sw + x];
-        }
+    const std::vector<uint8_t> across = RunningMax(seed, sw, sh, radius, 1, 0);
+    std::vector<uint8_t> band = RunningMax(across, sw, sh, radius, 0, 1);
+    for (size_t i = 0; i < n; i++)
+        band[i] = band[i] && mask[i];
 
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_flush(s);
