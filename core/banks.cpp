@@ -10,7 +10,6 @@
 #include "core/banks.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "core/names.h"
 #include "core/owner.h"

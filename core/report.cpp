@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "app/platform/engine.h"
 #include "app/platform/platform.h"
@@ -95,12 +94,16 @@ void EscapeText(const char* text, size_t length, char* out, size_t outSize) {
     out[n] = '\0';
 }
 
+void ReportErrorV(const char* format, va_list args) {
+    FormatErrorV(format, args);
+    ReportError();
+}
+
 void ReportErrorf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    FormatErrorV(format, args);
+    ReportErrorV(format, args);
     va_end(args);
-    ReportError();
 }
 
 void FormatError(const char* format, ...) {

@@ -7,6 +7,7 @@
 // Depends on: the platform (PlatMessageBox, PlatTrace).
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 
 constexpr int ERROR_MESSAGE_SIZE = 256;
@@ -32,6 +33,8 @@ void ReportError();
 
 // Formats one message into errorMessage (cut to fit, never overrun) and calls ReportError.
 void ReportErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// ReportErrorf with the arguments as a va_list, for report helpers of their own.
+void ReportErrorV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // Copies length bytes of text into out (outSize bytes, always terminated) with every byte
 // outside printable ASCII written as \xNN, so that garbled file contents quoted in a message

@@ -103,12 +103,10 @@ bool FramesSane(const void* table, int count) {
 // Reports why the file is refused; false, for the step that refused it to return.
 bool Refuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool Refuse(const char* format, ...) {
-    char text[ERROR_MESSAGE_SIZE];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    ReportErrorV(format, args);
     va_end(args);
-    ReportErrorf("%s", text);
     return false;
 }
 
