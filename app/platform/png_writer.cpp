@@ -1,7 +1,8 @@
 // png_writer.cpp - a page of 16-bit pixels as an 8-bit RGB PNG file, through libpng.
 //
 // One row of RGB bytes at a time; libpng's errors come back through its jump buffer.
-// Depends on: libpng, the C library's streams.
+// Depends on: image/pixelwords.h (the engine's widening of a pixel word), libpng, the C library's
+// streams.
 #include "app/platform/png_writer.h"
 
 #include <csetjmp>
@@ -10,21 +11,7 @@
 
 #include <png.h>
 
-namespace {
-
-// Widens one pixel to 8-bit RGB at p[0..2].
-void WidenPixel(uint16_t v, int depth, uint8_t* p) {
-    if (depth == 15) {
-        p[0] = static_cast<uint8_t>((v >> 7) & 0xF8);
-        p[1] = static_cast<uint8_t>((v >> 2) & 0xF8);
-    } else {
-        p[0] = static_cast<uint8_t>((v >> 8) & 0xF8);
-        p[1] = static_cast<uint8_t>((v >> 3) & 0xFC);
-    }
-    p[2] = static_cast<uint8_t>((v & 0x1F) << 3);
-}
-
-} // namespace
+#include "image/pixelwords.h"
 
 bool WritePagePng(const char* path, const uint16_t* pixels, int width, int height, int depth) {
     FILE* f = std::fopen(path, "wb");
@@ -45,8 +32,13 @@ bool WritePagePng(const char* path, const uint16_t* pixels, int width, int heigh
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         const uint16_t* src = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = 0; x < width; ++x)
-            WidenPixel(src[x], depth, &row[static_cast<size_t>(x) * 3]);
+        for (int x = 0; x < width; ++x) {
+            const PixelRgb c = depth == 15 ? Word15ToRgb(src[x]) : Word16ToRgb(src[x]);
+            uint8_t* p = &row[static_cast<size_t>(x) * 3];
+            p[0] = static_cast<uint8_t>(c.r);
+            p[1] = static_cast<uint8_t>(c.g);
+            p[2] = static_cast<uint8_t>(c.b);
+        }
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
