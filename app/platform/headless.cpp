@@ -7,7 +7,7 @@
 // device mixed AUDIO_CHUNK sample frames at a time, whose samples go to a sink or nowhere.
 // The platform of the test programs, and of vorn-headless (headless_tool.cpp), which adds the
 // command line, the input script, the page captures and the WAV file.
-// Depends on: the engine (app/platform/engine.h, core/report.h, app/input.h, app/display.h).
+// Depends on: the engine (app/platform/engine.h, core/report.h).
 #include "app/platform/headless.h"
 
 #include <algorithm>
@@ -16,8 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/display.h"
-#include "app/input.h"
 #include "app/platform/engine.h"
 #include "app/platform/platform.h"
 #include "core/lines.h"
@@ -245,8 +243,6 @@ void HeadlessApplyActions(int frame) {
             cursorX = a.x;
             cursorY = a.y;
             cursorReadable = true;
-            break;
-        case ScriptActionKind::Clock: // the tool's frame loop takes these
             break;
         }
     }

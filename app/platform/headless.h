@@ -52,18 +52,17 @@ int HeadlessMixAudio(uint32_t ms);
 const uint16_t* HeadlessPresentedPicture(long* calls, long* pixels, long* bad);
 
 // What one line of an input script does.
-enum class ScriptActionKind { Down, Up, Tap, Move, Clock };
+enum class ScriptActionKind { Down, Up, Tap, Move };
 
 // One line of an input script, for tick `frame`.
 struct ScriptAction {
     int frame;
     ScriptActionKind kind;
-    int key;     // virtual-key code (Down, Up, Tap)
-    int x, y;    // display pixels (Move)
-    uint32_t ms; // virtual time (Clock: the tool's frame loop takes those, never the backend)
+    int key;  // virtual-key code (Down, Up, Tap)
+    int x, y; // display pixels (Move)
 };
 
-// Replaces the scripted actions (sorted by frame, no Clock ones). Each is applied when the
+// Replaces the scripted actions (sorted by frame). Each is applied when the
 // mouse is sampled before its tick, after the previous tick's key queries.
 void HeadlessSetActions(std::vector<ScriptAction> actions);
 // Applies every scripted action meant for the ticks up to `frame` that is not applied yet.

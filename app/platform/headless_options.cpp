@@ -81,9 +81,10 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-// Parses one script line (its comment already cut off) into a; an empty line gives false with
-// no error. On a bad line, *why tells what is wrong.
-bool ParseScriptLine(const std::string& line, ScriptAction* a, const char** why) {
+// Parses one script line (its comment already cut off) and adds it to the script's actions or
+// clock settings; an empty line gives false with no error. On a bad line, *why tells what is
+// wrong.
+bool ParseScriptLine(const std::string& line, InputScript* script, const char** why) {
     *why = nullptr;
     std::vector<std::string> w = Words(line);
     if (w.empty()) return false;
@@ -92,12 +93,14 @@ bool ParseScriptLine(const std::string& line, ScriptAction* a, const char** why)
     if (line.find('\0') != std::string::npos) return false;
     long frame;
     if (!ParseNumber(w[0].c_str(), 0, HEADLESS_FRAME_LIMIT, &frame)) return false;
-    a->frame = static_cast<int>(frame);
+    ScriptAction a{};
+    a.frame = static_cast<int>(frame);
     if (w.size() == 3 && (w[1] == "down" || w[1] == "up" || w[1] == "tap")) {
-        if (!ParseKey(w[2], &a->key)) return false;
-        a->kind = w[1] == "down" ? ScriptActionKind::Down
-                  : w[1] == "up" ? ScriptActionKind::Up
-                                 : ScriptActionKind::Tap;
+        if (!ParseKey(w[2], &a.key)) return false;
+        a.kind = w[1] == "down" ? ScriptActionKind::Down
+                 : w[1] == "up" ? ScriptActionKind::Up
+                                : ScriptActionKind::Tap;
+        script->actions.push_back(a);
         return true;
     }
     if (w.size() == 4 && w[1] == "move") {
@@ -115,15 +118,15 @@ bool ParseScriptLine(const std::string& line, ScriptAction* a, const char** why)
                 return false;
             }
         }
-        a->kind = ScriptActionKind::Move;
-        a->x = static_cast<int>(xy[0]);
-        a->y = static_cast<int>(xy[1]);
+        a.kind = ScriptActionKind::Move;
+        a.x = static_cast<int>(xy[0]);
+        a.y = static_cast<int>(xy[1]);
+        script->actions.push_back(a);
         return true;
     }
     long ms;
     if (w.size() == 3 && w[1] == "clock" && ParseNumber(w[2].c_str(), 0, CLOCK_LIMIT, &ms)) {
-        a->kind = ScriptActionKind::Clock;
-        a->ms = static_cast<uint32_t>(ms);
+        script->clocks.push_back(ScriptClock{a.frame, static_cast<uint32_t>(ms)});
         return true;
     }
     return false;
@@ -182,14 +185,8 @@ bool ReadInputScript(FILE* f, const char* path, InputScript* script) {
         ++lineNumber;
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
-        ScriptAction a{};
         const char* why = nullptr;
-        if (ParseScriptLine(line, &a, &why)) {
-            if (a.kind == ScriptActionKind::Clock)
-                script->clocks.push_back(ScriptClock{a.frame, a.ms});
-            else
-                script->actions.push_back(a);
-        } else if (why) {
+        if (!ParseScriptLine(line, script, &why) && why) {
             while (!line.empty() && line.back() == '\r')
                 line.pop_back();
             char shown[SCRIPT_LINE_SHOWN];
