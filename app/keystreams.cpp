@@ -11,7 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__x86_64__)
+// Copies compiled for particular processors (GCC on x86-64), not in the sanitizer builds: their
+// run-time is not ready when the loader picks a copy.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) &&                             \
+    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define KEY_STREAM_PER_PROCESSOR 1
 #include <immintrin.h>
 #endif
 
@@ -94,9 +98,7 @@ void WriteStream(uint16_t* out, const uint16_t* pixels, int stride, uint16_t key
 
 // The copy for processors with 64-byte registers and byte-masked moves: each run moves as
 // masked 32-pixel pieces, so that every length takes the same path without a branch on it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) &&                             \
-    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define KEY_STREAM_MASKED 1
+#ifdef KEY_STREAM_PER_PROCESSOR
 __attribute__((target("avx512f,avx512bw"))) void
 CopyKeyStreamMasked(uint16_t* dest, size_t destStride, const uint16_t* stream, int height) {
     for (int row = 0; row < height; row++, dest += destStride) {
@@ -117,11 +119,10 @@ CopyKeyStreamMasked(uint16_t* dest, size_t destStride, const uint16_t* stream, i
 }
 #endif
 
-// Compiled three times, for 64-byte, 32-byte and 16-byte registers; the loader picks the one the
-// processor has. Not in the sanitizer builds: their run-time is not ready when the loader asks.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) &&                             \
-    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
+// Compiled twice, for 32-byte and 16-byte registers; the loader picks the one the processor has
+// (processors with byte-masked 64-byte moves take the masked copy above).
+#ifdef KEY_STREAM_PER_PROCESSOR
+__attribute__((target_clones("avx2", "default")))
 #endif
 void CopyKeyStreamPieces(uint16_t* dest, size_t destStride, const uint16_t* stream, int height) {
     for (int row = 0; row < height; row++, dest += destStride) {
@@ -140,7 +141,7 @@ void CopyKeyStreamPieces(uint16_t* dest, size_t destStride, const uint16_t* stre
 } // namespace
 
 void CopyKeyStream(uint16_t* dest, size_t destStride, const uint16_t* stream, int height) {
-#ifdef KEY_STREAM_MASKED
+#ifdef KEY_STREAM_PER_PROCESSOR
     static const bool masked = __builtin_cpu_supports("avx512bw");
     if (masked) {
         CopyKeyStreamMasked(dest, destStride, stream, height);
