@@ -60,11 +60,11 @@ bool AppFrameDue(float previous, uint32_t now) {
     return elapsed >= 0.8;
 }
 
-uint32_t AppFrameWait(float previous, uint32_t now) {
+uint32_t AppFrameWait(float previous, uint32_t now, uint32_t limit) {
     // Tried millisecond by millisecond: the rounding of large tick counts to floats makes the
     // answer uneven, and it is this rule, exactly, that decides when a frame runs.
     uint32_t wait = 0;
-    while (!AppFrameDue(previous, now + wait) && wait < FRAME_WAIT_LIMIT_MS)
+    while (!AppFrameDue(previous, now + wait) && wait < limit)
         ++wait;
     return wait;
 }

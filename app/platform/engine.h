@@ -30,8 +30,8 @@ constexpr uint32_t FRAME_WAIT_LIMIT_MS = 60000;
 
 // Whole milliseconds from tick count `now` until the first tick at which AppFrameDue(previous,
 // tick) holds: 0 when the frame is due now, 13 just after a frame at ordinary tick counts,
-// longer where floats round the ticks; FRAME_WAIT_LIMIT_MS when none within that is due.
-uint32_t AppFrameWait(float previous, uint32_t now);
+// longer where floats round the ticks; `limit` when none within that is due.
+uint32_t AppFrameWait(float previous, uint32_t now, uint32_t limit = FRAME_WAIT_LIMIT_MS);
 
 // One pass of the frame loop once the frame is due: previous frame time := now, SystemTick,
 // UpdateVoices, PollInput, FlipDisplay. Does nothing once the program is ending.

@@ -237,9 +237,8 @@ int64_t MonotonicNs() {
 // first whole millisecond it lets the next frame run (13 ms, longer at very large ticks), at
 // most FRAME_PERIOD_LIMIT_MS (where the millisecond clock wraps).
 int64_t FramePeriodNs(uint32_t start) {
-    uint32_t wait = AppFrameWait(static_cast<float>(start), start);
-    if (wait > FRAME_PERIOD_LIMIT_MS) wait = FRAME_PERIOD_LIMIT_MS;
-    return int64_t(wait) * 1'000'000;
+    return int64_t(AppFrameWait(static_cast<float>(start), start, FRAME_PERIOD_LIMIT_MS)) *
+           1'000'000;
 }
 
 // The frame schedule: when the next frame is due, on the monotonic clock. 0: at once.
