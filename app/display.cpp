@@ -241,6 +241,7 @@ bool EncodeRuns(Surface* s) {
         s->runCapacity = int(capacity);
     }
     int n = 0;
+    size_t opaque = 0;
     for (int y = 0; y < s->height; y++) {
         s->rowFirst[y] = n;
         const uint16_t* row = s->pixels + size_t(y) * size_t(s->width);
@@ -253,6 +254,7 @@ bool EncodeRuns(Surface* s) {
             while (x < s->width && row[x] != key)
                 x++;
             s->runs[n++] = Run{start, x - start};
+            opaque += size_t(x - start);
         }
         int* blockFirst = s->blockFirst + size_t(y) * size_t(blocks);
         int r = s->rowFirst[y];
@@ -265,9 +267,6 @@ bool EncodeRuns(Surface* s) {
     s->rowFirst[s->height] = n;
     s->dirty = false;
     // Streams are a speed-up only: without memory for them the runs serve every copy.
-    size_t opaque = 0;
-    for (int i = 0; i < n; i++)
-        opaque += size_t(s->runs[i].length);
     OpenKeyStreams(&s->streams, opaque, size_t(n), s->width, s->height);
     return true;
 }

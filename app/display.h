@@ -37,7 +37,9 @@ void InitSurfaceTable();
 // A new off-screen surface in slot 2..127, or NO_SURFACE (table full: no report).
 int CreateUserSurface(int width, int height);
 // The same over width x height pixels the caller owns (rows width * 2 bytes apart), which
-// must outlive the surface: its pixels are drawn and read in place, never copied or freed.
+// must outlive the surface: its pixels are drawn and read in place and never freed, but keyed
+// copies keep its transparent runs and copies of its sprites' pixels, so the caller writes
+// them only through LockSurface or a copy onto the surface.
 int CreateUserSurfaceOn(int width, int height, uint16_t* pixels);
 void FreeUserSurface(int slot);
 void FreeUserSurfaces();

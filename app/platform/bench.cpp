@@ -348,8 +348,6 @@ void FrameFiguresReport() {
                     loads[k] <= 6400 ? "met" : "NOT met");
         k++;
     }
-    // Back in the snack game, whose sheets the sprite primitives copy from.
-    LoadFrame(SnackGameMode);
 }
 
 // Shows the runs as the console does and keeps each one's CPU time per iteration by name: with
@@ -436,6 +434,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     FrameFiguresReport();
     if (!framesOnly) {
+        // Back in the snack game, whose sheets the sprite primitives copy from.
+        if (engineUp) LoadFrame(SnackGameMode);
         std::printf("\n");
         KeepingReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
