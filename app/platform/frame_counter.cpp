@@ -23,12 +23,15 @@ double Now() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The rate needs two counted presents; the first present is reported whenever there was one
+// (a start ended before the settling time still gives it).
 __attribute__((destructor)) void Report() {
-    if (counted > 1)
-        std::fprintf(stderr,
-                     "frame counter: %ld presents in %.3f s = %.3f per second; "
-                     "first present at %lld ns since the epoch\n",
-                     counted, last - first, double(counted - 1) / (last - first), firstWallNs);
+    if (presents == 0) return;
+    const double seconds = counted > 1 ? last - first : 0.0;
+    std::fprintf(stderr,
+                 "frame counter: %ld presents in %.3f s = %.3f per second; "
+                 "first present at %lld ns since the epoch\n",
+                 counted, seconds, counted > 1 ? double(counted - 1) / seconds : 0.0, firstWallNs);
 }
 
 } // namespace
