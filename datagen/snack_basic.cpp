@@ -44,12 +44,8 @@ void Flash(cairo_t* cr, int k) {
         cairo_set_line_width(cr, 1.6 * (1.2 - t));
         cairo_stroke(cr);
     }
-    const int rays = 8;
     cairo_new_path(cr);
-    RadialPath(cr, c, c, 2 * rays, [&](int i, double& a, double& r) {
-        a = i * PI / rays + t * 0.6;
-        r = ((i % 2) ? 2.5 + 2 * grow : 4 + 6.5 * grow) * shrink;
-    });
+    StarPath(cr, c, c, (4 + 6.5 * grow) * shrink, (2.5 + 2 * grow) * shrink, 8, t * 0.6 + PI / 2);
     SetColour(cr, Mix(Colour(0xFFFDE0), Colour(0xFFB43C), t), std::min(1.0, fade * 1.2));
     cairo_fill(cr);
     cairo_arc(cr, c, c, std::max(0.6, 3.2 * (1 - t)), 0, 2 * PI);
@@ -317,12 +313,8 @@ void Emblem(cairo_t* cr, int k) {
     cairo_set_line_width(cr, 0.9);
     cairo_stroke(cr);
     // A golden star that turns one fifth of a turn over the eight frames.
-    double turn = k * (2 * PI / 5) / 8 - PI / 2;
     cairo_new_path(cr);
-    RadialPath(cr, c, c, 10, [&](int i, double& a, double& r) {
-        a = turn + i * PI / 5;
-        r = (i % 2) ? 3.0 : 7.2;
-    });
+    StarPath(cr, c, c, 7.2, 3.0, 5, k * (2 * PI / 5) / 8);
     cairo_pattern_t* s = cairo_pattern_create_linear(0, c - 7, 0, c + 7);
     Stop(s, 0, Colour(0xFFF6A0));
     Stop(s, 1, Colour(0xFFA21E));
