@@ -30,6 +30,9 @@ struct Picture {
 // The one pi of every picture and sound.
 constexpr double PI = 3.14159265358979323846;
 
+// The transparent colour of every sprite sheet and font.
+constexpr uint32_t SHEET_KEY = 0xFF00FF;
+
 typedef std::function<void(cairo_t*)> DrawFn;
 
 // An opaque picture of the given size painted by draw (the surface starts black).

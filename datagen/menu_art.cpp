@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr uint32_t KEY = 0xFF00FF;
-
 // Layout of the title page.
 const int TITLE_X = 0, TITLE_Y = 13, TITLE_W = 464, TITLE_H = 58;
 const int SUN_X = 470, SUN_W = 170, SUN_H = 150;
@@ -535,7 +533,7 @@ void MakeMenuArt(const std::string& modeDir) {
         DrawTitle(cr, 1.0, 11);
     });
 
-    SheetBuilder shapes(KEY, 0x6BC64A);
+    SheetBuilder shapes(SHEET_KEY, 0x6BC64A);
     shapes.AddOpaque(withCorners, 0, 480 - PICNIC_H, PICNIC_W, PICNIC_H);
     shapes.AddOpaque(withCorners, SUN_X, 0, SUN_W, SUN_H);
     // Frames 2..9: the sign opens from its centre, then the letters arrive; each frame holds
@@ -548,7 +546,7 @@ void MakeMenuArt(const std::string& modeDir) {
     shapes.AddOpaque(withCorners, TITLE_X, TITLE_Y, TITLE_W, TITLE_H);
     SaveScreen(modeDir, "bdshapes", shapes.Finish());
 
-    SheetBuilder buttons(KEY, 0x8CD3F7);
+    SheetBuilder buttons(SHEET_KEY, 0x8CD3F7);
     for (int lit = 0; lit < 2; lit++)
         for (int kind = 0; kind < MENU_BUTTONS; kind++) {
             const MenuPoint at = MENU_BUTTON_REST[kind];

@@ -22,11 +22,6 @@ Mat3 RotY(double a) {
     return {{{c, 0, s}, {0, 1, 0}, {-s, 0, c}}};
 }
 
-Mat3 RotZ(double a) {
-    double c = std::cos(a), s = std::sin(a);
-    return {{{c, -s, 0}, {s, c, 0}, {0, 0, 1}}};
-}
-
 Mat3 Mul(const Mat3& a, const Mat3& b) {
     Mat3 r{};
     for (int i = 0; i < 3; i++)

@@ -20,7 +20,6 @@ struct Mat3 {
 };
 Mat3 RotX(double a);
 Mat3 RotY(double a);
-Mat3 RotZ(double a);
 Mat3 Mul(const Mat3& a, const Mat3& b);
 
 // The supersampled point renderer. Coordinates of Plot are output pixels (x right, y down) and

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t KEY = 0xFF00FF;
 constexpr uint32_t PANEL = 0xFFF8DC;
 const int LAST_GLYPH = 0x99;
 // The tab of the panel that holds the row of right-answer marks at the left edge.
@@ -479,7 +478,7 @@ void FitFont(cairo_t* cr, const FontStyle& style, double* size, double* baseline
 
 Picture MakeFont(const FontStyle& style, bool pointer) {
     // Ink that overhangs a glyph's advance lies on the neighbour's ground: the band, or the panel.
-    SheetBuilder sheet(KEY, style.band ? style.band : PANEL);
+    SheetBuilder sheet(SHEET_KEY, style.band ? style.band : PANEL);
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
     cairo_t* measure = cairo_create(scratch);
     double size, baseline;
@@ -562,7 +561,7 @@ void MakeQuizArt(const std::string& modeDir) {
                                     {"sad", 36, SadPose}};
     Picture talk;
     for (const Animation& a : animations) {
-        SheetBuilder sheet(KEY, PANEL);
+        SheetBuilder sheet(SHEET_KEY, PANEL);
         sheet.SetBlendPicture(backdrop, FACE_X, FACE_Y);
         AddAnimation(sheet, a.frames, a.pose);
         Picture picture = sheet.Finish();
@@ -570,7 +569,7 @@ void MakeQuizArt(const std::string& modeDir) {
         if (std::string(a.name) == "talk") talk = picture;
     }
 
-    SheetBuilder marks(KEY, PANEL);
+    SheetBuilder marks(SHEET_KEY, PANEL);
     marks.SetBlendPicture(backdrop, 0, MARKS_Y);
     for (int f = 0; f < 50; f++)
         marks.Add(MARK_SIZE, MARK_SIZE, [f](cairo_t* cr) { DrawMark(cr, f); });
@@ -602,7 +601,7 @@ void MakeQuizArt(const std::string& modeDir) {
     items.push_back({&font22a, 31, 300, 230});
     SavePreview("banana-sample", backdrop, items);
 
-    SheetBuilder water(KEY, PANEL);
+    SheetBuilder water(SHEET_KEY, PANEL);
     water.Add(24, 32, [](cairo_t* cr) {
         cairo_new_path(cr);
         cairo_move_to(cr, 12, 2);

@@ -11,8 +11,7 @@
 
 #include <cstdint>
 
-// The sheets' transparent colour and the dark space colour their edges are blended over.
-constexpr uint32_t SNACK_KEY = 0xFF00FF;
+// The dark space colour the sheets' edges are blended over.
 constexpr uint32_t SPACE_COLOUR = 0x0B0C26;
 
 // The dark outline colour of the snack game's drawn objects.

@@ -325,7 +325,7 @@ void Emblem(cairo_t* cr, int k) {
 } // namespace
 
 Picture MakeSnackBasic() {
-    SheetBuilder sheet(SNACK_KEY, SPACE_COLOUR);
+    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
     auto add = [&](int w, int h, const DrawFn& draw) { sheet.Add(w, h, draw); };
     // Each run must begin at the number the game draws it by; blanks fill the gaps.
     auto runAt = [&](BasicShape first) {

@@ -188,7 +188,7 @@ Picture MakeChipSheet(int size) {
     const uint32_t seed = 300 + size;
     // About two samples per subpixel along each axis: no gaps even where the surface is steep.
     const std::vector<Sample> model = ChipModel(radius, seed, 0.45 / 3);
-    SheetBuilder sheet(SNACK_KEY, SPACE_COLOUR);
+    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
     for (int f = 0; f < CHIP_FRAMES; f++)
         sheet.Add(CHIP_FRAME, CHIP_FRAME, [&](cairo_t* cr) { DrawChip(cr, model, radius, f); });
     return sheet.Finish();
@@ -196,7 +196,7 @@ Picture MakeChipSheet(int size) {
 
 Picture MakeCheeseSheet() {
     const std::vector<Ball> balls = CheeseModel();
-    SheetBuilder sheet(SNACK_KEY, SPACE_COLOUR);
+    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
     for (int f = 0; f < 48; f++)
         sheet.Add(CHEESE_FRAME, CHEESE_FRAME, [&](cairo_t* cr) { DrawCheese(cr, balls, f); });
     return sheet.Finish();

@@ -196,7 +196,7 @@ double ShipAngle(int d) {
 } // namespace
 
 Picture MakeShipSheet() {
-    SheetBuilder sheet(SNACK_KEY, SPACE_COLOUR);
+    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
     for (int flash = 0; flash < 2; flash++)
         for (int d = 0; d < 32; d++)
             sheet.Add(SHIP_W, SHIP_H, [&](cairo_t* cr) {

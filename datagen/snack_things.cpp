@@ -398,7 +398,7 @@ void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
 } // namespace
 
 Picture MakeUfoSheet() {
-    SheetBuilder sheet(SNACK_KEY, SPACE_COLOUR);
+    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
     for (int f = 0; f < FRAMES; f++)
         sheet.Add(UFO_W, UFO_H, [&](cairo_t* cr) { DrawUfo(cr, f); });
     return sheet.Finish();
@@ -406,7 +406,7 @@ Picture MakeUfoSheet() {
 
 // kind: 1 coin, 2 heart, 3 fire weapon, 4 plasma weapon.
 Picture MakePickupSheet(int kind) {
-    SheetBuilder sheet(SNACK_KEY, SPACE_COLOUR);
+    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
     HeartField hf;
     if (kind == 2) hf = MakeHeartField();
     std::vector<Sample> coin;

@@ -5,7 +5,8 @@
 // Looping sounds ("beat", "thrust", "backloop") are rendered into a ring: whatever rings on past
 // the loop's end is added at its start, so the loop has no seam. Noise comes from a fixed-seed
 // generator, so the output is the same on every run.
-// Depends on: wave.h (WriteWave, Speak), random.h (noise), speech_texts.h (what is said, and how).
+// Depends on: art.h (PI, MakeSounds), wave.h (WriteWave, Speak), random.h (noise), speech_texts.h
+// (what is said, and how).
 #include "datagen/art.h"
 #include "datagen/random.h"
 #include "datagen/speech_texts.h"
