@@ -121,7 +121,7 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& workdir,
     return code;
 }
 
-XServer::XServer(int width, int height, const std::string& dir) : dir_(dir) {
+XServer::XServer(int width, int height, const std::string& dir) {
     std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty()) return;
     int fds[2];

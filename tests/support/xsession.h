@@ -58,5 +58,4 @@ class XServer {
   private:
     pid_t pid_ = -1;
     std::string display_;
-    std::string dir_;
 };
