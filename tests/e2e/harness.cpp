@@ -1,21 +1,16 @@
 // harness.cpp - runs vorn-headless for end-to-end tests and reads what it leaves.
 //
-// Depends on: POSIX (fork, exec, waitpid, mkstemp), libpng.
+// Depends on: support/xsession.h (RunProgram), libpng.
 #include "e2e/harness.h"
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
 #include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "support/xsession.h"
 
 std::string BuildDir() {
     return VORN_BUILD_DIR;
@@ -37,61 +32,9 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 
 int RunHeadless(const std::vector<std::string>& args, const std::string& workdir,
                 std::string* errors, int timeoutSeconds) {
-    std::string program = BuildDir() + "/vorn-headless";
-    // Standard error goes to a file of this run's own: runs from one start directory may
-    // overlap when the test programs run in parallel.
-    char errorFile[] = "/tmp/vorn-headless-errors-XXXXXX";
-    int errorFd = errors ? mkstemp(errorFile) : -1;
-    pid_t pid = fork();
-    if (pid < 0) {
-        if (errorFd >= 0) {
-            close(errorFd);
-            unlink(errorFile);
-        }
-        return -1;
-    }
-    if (pid == 0) {
-        if (chdir(workdir.c_str()) != 0) _exit(127);
-        if (errorFd >= 0) {
-            dup2(errorFd, 2);
-            close(errorFd);
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    bool finished = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    for (;;) {
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            finished = true;
-            break;
-        }
-        if (r < 0 && errno != EINTR) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (errorFd >= 0) {
-        close(errorFd);
-        std::ifstream in(errorFile, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        *errors = ss.str();
-        unlink(errorFile);
-    }
-    if (!finished) return -1;
-    if (!WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    std::vector<std::string> argv = {BuildDir() + "/vorn-headless"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, workdir, {}, nullptr, errors, timeoutSeconds);
 }
 
 std::vector<std::string> ReadTrace(const std::string& path) {

@@ -109,7 +109,7 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& workdir,
                const std::vector<std::string>& env, std::string* out, std::string* err,
                double seconds) {
     std::string base =
-        "/tmp/vorn-desktop-test-" + std::to_string(getpid()) + "-" + std::to_string(tempCounter++);
+        "/tmp/vorn-test-run-" + std::to_string(getpid()) + "-" + std::to_string(tempCounter++);
     std::string outFile = base + ".out", errFile = base + ".err";
     pid_t pid = Spawn(argv, workdir, env, outFile, errFile);
     int code = WaitFor(pid, seconds);
