@@ -2,10 +2,10 @@
 // text and bank made while they are current.
 //
 // Owns one fixed table of ENV_SLOTS records (a slot is free when its name starts with NUL)
-// and the globals currentEnv and systemEnv; the env made current is also the owner token
-// (core/owner) that banks, texts and screens read. A frame function learns its load call from init
-// (first call) and its set-up call from setup (first two calls); returning ENVSTATUS_RESTART
-// frees everything the env owns and starts it again from the load call.
+// and the global systemEnv; the env made current is the owner token (core/owner), which banks,
+// texts and screens read and envs.h names currentEnv. A frame function learns its load call
+// from init (first call) and its set-up call from setup (first two calls); returning
+// ENVSTATUS_RESTART frees everything the env owns and starts it again from the load call.
 // Depends on: the report (error report, halted state), screens (system screen, CloseEnvScreens,
 // PrepareScreen, SetBufferMode), restore (Restore), sound (FreeEnvSamples), texts, banks,
 // names (CopyName), tables (FirstFree), the owner token (set whenever an env becomes
@@ -24,7 +24,6 @@
 #include "gfx/screens.h"
 #include "image/texts.h"
 
-Env* currentEnv = nullptr;
 Env* systemEnv = nullptr;
 
 namespace {
@@ -33,7 +32,6 @@ Env envs[ENV_SLOTS];
 
 // The env becomes current, and the owner of what the layers below make from now on.
 void MakeCurrent(Env* env) {
-    currentEnv = env;
     SetCurrentOwner(env, RequestEnvRestore);
 }
 

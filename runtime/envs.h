@@ -8,6 +8,8 @@
 // banks.
 #pragma once
 
+#include "core/owner.h"
+
 struct Screen;
 struct Env;
 
@@ -29,7 +31,9 @@ struct Env {
     Screen* screen;
 };
 
-extern Env* currentEnv;
+// The env current now: the owner token (core/owner.h) under the env table's name, read-only here;
+// the env table sets it whenever an env becomes current.
+inline Env* const& currentEnv = currentOwner;
 extern Env* systemEnv;
 
 // Opens an env and runs its first frame; the env becomes current. Null after a report.
