@@ -12,8 +12,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/platform/engine.h"
-#include "app/platform/platform.h"
+#include "platform/engine.h"
+#include "platform/platform.h"
 #include "core/lines.h"
 
 char errorMessage[ERROR_MESSAGE_SIZE];

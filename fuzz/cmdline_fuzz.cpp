@@ -3,12 +3,12 @@
 // The tool's own command line reader is built into this target. The input is split at NUL
 // bytes into at most CMDLINE_FUZZ_ARGS arguments after the program name and handed to the
 // option parser; what it accepts is then checked against the tool's documented ranges.
-// Depends on: app/platform/headless_options.h.
+// Depends on: tools/headless/headless_options.h.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "app/platform/headless_options.h"
+#include "tools/headless/headless_options.h"
 
 constexpr int CMDLINE_FUZZ_ARGS = 64;
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app.h"
-#include "app/display.h"
-#include "app/platform/headless.h"
+#include "app/program/app.h"
+#include "app/services/display.h"
+#include "backends/headless/headless.h"
 #include "core/files.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"

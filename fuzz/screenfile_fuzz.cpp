@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "app/display.h"
+#include "app/services/display.h"
 #include "core/banks.h"
 #include "core/report.h"
 #include "fuzz/fuzz_support.h"

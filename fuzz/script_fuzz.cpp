@@ -3,15 +3,15 @@
 // The tool's own script reader is built into this target, so the reader under test is the one
 // the tool runs. The input is a script file; the actions it gives are then applied to the
 // input service by the headless backend, as a run would apply them.
-// Depends on: app/platform/headless_options.h, app/platform/headless.h, the engine (input).
+// Depends on: tools/headless/headless_options.h, backends/headless/headless.h, the engine (input).
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
 
-#include "app/input.h"
-#include "app/platform/headless.h"
-#include "app/platform/headless_options.h"
+#include "app/services/input.h"
+#include "backends/headless/headless.h"
+#include "tools/headless/headless_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0; // fmemopen wants at least one byte

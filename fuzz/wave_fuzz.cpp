@@ -6,7 +6,7 @@
 // Depends on: the engine (sound service, headless audio device), fuzz_support.
 #include <cstdint>
 
-#include "app/sound.h"
+#include "app/services/sound.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

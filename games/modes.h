@@ -1,7 +1,7 @@
 // modes.h - the ids of the game modes, by which one game asks the shell for another.
 //
-// The program fills the shell's mode table at start-up in this order (app/modes.cpp), so an id
-// is an index into it; entry MODE_MENU is the mode the program starts in. The games name each
+// The program fills the shell's mode table at start-up in this order (app/program/modes.cpp), so an
+// id is an index into it; entry MODE_MENU is the mode the program starts in. The games name each
 // other only by these ids, never by function.
 // Depends on: nothing.
 #pragma once

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/display.h"
+#include "app/services/display.h"
 #include "core/report.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"

@@ -9,7 +9,7 @@
 // Depends on: the report (error report, halted state), display (BltSurface), banks, screens.
 #include "gfx/restore.h"
 
-#include "app/display.h"
+#include "app/services/display.h"
 #include "core/banks.h"
 #include "core/report.h"
 #include "gfx/screens.h"

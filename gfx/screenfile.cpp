@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/display.h"
+#include "app/services/display.h"
 #include "core/banks.h"
 #include "core/files.h"
 #include "core/names.h"

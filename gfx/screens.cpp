@@ -14,7 +14,7 @@
 #include <climits>
 #include <cstring>
 
-#include "app/display.h"
+#include "app/services/display.h"
 #include "core/banks.h"
 #include "core/names.h"
 #include "core/owner.h"

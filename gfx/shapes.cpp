@@ -7,7 +7,7 @@
 // Depends on: the report (FormatError), the display size, screens, blitters.
 #include "gfx/shapes.h"
 
-#include "app/display.h"
+#include "app/services/display.h"
 #include "core/report.h"
 #include "gfx/blitters.h"
 #include "gfx/screens.h"

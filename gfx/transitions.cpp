@@ -8,7 +8,7 @@
 // screen), blitters (CopyRect, FillRect).
 #include "gfx/transitions.h"
 
-#include "app/display.h"
+#include "app/services/display.h"
 #include "core/report.h"
 #include "gfx/blitters.h"
 #include "gfx/screens.h"

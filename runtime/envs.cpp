@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-#include "app/sound.h"
+#include "app/services/sound.h"
 #include "core/banks.h"
 #include "core/names.h"
 #include "core/owner.h"

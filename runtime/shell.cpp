@@ -9,8 +9,8 @@
 // shapes, transitions, envs, tasks, boxes.
 #include "runtime/shell.h"
 
-#include "app/display.h"
-#include "app/input.h"
+#include "app/services/display.h"
+#include "app/services/input.h"
 #include "core/report.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"

@@ -13,8 +13,8 @@
 
 #include "games/menu/menu_assets.h"
 
-#include "app/input.h"
-#include "app/sound.h"
+#include "app/services/input.h"
+#include "app/services/sound.h"
 #include "core/files.h"
 #include "core/report.h"
 #include "games/modes.h"

@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/input.h"
-#include "app/sound.h"
+#include "app/services/input.h"
+#include "app/services/sound.h"
 #include "core/names.h"
 #include "core/report.h"
 #include "games/quiz/quiz.h"

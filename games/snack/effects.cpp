@@ -9,8 +9,8 @@
 
 #include "games/snack/snack_assets.h"
 
-#include "app/input.h"
-#include "app/sound.h"
+#include "app/services/input.h"
+#include "app/services/sound.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
 #include "runtime/shared.h"

@@ -8,9 +8,9 @@
 // shared variables, the rest of the snack game (pickups, particles, fades).
 #include "games/snack/snack.h"
 
-#include "app/display.h"
-#include "app/input.h"
-#include "app/sound.h"
+#include "app/services/display.h"
+#include "app/services/input.h"
+#include "app/services/sound.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
 #include "runtime/boxes.h"

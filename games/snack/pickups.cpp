@@ -7,7 +7,7 @@
 // Depends on: sound, screens, shapes, tasks, shared variables, the ring (effects.cpp).
 #include "games/snack/snack.h"
 
-#include "app/sound.h"
+#include "app/services/sound.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
 #include "runtime/shared.h"

@@ -16,9 +16,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/display.h"
-#include "app/input.h"
-#include "app/sound.h"
+#include "app/services/display.h"
+#include "app/services/input.h"
+#include "app/services/sound.h"
 #include "gfx/screens.h"
 #include "gfx/shapes.h"
 #include "runtime/boxes.h"

@@ -12,9 +12,9 @@
 
 #include "games/snack/snack_assets.h"
 
-#include "app/display.h"
-#include "app/input.h"
-#include "app/sound.h"
+#include "app/services/display.h"
+#include "app/services/input.h"
+#include "app/services/sound.h"
 #include "core/files.h"
 #include "core/report.h"
 #include "games/modes.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/app.h"
-#include "app/input.h"
-#include "app/platform/headless.h"
+#include "app/program/app.h"
+#include "app/services/input.h"
+#include "backends/headless/headless.h"
 #include "core/banks.h"
 #include "core/report.h"
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "app/input.h"
-#include "app/platform/headless.h"
+#include "app/services/input.h"
+#include "backends/headless/headless.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/keystreams.h"
+#include "app/services/keystreams.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <random>
 
-#include "app/app.h"
-#include "app/display.h"
-#include "app/input.h"
-#include "app/platform/headless.h"
+#include "app/program/app.h"
+#include "app/services/display.h"
+#include "app/services/input.h"
+#include "backends/headless/headless.h"
 #include "core/report.h"
 #include "games/menu/menu.h"
 #include "games/quiz/quiz.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "app/platform/scaler.h"
+#include "backends/sdl/scaler.h"
 
 namespace {
 

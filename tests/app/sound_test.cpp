@@ -17,10 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app.h"
-#include "app/platform/headless.h"
-#include "app/platform/platform.h"
-#include "app/sound.h"
+#include "app/program/app.h"
+#include "backends/headless/headless.h"
+#include "platform/platform.h"
+#include "app/services/sound.h"
 #include "core/banks.h"
 #include "core/files.h"
 #include "core/report.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/app.h"
+#include "app/program/app.h"
 #include "core/banks.h"
 #include "core/files.h"
 #include "core/report.h"

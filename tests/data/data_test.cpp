@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
-#include "app/platform/headless.h"
-#include "app/sound.h"
+#include "app/services/display.h"
+#include "backends/headless/headless.h"
+#include "app/services/sound.h"
 #include "core/banks.h"
 #include "core/files.h"
 #include "core/report.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/input.h"
-#include "app/platform/gamepad.h"
-#include "app/platform/options.h"
+#include "app/services/input.h"
+#include "backends/sdl/gamepad.h"
+#include "backends/sdl/options.h"
 #include "e2e/harness.h"
 
 namespace {

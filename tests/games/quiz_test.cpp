@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
-#include "app/input.h"
-#include "app/platform/engine.h"
-#include "app/platform/headless.h"
-#include "app/platform/platform.h"
+#include "app/services/display.h"
+#include "app/services/input.h"
+#include "platform/engine.h"
+#include "backends/headless/headless.h"
+#include "platform/platform.h"
 #include "core/banks.h"
 #include "core/report.h"
 #include "games/menu/menu.h"

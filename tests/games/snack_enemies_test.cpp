@@ -4,7 +4,7 @@
 // waiting out their delay, a pickup's life ending in a ring.
 #include "games/snack_fixture.h"
 
-#include "app/sound.h"
+#include "app/services/sound.h"
 
 #include <algorithm>
 #include <vector>

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
-#include "app/display.h"
-#include "app/input.h"
-#include "app/platform/headless.h"
-#include "app/sound.h"
+#include "app/program/app.h"
+#include "app/services/display.h"
+#include "app/services/input.h"
+#include "backends/headless/headless.h"
+#include "app/services/sound.h"
 #include "core/banks.h"
 #include "core/report.h"
 #include "games/snack/snack.h"

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app.h"
-#include "app/display.h"
-#include "app/platform/headless.h"
+#include "app/program/app.h"
+#include "app/services/display.h"
+#include "backends/headless/headless.h"
 #include "core/banks.h"
 #include "core/files.h"
 #include "core/report.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
+#include "app/services/display.h"
 #include "core/banks.h"
 #include "core/report.h"
 #include "gfx/blitters.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/app.h"
+#include "app/program/app.h"
 #include "core/banks.h"
 #include "core/files.h"
 #include "core/report.h"

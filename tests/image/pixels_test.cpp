@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/app.h"
+#include "app/program/app.h"
 #include "core/report.h"
 #include "image/pixels.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/app.h"
+#include "app/program/app.h"
 #include "core/banks.h"
 #include "core/report.h"
 #include "image/texts.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/display.h"
+#include "app/program/app.h"
+#include "app/services/display.h"
 #include "core/banks.h"
 #include "core/report.h"
 #include "gfx/restore.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "app/app.h"
+#include "app/program/app.h"
 #include "core/banks.h"
 #include "core/report.h"
 #include "runtime/boxes.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
-#include "app/input.h"
-#include "app/platform/engine.h"
-#include "app/platform/headless.h"
+#include "app/services/display.h"
+#include "app/services/input.h"
+#include "platform/engine.h"
+#include "backends/headless/headless.h"
 #include "core/banks.h"
 #include "core/report.h"
 #include "gfx/screens.h"

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
-#include "app/platform/headless.h"
-#include "app/platform/platform.h"
-#include "app/sound.h"
+#include "app/services/input.h"
+#include "backends/headless/headless.h"
+#include "platform/platform.h"
+#include "app/services/sound.h"
 #include "core/banks.h"
 #include "core/report.h"
 #include "e2e/harness.h"

@@ -8,13 +8,13 @@
 
 #include <unistd.h>
 
-#include "app/app.h"
-#include "app/display.h"
-#include "app/input.h"
-#include "app/platform/engine.h"
-#include "app/platform/headless.h"
-#include "app/platform/platform.h"
-#include "app/sound.h"
+#include "app/program/app.h"
+#include "app/services/display.h"
+#include "app/services/input.h"
+#include "platform/engine.h"
+#include "backends/headless/headless.h"
+#include "platform/platform.h"
+#include "app/services/sound.h"
 #include "core/banks.h"
 #include "core/files.h"
 #include "core/report.h"

@@ -1,0 +1,53 @@
+// input.h - keyboard, mouse, the clock and the random sequence.
+//
+// Keeps, for each of the KEY_CODES virtual-key codes, whether the key is down now and whether
+// it was pressed since the previous query of that key; the platform feeds both from its key
+// and button events (InputKeyEvent, in platform/engine.h). The mouse is sampled once per frame
+// by PollInput. Game code reads the clock here (ClockTicks), never from the platform. Depends on:
+// the platform (PlatCursorPos, PlatTicks).
+#pragma once
+
+#include <cstdint>
+
+constexpr int KEY_CODES = 256;
+// FlushKeys queries the key codes below this one.
+constexpr int FLUSHED_KEY_CODES = 255;
+
+// The bits of a key's state as KeyDown gives them before widening: down now (bit 15), and
+// pressed since the previous query (bit 0).
+constexpr int KEYSTATE_DOWN = 0x8000;
+constexpr int KEYSTATE_PRESSED = 1;
+
+// What Random adds to the seed beside the tick count.
+constexpr uint32_t RANDOM_STEP = 0x4F74EC13u;
+
+// Virtual-key codes the games use.
+constexpr int VK_LBUTTON = 1;
+constexpr int VK_SHIFT = 16;
+constexpr int VK_ESCAPE = 27;
+constexpr int VK_SPACE = 32;
+constexpr int VK_LEFT = 37;
+constexpr int VK_UP = 38;
+constexpr int VK_RIGHT = 39;
+constexpr int VK_F1 = 112;
+constexpr int VK_F2 = 113;
+constexpr int VK_F12 = 123; // quits at once
+
+extern int mouseX;
+extern int mouseY;
+extern int mouseLeft;
+
+// Negative while the key is down; bit 0 set when it was pressed since the previous query of
+// that key (the query clears it); 0 when neither.
+int KeyDown(int key);
+// Queries every key code 0..FLUSHED_KEY_CODES - 1 once and discards the results.
+void FlushKeys();
+// Samples the mouse position and the left button.
+void PollInput();
+// Milliseconds since start-up: the platform's tick count (the headless backend's virtual clock).
+uint32_t ClockTicks();
+// seed := seed + tick count + RANDOM_STEP (unsigned, wrapping); returns the new seed.
+uint32_t Random();
+
+// Forgets every key state and sets the seed to 0 (tests).
+void ResetInput();

@@ -1,0 +1,59 @@
+// engine.h - what a platform backend may call in the engine: the other half of the contract
+// whose first half, what the engine asks of a backend, is platform.h.
+//
+// A backend owns main() and the frame loop. It calls AppStartup once; then, each pass, it feeds
+// key and button events (InputKeyEvent, ReleaseAllKeys) and the activation (AppActivate), asks
+// AppFrameWait how long until the next frame is due and runs AppFrame when it is; it ends when
+// AppQuitPosted says so (or calls AppWindowDestroyed when the window went away) and calls
+// ShutdownServices on the way out. VisiblePage gives the page on view to captures. The key codes
+// are in app/services/input.h. The definitions stay with their modules: app/program/app.cpp,
+// core/report.cpp, app/services/input.cpp and app/services/display.cpp. Depends on: nothing.
+#pragma once
+
+#include <cstdint>
+
+extern int activeFlag;          // frames run only while non-zero
+extern float previousFrameTime; // tick count at which the last frame started
+
+// Start-up in order: the game modes for the shell, window, display, display surfaces, sound,
+// surface table, one input poll, SystemSetup, previous frame time. 1 on success, 0 when a step
+// failed.
+int AppStartup();
+
+// True when a frame is due at tick count `now`: (now - previous) * 0.0625 >= 0.8 in single
+// precision, both times held as 32-bit floats.
+bool AppFrameDue(float previous, uint32_t now);
+
+// The longest wait AppFrameWait reports: a clock that has wrapped past the previous frame
+// never makes the next one due.
+constexpr uint32_t FRAME_WAIT_LIMIT_MS = 60000;
+
+// Whole milliseconds from tick count `now` until the first tick at which AppFrameDue(previous,
+// tick) holds: 0 when the frame is due now, 13 just after a frame at ordinary tick counts,
+// longer where floats round the ticks; `limit` when none within that is due.
+uint32_t AppFrameWait(float previous, uint32_t now, uint32_t limit = FRAME_WAIT_LIMIT_MS);
+
+// One pass of the frame loop once the frame is due: previous frame time := now, SystemTick,
+// UpdateVoices, PollInput, FlipDisplay. Does nothing once the program is ending.
+void AppFrame(uint32_t now);
+
+// Whether the quit message has been posted, and its code (EXIT_NORMAL or EXIT_FATAL).
+bool AppQuitPosted(int* code);
+
+// The application-activation message (non-zero: the program is the active application).
+void AppActivate(int active);
+
+// The window was destroyed from outside: shut down and post the quit message with code 0.
+void AppWindowDestroyed();
+
+// Frees every bank, sample and user surface, the sound device and the display; runs once.
+void ShutdownServices();
+
+// Called for every key or button change (key: a virtual-key code of app/services/input.h).
+void InputKeyEvent(int key, bool down);
+
+// Lets go of every held key (the window lost the keyboard); pressed-since flags stay.
+void ReleaseAllKeys();
+
+// The pixels of the page on view (slot 1), or null; for captures and tests.
+const uint16_t* VisiblePage();
