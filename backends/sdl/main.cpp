@@ -1,0 +1,168 @@
+// main.cpp - the game's program on the SDL backend: the command line, start-up and the frame
+// loop.
+//
+// Before start-up, main() reads the command line (options.h), refuses to run without a display
+// and makes the directory that holds the data tree the current one. The loop handles waiting
+// events first, runs a frame when one is due (pacing.cpp) and blocks on the event queue while
+// the program is not the active application. With --record the player's input goes to an
+// input script as well (record.h), and the clock the engine reads stands still during a frame.
+// Depends on: SDL2, the engine (platform/engine.h, core/report.h), options.h, record.h,
+// gamepad.h, memory.h and the backend's other files (sdl_local.h).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL.h>
+
+#include "backends/sdl/gamepad.h"
+#include "backends/sdl/memory.h"
+#include "backends/sdl/options.h"
+#include "backends/sdl/record.h"
+#include "backends/sdl/sdl_local.h"
+#include "core/report.h"
+#include "platform/engine.h"
+#include "platform/platform.h"
+
+uint32_t frameClock = 0;
+
+namespace {
+
+// Room for the command line's error message.
+constexpr int OPTION_ERROR_SIZE = 256;
+
+// Takes "--renderer gpu|software" out of the command line. false on a bad value.
+bool TakeRendererOption(int* argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--renderer") != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const char* value = i + 1 < *argc ? argv[++i] : "";
+        if (std::strcmp(value, "gpu") == 0) {
+            presentPath = PresentPath::Gpu;
+        } else if (std::strcmp(value, "software") == 0) {
+            presentPath = PresentPath::Software;
+        } else {
+            std::fprintf(stderr, "vorn: --renderer takes gpu or software, not '%s'\n", value);
+            return false;
+        }
+    }
+    *argc = kept;
+    argv[kept] = nullptr;
+    return true;
+}
+
+} // namespace
+
+uint32_t PlatTicks() {
+    return Recording() ? frameClock : SDL_GetTicks();
+}
+
+void PlatTrace(const char* line) {
+    TraceToFile(line);
+}
+
+namespace {
+
+// Reads the command line: EXIT_NORMAL to start the game, anything else to end at once with
+// that code (after --help, --version or a usage error).
+int ReadCommandLine(int argc, char** argv, GameOptions* options) {
+    if (!TakeRendererOption(&argc, argv)) return EXIT_USAGE;
+    char optionError[OPTION_ERROR_SIZE];
+    if (!ParseGameOptions(argc, argv, options, optionError, sizeof optionError)) {
+        std::fprintf(stderr, "vorn: %s\n", optionError);
+        PrintGameUsage(stderr);
+        return EXIT_USAGE;
+    }
+    if (options->help)
+        PrintGameUsage(stdout);
+    else if (options->version)
+        std::printf("vorn %s\n", GameVersion());
+    return EXIT_NORMAL;
+}
+
+// Starts SDL's video and events. false, with the error reported, when there is no display:
+// without one SDL falls back to a video driver that shows nothing, which is a start-up failure
+// unless the user asked for that driver by name.
+bool OpenSdl() {
+    SDL_SetHint(SDL_HINT_APP_NAME, "Spelkalaset");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Spelkalaset");
+    bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        if (!driverChosen) ReportErrorf("No display found (is DISPLAY or WAYLAND_DISPLAY set?)");
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverChosen && driver &&
+        (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+        SDL_Quit();
+        ReportErrorf("No display found (is DISPLAY or WAYLAND_DISPLAY set?)");
+        return false;
+    }
+    return true;
+}
+
+// The frame loop: waiting events first, then a frame when one is due; while the program is
+// not the active application it blocks on the event queue. Returns the quit code.
+int RunFrames() {
+    int code = EXIT_NORMAL;
+    while (!AppQuitPosted(&code)) {
+        SDL_Event e;
+        if (!activeFlag) {
+            if (SDL_WaitEvent(&e)) HandleEvent(e);
+            continue;
+        }
+        bool handled = false;
+        while (SDL_PollEvent(&e)) {
+            HandleEvent(e);
+            handled = true;
+        }
+        if (handled) continue;
+        uint32_t now = WaitForFrame();
+        RecordFrameClock(now);
+        frameClock = now;
+        AppFrame(now);
+    }
+    return code;
+}
+
+// Everything the backend opened, closed in turn after the engine's shut-down.
+int CloseGame(int code) {
+    if (std::getenv("VORN_STATS")) PrintStats();
+    ShutdownServices();
+    Trace("quit %d", code);
+    CloseTraceFile();
+    CloseRecording(windowClosed);
+    CloseGamepads();
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_Quit();
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    KeepFreedMemoryForReuse();
+    GameOptions options;
+    const int early = ReadCommandLine(argc, argv, &options);
+    if (early != EXIT_NORMAL || options.help || options.version) return early;
+    startWindowed = options.windowed;
+    // Opened before the data search may change the current directory.
+    if (options.trace && !OpenTraceFile(options.trace)) return EXIT_USAGE;
+    if (options.record && !OpenRecording(options.record)) return EXIT_USAGE;
+    if (!OpenSdl()) return EXIT_FATAL;
+    if (!EnterDataTree()) {
+        SDL_Quit();
+        return EXIT_FATAL;
+    }
+    // Without controller support the game runs with keyboard and mouse only.
+    OpenGamepads();
+    // The new window is shown with the keyboard focus.
+    AppActivate(1);
+    frameClock = SDL_GetTicks();
+    RecordStartClock(frameClock);
+    return CloseGame(AppStartup() ? RunFrames() : EXIT_FATAL);
+}
