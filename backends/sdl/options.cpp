@@ -87,7 +87,8 @@ void PrintGameUsage(FILE* out) {
                  "  --version       show the version and end\n"
                  "\n"
                  "The game reads its pictures and sounds from data/ in the start directory, or\n"
-                 "beside the program, or from the installed share/vorn/data/.\n");
+                 "beside the program, or from the installed %s/data/.\n",
+                 INSTALLED_DATA_DIR);
 }
 
 const char* GameVersion() {
@@ -102,21 +103,26 @@ void ChooseWindowSize(int usableWidth, int usableHeight, int* width, int* height
     }
 }
 
-void ListDataPlaces(const char* startDir, const char* exeDir, DataPlaces* places) {
+void ListDataPlaces(const char* startDir, const char* exeDir, const char* fromBin,
+                    DataPlaces* places) {
     CopyDir(places->dirs[0], startDir);
     CopyDir(places->dirs[1], exeDir);
     places->dirs[2][0] = 0;
-    if (exeDir && exeDir[0]) {
-        // The installed tree: PREFIX/bin/vorn reads PREFIX/share/vorn/data/.
-        char prefix[DATA_PATH_SIZE];
-        CopyDir(prefix, exeDir);
-        char* slash = std::strrchr(prefix, '/');
-        if (slash) {
-            *slash = 0;
-            int n = std::snprintf(places->dirs[2], DATA_PATH_SIZE, "%s/share/vorn", prefix);
-            if (n < 0 || n >= DATA_PATH_SIZE) places->dirs[2][0] = 0;
-        }
+    if (!places->dirs[1][0] || !fromBin) return;
+    // The installed tree: PREFIX/bin/vorn reads PREFIX/share/vorn/data/ (or, in the Debian
+    // layout, PREFIX/games/vorn reads PREFIX/share/games/vorn/data/).
+    char base[DATA_PATH_SIZE];
+    std::memcpy(base, places->dirs[1], sizeof base);
+    const char* rest = fromBin;
+    while (!std::strncmp(rest, "../", 3) || !std::strcmp(rest, "..")) {
+        char* slash = std::strrchr(base, '/');
+        if (!slash || slash == base) return; // above the root
+        *slash = 0;
+        rest += rest[2] ? 3 : 2;
     }
+    int n = rest[0] ? std::snprintf(places->dirs[2], DATA_PATH_SIZE, "%s/%s", base, rest)
+                    : std::snprintf(places->dirs[2], DATA_PATH_SIZE, "%s", base);
+    if (n < 0 || n >= DATA_PATH_SIZE) places->dirs[2][0] = 0;
 }
 
 int FindDataPlace(const DataPlaces& places) {
@@ -146,7 +152,7 @@ bool EnterDataTree() {
     if (!getcwd(start, sizeof start)) start[0] = 0;
     ExecutableDir(exe, sizeof exe);
     static DataPlaces places; // large; kept off the stack
-    ListDataPlaces(start, exe, &places);
+    ListDataPlaces(start, exe, INSTALLED_DATA_FROM_BIN, &places);
     int found = FindDataPlace(places);
     if (found < 0) {
         ReportErrorf("EnterDataTree() - No game data found: looked for data/meny/ in '%s', '%s' "

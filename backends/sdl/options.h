@@ -2,8 +2,9 @@
 //
 // Parses vorn's options (--help, --version, --window, --record FILE, --trace FILE), picks the
 // size of the game's window from the usable desktop (WINDOW_SIZES, largest first), and finds
-// the directory whose data/ tree the game reads: the start directory, else the executable's
-// directory, else the installed share/vorn/ below the executable's prefix (DATA_PLACES places).
+// the directory whose data/ tree the game and vorn-headless read: the start directory, else the
+// executable's directory, else the installed data folder, found from the executable's folder
+// by the install settings' relative path (INSTALLED_DATA_FROM_BIN; DATA_PLACES places).
 // No SDL here: the SDL backend feeds the desktop's size in.
 // Depends on: the C and C++ standard libraries, the file system.
 #pragma once
@@ -22,6 +23,19 @@ constexpr int DATA_PATH_SIZE = 4096;
 
 // Exit code of a bad command line.
 constexpr int EXIT_USAGE = 2;
+
+// The installed data folder (the one holding data/) relative to the installed program's
+// folder, from the build's install settings: "../share/vorn" for bin/ and share/vorn/,
+// "../share/games/vorn" for the Debian layout's games/ and share/games/vorn/.
+#ifndef VORN_DATA_FROM_BIN
+#define VORN_DATA_FROM_BIN "../share/vorn"
+#endif
+constexpr const char* INSTALLED_DATA_FROM_BIN = VORN_DATA_FROM_BIN;
+// The same folder below the install prefix, for messages ("share/vorn").
+#ifndef VORN_INSTALL_DATADIR
+#define VORN_INSTALL_DATADIR "share/vorn"
+#endif
+constexpr const char* INSTALLED_DATA_DIR = VORN_INSTALL_DATADIR;
 
 struct GameOptions {
     bool help = false;
@@ -45,12 +59,14 @@ const char* GameVersion();
 // WINDOW_SIZES that fits, else the smallest.
 void ChooseWindowSize(int usableWidth, int usableHeight, int* width, int* height);
 
-// The places that may hold the data tree, in search order: startDir, exeDir, and exeDir's
-// ../share/vorn. Each is a directory without a trailing '/'; empty inputs give empty places.
+// The places that may hold the data tree, in search order: startDir, exeDir, and exeDir joined
+// with fromBin (a relative path whose leading "../" steps each take one folder off exeDir).
+// Each is a directory without a trailing '/'; empty inputs give empty places.
 struct DataPlaces {
     char dirs[DATA_PLACES][DATA_PATH_SIZE];
 };
-void ListDataPlaces(const char* startDir, const char* exeDir, DataPlaces* places);
+void ListDataPlaces(const char* startDir, const char* exeDir, const char* fromBin,
+                    DataPlaces* places);
 
 // The index of the first place whose data/ tree holds the main menu (data/meny/), or -1.
 int FindDataPlace(const DataPlaces& places);
@@ -59,6 +75,7 @@ int FindDataPlace(const DataPlaces& places);
 // the end.
 void ExecutableDir(char* dest, size_t size);
 
-// Makes the first place that holds the data tree the current directory (the file service's
-// base). true when one was found; otherwise reports an error that lists the places looked in.
+// Makes the first place that holds the data tree (startDir, the program's folder, the installed
+// data folder) the current directory (the file service's base). true when one was found;
+// otherwise reports an error that lists the places looked in.
 bool EnterDataTree();

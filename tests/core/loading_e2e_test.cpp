@@ -1,6 +1,7 @@
-// Loading failures through vorn-headless: the start directory becomes the base of every data
-// path, and a missing or damaged data file ends the program with one report that names it; a
-// damaged sound file is skipped (or plays the part that is there) with one line on stderr.
+// Loading failures through vorn-headless: the start directory's data tree becomes the base of
+// every data path (a tree missing everywhere is reported with the places looked in), and a missing
+// or damaged data file ends the program with one report that names it; a damaged sound file is
+// skipped (or plays the part that is there) with one line on stderr.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,9 +51,11 @@ TEST(LoadingEndToEnd, FailuresAreReportedWithTheFullPath) {
         std::string error; // the one error line of the trace
     } cases[] = {
         {"no data tree", root + "/empty", 16, "",
-         "0 error OpenFile() - Couldn't open file '" + root + "/empty/data/meny/gfx16/backdrop'"},
-        // A backslash is part of a directory name on Linux; the path keeps it.
-        {"backslash in the start directory", root + "/a\\b", 16, "",
+         "0 error EnterDataTree() - No game data found: looked for data/meny/ in '" + root +
+             "/empty', '" + root + "/bin' and '" + root + "/share/vorn'"},
+        // An empty menu tree: the start directory is the base. A backslash is part of a
+        // directory name on Linux; the path keeps it.
+        {"backslash in the start directory", root + "/a\\b", 16, "data/meny/",
          "0 error OpenFile() - Couldn't open file '" + root + "/a\\b/data/meny/gfx16/backdrop'"},
         {"damaged backdrop", root + "/damaged", 15, "data/meny/gfx15/backdrop",
          "0 error ReadChunk() - Damaged chunk file '" + root +
@@ -63,16 +66,22 @@ TEST(LoadingEndToEnd, FailuresAreReportedWithTheFullPath) {
         {"start directory too long", deep, 16, "data/meny/gfx16/backdrop",
          "0 error OpenFile() - Couldn't open file '" + deep + "/data/meny/gfx16/backdrop'"},
     };
+    // A copy of the tool with no data tree beside it: only the start directory has one.
+    const std::string lone = LoneHeadless(root);
+    ASSERT_FALSE(lone.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::create_directories(c.dir);
-        if (!c.file.empty()) WriteFile(fs::path(c.dir) / c.file, damaged);
+        if (!c.file.empty() && c.file.back() == '/')
+            fs::create_directories(fs::path(c.dir) / c.file);
+        else if (!c.file.empty())
+            WriteFile(fs::path(c.dir) / c.file, damaged);
         std::string trace = root + "/trace.txt";
         fs::remove(trace);
         std::string output;
         EXPECT_EQ(
             RunHeadless({"--frames", "3", "--depth", std::to_string(c.depth), "--trace", trace},
-                        c.dir, &output),
+                        c.dir, &output, 240, lone),
             1)
             << output;
         std::vector<std::string> errors = ErrorLines(trace);

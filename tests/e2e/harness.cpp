@@ -31,10 +31,18 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 }
 
 int RunHeadless(const std::vector<std::string>& args, const std::string& workdir,
-                std::string* errors, int timeoutSeconds) {
-    std::vector<std::string> argv = {BuildDir() + "/vorn-headless"};
+                std::string* errors, int timeoutSeconds, const std::string& program) {
+    std::vector<std::string> argv = {program.empty() ? BuildDir() + "/vorn-headless" : program};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProgram(argv, workdir, {}, nullptr, errors, timeoutSeconds);
+}
+
+std::string LoneHeadless(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir + "/bin", error);
+    std::filesystem::copy_file(BuildDir() + "/vorn-headless", dir + "/bin/vorn-headless",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return error ? "" : dir + "/bin/vorn-headless";
 }
 
 std::vector<std::string> ReadTrace(const std::string& path) {

@@ -24,9 +24,16 @@ bool WriteTextFile(const std::string& path, const std::string& text);
 
 // Runs vorn-headless with args in workdir (the program's start directory) and waits for it.
 // Returns its exit code; -1 when it could not run, was killed or ran longer than timeoutSeconds.
-// With errors given, its standard error output is stored there.
+// With errors given, its standard error output is stored there. program names another copy of
+// the tool (LoneHeadless) instead of the build's.
 int RunHeadless(const std::vector<std::string>& args, const std::string& workdir,
-                std::string* errors = nullptr, int timeoutSeconds = 240);
+                std::string* errors = nullptr, int timeoutSeconds = 240,
+                const std::string& program = "");
+
+// A copy of the build's vorn-headless in dir/bin/, where no data tree lies beside it or in an
+// installed place: it finds data only in its start directory. Its path ("" when it cannot be
+// copied).
+std::string LoneHeadless(const std::string& dir);
 
 // The lines of a trace file, without line feeds; empty when it cannot be read.
 std::vector<std::string> ReadTrace(const std::string& path);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "support/xsession.h"
 
 namespace {
 
@@ -59,9 +60,14 @@ TEST(Headless, F12EndsTheRunAtTheTickThatSeesIt) {
 
 TEST(Headless, MissingDataIsAFatalErrorWithExitCode1) {
     std::string dir = MakeWorkDir("nodata"); // a start directory without data/
+    // A copy of the tool with no data beside it or installed: the error lists every place.
+    std::string lone = LoneHeadless(dir + "/lone");
+    ASSERT_FALSE(lone.empty());
     std::string errors;
-    int code = RunHeadless({"--frames", "20", "--trace", "t.txt"}, dir, &errors);
+    int code = RunHeadless({"--frames", "20", "--trace", "t.txt"}, dir, &errors, 240, lone);
     EXPECT_EQ(code, 1);
+    for (const std::string& place : {dir, dir + "/lone/bin", dir + "/lone/share/vorn"})
+        EXPECT_NE(errors.find("'" + place + "'"), std::string::npos) << place << ": " << errors;
     std::vector<std::string> lines = ReadTrace(dir + "/t.txt");
     bool sawError = false;
     for (const std::string& line : lines)
@@ -70,6 +76,51 @@ TEST(Headless, MissingDataIsAFatalErrorWithExitCode1) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(Last(lines).substr(Last(lines).find(' ')), " quit 1");
     EXPECT_NE(errors.find("Error: "), std::string::npos) << errors;
+}
+
+// The tool finds the data tree as the game does: started anywhere, it reads the tree beside
+// it, and the files named on the command line stay relative to the start directory.
+TEST(Headless, FindsItsDataFromAnyStartDirectory) {
+    std::string dir = MakeWorkDir("anywhere");
+    ASSERT_TRUE(WriteTextFile(dir + "/quit.txt", "5 tap f12\n"));
+    std::string errors;
+    ASSERT_EQ(RunHeadless({"--input", "quit.txt", "--trace", "trace.txt", "--capture", "3"}, dir,
+                          &errors),
+              0)
+        << errors;
+    std::vector<std::string> trace = ReadTrace(dir + "/trace.txt");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "0 mode MenuMode load");
+    EXPECT_EQ(Last(trace), "5 quit 0");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/frame-000003.png"));
+}
+
+// --help and --version as the game has them; a bad option gives a whole usage line on stderr.
+TEST(Headless, HelpVersionAndUsage) {
+    const struct {
+        const char* arg;
+        int code;
+        const char* out; // how standard output starts
+        const char* err; // how standard error starts
+    } cases[] = {
+        {"--help", 0, "usage: vorn-headless [--frames N]", ""},
+        {"-h", 0, "usage: vorn-headless [--frames N]", ""},
+        {"--version", 0, "vorn-headless " VORN_VERSION "\n", ""},
+        {"--bogus", 2, "", "vorn-headless: unknown option '--bogus'\nusage: vorn-headless ["},
+    };
+    for (const auto& c : cases) {
+        std::string out, err;
+        EXPECT_EQ(RunProgram({BuildDir() + "/vorn-headless", c.arg}, "", {}, &out, &err), c.code)
+            << c.arg;
+        EXPECT_EQ(out.rfind(c.out, 0), 0u) << c.arg << ": " << out;
+        EXPECT_EQ(err.rfind(c.err, 0), 0u) << c.arg << ": " << err;
+        // Every line ends with a line feed, so a shell's next output starts on a line of its own.
+        EXPECT_TRUE(out.empty() || out.back() == '\n') << c.arg;
+        EXPECT_TRUE(err.empty() || err.back() == '\n') << c.arg;
+    }
+    std::string help;
+    RunProgram({BuildDir() + "/vorn-headless", "--help"}, "", {}, &help);
+    EXPECT_NE(help.find("--audio-out FILE"), std::string::npos) << help;
 }
 
 // Bad command lines and scripts are refused with code 2 before the program starts.

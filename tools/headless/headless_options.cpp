@@ -2,16 +2,18 @@
 //
 // Numbers are whole decimals checked against their range; a script is read line by line, its
 // comments cut off, its actions and clock settings kept apart and each sorted by frame.
-// Depends on: headless.h (ScriptAction), script_keys.h (the key names), the engine (core/report.h:
-// EscapeText), the C library's streams.
+// Depends on: headless.h (ScriptAction), script_keys.h (the key names), the game's options.h
+// (where the installed data tree lies), the engine (core/report.h: EscapeText), the C library's
+// streams.
 #include "tools/headless/headless_options.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
-#include "core/report.h"
 #include "app/services/script_keys.h"
+#include "backends/sdl/options.h"
+#include "core/report.h"
 
 namespace {
 
@@ -134,15 +136,46 @@ bool ParseScriptLine(const std::string& line, InputScript* script, const char** 
 
 } // namespace
 
-void PrintHeadlessUsage() {
-    std::fprintf(stderr, "usage: vorn-headless [--frames N] [--input FILE] [--trace FILE] "
-                         "[--capture LIST] [--capture-dir DIR] [--depth 15|16] [--start-ticks MS] "
-                         "[--audio-out FILE]\n");
+void PrintHeadlessUsage(FILE* out, bool full) {
+    std::fprintf(
+        out, "usage: vorn-headless [--frames N] [--input FILE] [--trace FILE] [--capture LIST]\n"
+             "                     [--capture-dir DIR] [--depth 15|16] [--start-ticks MS]\n"
+             "                     [--audio-out FILE] [--help] [--version]\n");
+    if (!full) return;
+    std::fprintf(out,
+                 "\n"
+                 "Runs Spelkalaset without a window, a sound device or a real clock: scripted\n"
+                 "input, an event trace, captured pages and the mixed sound, for tests and for\n"
+                 "replaying a game recorded with vorn --record.\n"
+                 "\n"
+                 "  --frames N          end after tick N (default: when the program quits)\n"
+                 "  --input FILE        play the input script FILE\n"
+                 "  --trace FILE        write the event trace to FILE\n"
+                 "  --capture LIST      write the page after each tick of LIST (ticks separated\n"
+                 "                      by commas) as a PNG file\n"
+                 "  --capture-dir DIR   where the pages go (default: the current directory)\n"
+                 "  --depth 15|16       the display's pixel depth (default 16)\n"
+                 "  --start-ticks MS    the virtual clock at start-up (default 1000)\n"
+                 "  --audio-out FILE    write the mixed sound to FILE as a WAV file\n"
+                 "  --help              show this text and end\n"
+                 "  --version           show the version and end\n"
+                 "\n"
+                 "The pictures and sounds are read from data/ in the start directory, or beside\n"
+                 "the program, or from the installed %s/data/.\n",
+                 INSTALLED_DATA_DIR);
 }
 
 bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions* o) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            o->help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            o->version = true;
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         long v;
         bool ok = value != nullptr;

@@ -38,14 +38,17 @@ struct HeadlessOptions {
     int depth = 16;
     uint32_t startTicks = DEFAULT_START_TICKS;
     const char* audioOut = nullptr;
+    bool help = false;    // show the usage and the options, and end
+    bool version = false; // show the version and end
 };
 
 // Reads the command line into *options; false (after a message on stderr) on an unknown option
 // or a missing or bad value.
 bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions* options);
 
-// Writes the tool's usage line to stderr.
-void PrintHeadlessUsage();
+// Writes the tool's usage lines to out; with full, also what each option does and where the
+// data tree is looked for (the --help text).
+void PrintHeadlessUsage(FILE* out, bool full);
 
 // A "F clock MS" line: tick F runs at virtual time MS (frame 0: start-up does).
 struct ScriptClock {

@@ -4,10 +4,12 @@
 // directory), starts the program and runs its frame loop in virtual time: each frame at the
 // first millisecond the pacing rule allows, or at the time a script's clock line gives; the
 // time that passed is mixed into the audio, and the pages named on the command line are
-// captured as PNG files after their tick. Exit codes: 0 after a normal quit or the last frame,
-// 1 after a fatal error, 2 for a bad command line, script or output file.
+// captured as PNG files after their tick. The data tree is looked for as the game looks for it
+// (the game's options.h). Exit codes: 0 after a normal quit or the last frame, 1 after a fatal
+// error, 2 for a bad command line, script or output file.
 // Depends on: headless.h (the backend), headless_options.h, png_writer.h, wav_writer.h, the
-// engine (platform/engine.h, core/report.h, app/services/display.h).
+// game's options.h (the data search, the version), the engine (platform/engine.h,
+// core/report.h, app/services/display.h).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,18 +17,20 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/engine.h"
 #include "app/services/display.h"
 #include "backends/headless/headless.h"
 #include "tools/headless/headless_options.h"
 #include "platform/platform.h"
 #include "tools/headless/png_writer.h"
+#include "backends/sdl/options.h"
 #include "tools/headless/wav_writer.h"
 #include "core/report.h"
 
 namespace {
 
-constexpr int EXIT_USAGE = 2;
 // Room for a capture's path: the directory and "frame-NNNNNN.png".
 constexpr int CAPTURE_PATH_SIZE = 4096;
 // A scripted clock at most this far ahead of the clock (modulo 2^32) moves it; one further
@@ -68,8 +72,16 @@ int Finish(int code) {
 int main(int argc, char** argv) {
     HeadlessOptions o;
     if (!ParseHeadlessOptions(argc, argv, &o)) {
-        PrintHeadlessUsage();
+        PrintHeadlessUsage(stderr, false);
         return EXIT_USAGE;
+    }
+    if (o.help) {
+        PrintHeadlessUsage(stdout, true);
+        return EXIT_NORMAL;
+    }
+    if (o.version) {
+        std::printf("vorn-headless %s\n", GameVersion());
+        return EXIT_NORMAL;
     }
     InputScript script;
     if (o.input && !LoadInputScript(o.input, &script)) return EXIT_USAGE;
@@ -105,7 +117,18 @@ int main(int argc, char** argv) {
     HeadlessSetTicks(ticks);
     AppActivate(1);
 
-    if (!AppStartup()) return Finish(EXIT_FATAL);
+    // The data tree is found as the game finds it. Start-up takes the data's folder as the
+    // file service's base (a full path); the tool then returns to the start directory, where
+    // the pages it captures are written.
+    char startDir[CAPTURE_PATH_SIZE];
+    if (!getcwd(startDir, sizeof startDir)) startDir[0] = 0;
+    if (!EnterDataTree()) return Finish(EXIT_FATAL);
+    bool started = AppStartup();
+    if (startDir[0] && chdir(startDir) != 0) {
+        std::fprintf(stderr, "vorn-headless: cannot return to '%s'\n", startDir);
+        return Finish(EXIT_FATAL);
+    }
+    if (!started) return Finish(EXIT_FATAL);
 
     size_t nextCapture = 0;
     char path[CAPTURE_PATH_SIZE];
