@@ -1,11 +1,13 @@
 // The game as a desktop program, end to end: its command line, start-up without a display,
-// vorn-headless's capture directory, the installed files and the installed game, the window's
-// size on small and large screens, and a recorded session replayed headless.
+// vorn-headless's capture directory, the installed files and the installed game, uninstalling,
+// the window's size on small and large screens, a recorded session replayed headless, and (when
+// scripts/test hands one over) the Debian package installed, started and removed.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -86,6 +88,30 @@ double ShareLike(const RgbImage& screen, const RgbImage& page) {
     return double(same) / (640.0 * 480.0);
 }
 
+// How much a 640 x 480 screen looks like the title page as the build captured it, once it
+// looks like it (more than 0.6) or after half a minute: the game's pace depends on the
+// machine's load.
+double TitlePageShown(const XServer& x) {
+    RgbImage screen, title;
+    if (!ReadPng(BuildDir() + "/screenshots/menu.png", &title)) return 0;
+    double like = 0;
+    for (int i = 0; i < 30 && like <= 0.6; ++i) {
+        Sleep(1);
+        if (x.Screenshot(&screen) && screen.width == 640 && screen.height == 480)
+            like = ShareLike(screen, title);
+    }
+    return like;
+}
+
+// The Exec line's program of a desktop entry (quoted or not), or "".
+std::string ExecProgram(const std::string& entry) {
+    size_t exec = entry.find("\nExec=");
+    if (exec == std::string::npos) return "";
+    exec += 6;
+    if (entry[exec] == '"') return entry.substr(exec + 1, entry.find('"', exec + 1) - exec - 1);
+    return entry.substr(exec, entry.find_first_of(" \n", exec) - exec);
+}
+
 TEST(Vorn, HelpVersionAndBadOptions) {
     const struct {
         std::vector<std::string> args;
@@ -163,6 +189,11 @@ TEST(Install, FilesValidateAndTheInstalledGameStartsFromAnywhere) {
     const std::string id = VORN_APP_ID;
     std::vector<std::string> files = {
         "bin/vorn",
+        "bin/vorn-headless",
+        "share/man/man6/vorn.6",
+        "share/man/man6/vorn-headless.6",
+        "share/bash-completion/completions/vorn",
+        "share/bash-completion/completions/vorn-headless",
         "share/vorn/data/meny/gfx16/backdrop",
         "share/vorn/data/banana/audio/welcome",
         "share/applications/" + id + ".desktop",
@@ -189,6 +220,21 @@ TEST(Install, FilesValidateAndTheInstalledGameStartsFromAnywhere) {
                          "", {}, &out, &err),
               0)
         << out << err;
+    // What software centres show: the release of NEWS, summaries of at most 35 characters.
+    std::string metainfo = ReadWholeFile(prefix + "/share/metainfo/" + id + ".metainfo.xml");
+    EXPECT_TRUE(Contains(metainfo,
+                         "<release version=\"" VORN_NEWS_VERSION "\" date=\"" VORN_NEWS_DATE "\">"))
+        << metainfo;
+    EXPECT_TRUE(Contains(metainfo, "<developer id=\"")) << metainfo;
+    for (size_t at = metainfo.find("<summary"); at != std::string::npos;
+         at = metainfo.find("<summary", at + 1)) {
+        size_t begin = metainfo.find('>', at) + 1;
+        std::string summary = metainfo.substr(begin, metainfo.find('<', begin) - begin);
+        size_t characters = 0;
+        for (unsigned char c : summary)
+            characters += (c & 0xC0) != 0x80 ? 1 : 0;
+        EXPECT_LE(characters, 35u) << summary;
+    }
 
     if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not found: the installed game's run";
     XServer x(640, 480, dir);
@@ -197,29 +243,23 @@ TEST(Install, FilesValidateAndTheInstalledGameStartsFromAnywhere) {
     fs::create_directories(elsewhere);
     // Started as the desktop menu starts it: the entry's Exec line, from another directory.
     std::string entry = ReadWholeFile(prefix + "/share/applications/" + id + ".desktop");
-    size_t exec = entry.find("\nExec=\"");
-    ASSERT_NE(exec, std::string::npos) << entry;
-    exec += 7;
-    std::string program = entry.substr(exec, entry.find('"', exec) - exec);
-    EXPECT_EQ(program, prefix + "/bin/vorn");
+    std::string program = ExecProgram(entry);
+    EXPECT_EQ(program, prefix + "/bin/vorn") << entry;
     pid_t game = Spawn({program}, elsewhere, {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"}, "",
                        dir + "/vorn.log");
     ASSERT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
-    // The title page as the build captured it; the game's pace depends on the machine's load,
-    // so the screen is looked at until it shows the page (or half a minute has passed).
-    RgbImage screen, title;
-    ASSERT_TRUE(ReadPng(BuildDir() + "/screenshots/menu.png", &title));
-    double like = 0;
-    for (int i = 0; i < 30 && like <= 0.6; ++i) {
-        Sleep(1);
-        if (x.Screenshot(&screen) && screen.width == 640 && screen.height == 480)
-            like = ShareLike(screen, title);
-    }
+    double like = TitlePageShown(x);
     x.Xdotool({"key", "Escape"});
     int code = WaitFor(game, 20);
     if (code == -1) Stop(game);
     EXPECT_GT(like, 0.6) << "the installed game does not show the title page";
     EXPECT_EQ(code, 0) << ReadWholeFile(dir + "/vorn.log");
+    // The installed vorn-headless finds the installed data from anywhere too.
+    EXPECT_EQ(RunHeadless({"--frames", "3", "--trace", "t.txt"}, elsewhere, &err, 60,
+                          prefix + "/bin/vorn-headless"),
+              0)
+        << err;
+    EXPECT_EQ(ReadTrace(elsewhere + "/t.txt").back(), "3 quit 0");
 
     // Beside a program with no data anywhere, the error names every place looked in.
     std::string lone = dir + "/lone/bin";
@@ -238,6 +278,61 @@ TEST(Install, FilesValidateAndTheInstalledGameStartsFromAnywhere) {
     EXPECT_TRUE(Contains(err, "No game data found")) << err;
     for (const std::string& place : {elsewhere, lone, dir + "/lone/share/vorn"})
         EXPECT_TRUE(Contains(err, "'" + place + "'")) << place << " not listed: " << err;
+}
+
+// Every path below a folder with its file's bytes ("/" for a folder).
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+    std::map<std::string, std::string> tree;
+    if (!fs::exists(root)) return tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        tree[entry.path().string()] =
+            entry.is_directory() ? "/" : ReadWholeFile(entry.path().string());
+    return tree;
+}
+
+// Two prefixes: one that holds other programs' files (a menu entry with its MIME cache), one
+// that does not exist yet. Uninstalling the first leaves it as it was before and the second as
+// it was installed; uninstalling the second removes it with the folders the install made.
+TEST(Install, UninstallRemovesWhatTheInstallPutAndNothingElse) {
+    std::string dir = MakeWorkDir("uninstall");
+    std::string used = dir + "/used", fresh = dir + "/fresh/prefix";
+    fs::create_directories(used + "/bin");
+    fs::create_directories(used + "/share/applications");
+    ASSERT_TRUE(WriteTextFile(used + "/bin/other", "#!/bin/sh\n"));
+    ASSERT_TRUE(WriteTextFile(used + "/share/applications/other.desktop",
+                              "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n"
+                              "MimeType=text/x-other;\n"));
+    fs::create_directories(used + "/share/icons/hicolor/48x48/apps"); // empty, and kept
+    std::string out, err;
+    ASSERT_EQ(RunProgram({FindProgram("update-desktop-database"), used + "/share/applications"}, "",
+                         {}, &out, &err),
+              0)
+        << err;
+    ASSERT_TRUE(fs::exists(used + "/share/applications/mimeinfo.cache"));
+    const auto usedBefore = Snapshot(used);
+
+    const std::string scripts = std::string(VORN_SOURCE_DIR) + "/scripts/";
+    const std::string build = "VORN_BUILD_DIR=" + BuildDir();
+    for (const std::string& prefix : {used, fresh})
+        ASSERT_EQ(RunProgram({scripts + "install", prefix}, "", {build}, &out, &err, 120), 0)
+            << err;
+    EXPECT_TRUE(fs::is_regular_file(used + "/bin/vorn"));
+    EXPECT_TRUE(fs::is_regular_file(used + "/share/vorn/install_manifest.txt"));
+    const auto freshInstalled = Snapshot(fresh);
+
+    ASSERT_EQ(RunProgram({scripts + "uninstall", used}, "", {}, &out, &err, 120), 0) << err;
+    const auto usedAfter = Snapshot(used);
+    for (const auto& [path, bytes] : usedAfter)
+        EXPECT_TRUE(usedBefore.count(path)) << "left behind: " << path;
+    for (const auto& [path, bytes] : usedBefore) {
+        ASSERT_TRUE(usedAfter.count(path)) << "removed: " << path;
+        EXPECT_EQ(usedAfter.at(path), bytes) << "changed: " << path;
+    }
+    EXPECT_TRUE(Snapshot(fresh) == freshInstalled) << "the other prefix changed";
+
+    ASSERT_EQ(RunProgram({scripts + "uninstall", fresh}, "", {}, &out, &err, 120), 0) << err;
+    EXPECT_FALSE(fs::exists(dir + "/fresh")) << "folders the install made are left";
+    EXPECT_NE(RunProgram({scripts + "uninstall", fresh}, "", {}, &out, &err), 0);
 }
 
 TEST(Window, SizeFitsTheScreen) {
@@ -352,10 +447,9 @@ TEST(Record, ALiveSessionReplaysHeadlessToTheSameTrace) {
     EXPECT_TRUE(Contains(script, " down shift\n")) << script;
     EXPECT_TRUE(Contains(script, " down mouse\n")) << script;
 
+    // Replayed as the README says, in the directory the game was started from.
     std::string errors;
-    ASSERT_EQ(RunHeadless({"--input", dir + "/rec.txt", "--trace", dir + "/replay.txt"}, BuildDir(),
-                          &errors),
-              0)
+    ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors), 0)
         << errors;
     // Every event at the same tick; only the voice a sound plays on may differ, since the live
     // sound device frees voices in real time.
@@ -366,6 +460,75 @@ TEST(Record, ALiveSessionReplaysHeadlessToTheSameTrace) {
             << "first difference at line " << i + 1 << "\n"
             << liveText;
     EXPECT_EQ(replay.size(), live.size());
+}
+
+// The Debian packages of scripts/package, when scripts/test hands their folder over
+// (VORN_PACKAGE_DIR; it builds them in CI): installed with dpkg, the game started as the menu
+// starts it shows the title page, and removing the packages leaves nothing of them on disk.
+TEST(Package, InstallsStartsFromTheMenuAndLeavesNothingWhenRemoved) {
+    const char* folder = std::getenv("VORN_PACKAGE_DIR");
+    if (!folder || !*folder) GTEST_SKIP() << "no package built (scripts/test builds one in CI)";
+    ASSERT_EQ(geteuid(), 0u) << "dpkg -i needs root";
+    std::string dpkg = FindProgram("dpkg");
+    std::vector<std::string> debs;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.ends_with(".deb") && !Contains(name, "-dbgsym_")) debs.push_back(entry.path());
+    }
+    ASSERT_EQ(debs.size(), 2u) << "spelkalaset and spelkalaset-data in " << folder;
+    std::string out, err;
+    RunProgram({dpkg, "--purge", "spelkalaset", "spelkalaset-data"}, "", {}, &out, &err, 120);
+
+    // Every path the packages hold, and whether it was there before (shared folders such as
+    // /usr/share/icons stay).
+    std::map<std::string, bool> paths;
+    for (const std::string& deb : debs) {
+        ASSERT_EQ(
+            RunProgram({FindProgram("sh"), "-c", "dpkg-deb --fsys-tarfile '" + deb + "' | tar -t"},
+                       "", {}, &out, &err),
+            0)
+            << err;
+        std::istringstream names(out);
+        for (std::string name; std::getline(names, name);) {
+            while (name.size() > 2 && name.back() == '/')
+                name.pop_back();
+            if (name.size() > 2) paths["/" + name.substr(2)] = fs::exists("/" + name.substr(2));
+        }
+    }
+    ASSERT_TRUE(paths.count("/usr/games/vorn"));
+    ASSERT_TRUE(paths.count("/usr/share/games/vorn/data/meny/gfx16/backdrop"));
+
+    std::vector<std::string> install = {dpkg, "-i"};
+    install.insert(install.end(), debs.begin(), debs.end());
+    ASSERT_EQ(RunProgram(install, "", {"DEBIAN_FRONTEND=noninteractive"}, &out, &err, 300), 0)
+        << out << err;
+    EXPECT_EQ(RunProgram({FindProgram("man"), "-w", "vorn-headless"}, "", {}, &out, &err), 0)
+        << err;
+
+    std::string dir = MakeWorkDir("package");
+    if (!FindProgram("Xvfb").empty()) {
+        XServer x(640, 480, dir);
+        ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
+        std::string program = ExecProgram(
+            ReadWholeFile("/usr/share/applications/" + std::string(VORN_APP_ID) + ".desktop"));
+        EXPECT_EQ(program, "/usr/games/vorn");
+        pid_t game =
+            Spawn({program}, dir, {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"}, "", dir + "/vorn.log");
+        EXPECT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
+        double like = TitlePageShown(x);
+        x.Xdotool({"key", "Escape"});
+        int code = WaitFor(game, 20);
+        if (code == -1) Stop(game);
+        EXPECT_GT(like, 0.6) << "the packaged game does not show the title page";
+        EXPECT_EQ(code, 0) << ReadWholeFile(dir + "/vorn.log");
+    }
+
+    ASSERT_EQ(
+        RunProgram({dpkg, "--purge", "spelkalaset", "spelkalaset-data"}, "", {}, &out, &err, 120),
+        0)
+        << out << err;
+    for (const auto& [path, before] : paths)
+        EXPECT_TRUE(before || !fs::exists(path)) << "left after removal: " << path;
 }
 
 } // namespace

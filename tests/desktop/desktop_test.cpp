@@ -37,7 +37,7 @@ TEST(DataTree, StartDirectoryFirstThenBesideTheProgramThenInstalled) {
     fs::create_directories(start);
     fs::create_directories(prefix + "/bin");
     DataPlaces places;
-    ListDataPlaces(start.c_str(), (prefix + "/bin/").c_str(), &places);
+    ListDataPlaces(start.c_str(), (prefix + "/bin/").c_str(), INSTALLED_DATA_FROM_BIN, &places);
     EXPECT_EQ(std::string(places.dirs[0]), start);
     EXPECT_EQ(std::string(places.dirs[1]), prefix + "/bin");
     EXPECT_EQ(std::string(places.dirs[2]), prefix + "/share/vorn");
@@ -53,10 +53,32 @@ TEST(DataTree, StartDirectoryFirstThenBesideTheProgramThenInstalled) {
     EXPECT_EQ(FindDataPlace(places), 0);
 }
 
+// The installed place follows the install folders' relative path from the program's folder.
+TEST(DataTree, InstalledPlaceFollowsTheInstallFolders) {
+    const struct {
+        const char* exeDir;
+        const char* fromBin;
+        const char* place;
+    } cases[] = {
+        {"/usr/local/bin", "../share/vorn", "/usr/local/share/vorn"},
+        {"/usr/games", "../share/games/vorn", "/usr/share/games/vorn"},
+        {"/opt/vorn/lib/bin/", "../../share/vorn", "/opt/vorn/share/vorn"},
+        {"/opt/vorn", "data-here", "/opt/vorn/data-here"},
+        {"/opt/vorn", "..", "/opt"},
+        {"/usr", "../../share", ""}, // above the root
+        {"/", "../share/vorn", ""},
+    };
+    for (const auto& c : cases) {
+        DataPlaces places;
+        ListDataPlaces("/start", c.exeDir, c.fromBin, &places);
+        EXPECT_STREQ(places.dirs[2], c.place) << c.exeDir << " " << c.fromBin;
+    }
+}
+
 TEST(DataTree, OverlongDirectoriesAreLeftOut) {
     std::string longDir = "/" + std::string(DATA_PATH_SIZE, 'x');
     DataPlaces places;
-    ListDataPlaces(longDir.c_str(), "", &places);
+    ListDataPlaces(longDir.c_str(), "", INSTALLED_DATA_FROM_BIN, &places);
     for (const auto& dir : places.dirs)
         EXPECT_STREQ(dir, "");
     EXPECT_EQ(FindDataPlace(places), -1);
