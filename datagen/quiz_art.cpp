@@ -7,7 +7,8 @@
 // Fonts hold printable ASCII and the Swedish letters at their code page 437 numbers
 // (QUIZ_SWEDISH_GLYPHS); every other number up to 0x99 is a blank of zero advance. Where the
 // face and the marks are drawn comes from the quiz's layout.
-// Depends on: art.h, paint.h, the quiz's layout and glyph codes (games/quiz/quiz_assets.h),
+// Depends on: art.h, paint.h, the quiz's layout, face lengths and glyph codes
+// (games/quiz/quiz_assets.h),
 // cairo.
 #include "datagen/art.h"
 #include "datagen/paint.h"
@@ -555,10 +556,10 @@ void MakeQuizArt(const std::string& modeDir) {
         int frames;
         Pose (*pose)(int, int);
     };
-    const Animation animations[] = {{"normal", 32, NormalPose},
-                                    {"talk", 32, TalkPose},
-                                    {"happy", 40, HappyPose},
-                                    {"sad", 36, SadPose}};
+    const Animation animations[] = {{"normal", NORMAL_FACE_FRAMES, NormalPose},
+                                    {"talk", TALK_FACE_FRAMES, TalkPose},
+                                    {"happy", HAPPY_FACE_FRAMES, HappyPose},
+                                    {"sad", SAD_FACE_FRAMES, SadPose}};
     Picture talk;
     for (const Animation& a : animations) {
         SheetBuilder sheet(SHEET_KEY, PANEL);

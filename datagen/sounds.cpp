@@ -427,8 +427,9 @@ Buf Voice(const std::string& text, int speed, int pitch, double maxPause = 0) {
         end--;
     while (begin < end && std::abs(pcm[begin]) < quiet)
         begin++;
-    // espeak-ng leaves a long silence after the words: keep the voice's fade and a little more.
-    end = std::min(pcm.size(), end + static_cast<size_t>(Samples(0.06)));
+    // espeak-ng leaves a long silence after the words: keep 20 ms of the voice's fade, which
+    // Save then fades out, so the sample ends when the voice does.
+    end = std::min(pcm.size(), end + static_cast<size_t>(Samples(0.02)));
     Buf b(Samples(0.03), 0);
     const size_t longest = maxPause > 0 ? static_cast<size_t>(Samples(maxPause)) : pcm.size();
     size_t run = 0;
@@ -460,16 +461,20 @@ Buf FittedVoice(const SpokenText& spoken, int pitch) {
     return b;
 }
 
-// The welcome runs about 11.5 seconds: the speed is chosen so the speech fits below 12 seconds,
-// then silence pads it to at least 11.
+// The welcome fills the talking face's first twelve seconds: the speed is chosen so the speech
+// lasts from 10 seconds up to 11.8, within WELCOME_MS.
 Buf Welcome(const std::string& text, int pitch) {
-    int speed = 150;
+    int speed = CALM_SPEECH;
     Buf b = Voice(text, speed, pitch);
     while (b.size() > static_cast<size_t>(Samples(11.8)) && speed < 260)
         b = Voice(text, speed += 5, pitch);
     while (b.size() < static_cast<size_t>(Samples(10.0)) && speed > 100)
         b = Voice(text, speed -= 5, pitch);
-    if (b.size() < static_cast<size_t>(Samples(11.2))) b.resize(Samples(11.2), 0);
+    if (b.size() > static_cast<size_t>(Samples(WELCOME_MS / 1000.0))) {
+        std::fprintf(stderr, "vorn-datagen: the welcome lasts %.2f s even at %d words a minute\n",
+                     static_cast<double>(b.size()) / RATE, speed);
+        std::exit(1);
+    }
     return b;
 }
 

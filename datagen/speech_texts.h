@@ -2,12 +2,14 @@
 // each is spoken at and the longest it may last, and the pronunciations given to espeak-ng for
 // the words its Swedish voice stresses wrongly.
 //
-// A comment after an answer must end while the character's happy or sad face still plays, and
-// a closing speech within the three seconds the talking face is sure to run; the generator
-// speeds a text up (never beyond FASTEST_SPEECH) until it fits, and the data tests check the
-// samples against the faces. Shared by the generator (sounds.cpp) and the data tests.
-// Depends on: the quiz's sample names and score bands (games/quiz/quiz_assets.h), the standard
-// library.
+// A comment after an answer must end while the character's happy or sad face still plays, a
+// closing speech within the three seconds the talking face is sure to run, and the welcome
+// within the twelve seconds of its talking face, each with FACE_SPARE_MS to spare for a sound
+// device's latency; the generator cuts the silence after the voice and speeds a text up (never
+// beyond FASTEST_SPEECH) until it fits, and the data tests check the samples against the faces.
+// Shared by the generator (sounds.cpp) and the data tests.
+// Depends on: the quiz's sample names, score bands and face lengths
+// (games/quiz/quiz_assets.h), the standard library.
 #pragma once
 
 #include <cctype>
@@ -18,13 +20,30 @@
 
 // Words a minute: the pace a text starts at, and the fastest the generator will go to fit it.
 constexpr int CALM_SPEECH = 150;
-constexpr int FASTEST_SPEECH = 175;
+constexpr int FASTEST_SPEECH = 185;
 
-// The longest a spoken sample may last, in milliseconds: the happy face (40 frames), the sad
-// face (36 frames), each face frame three game frames of 13 ms; the talking face's 3 seconds.
-constexpr int RIGHT_COMMENT_MS = 40 * 3 * 13;
-constexpr int WRONG_COMMENT_MS = 36 * 3 * 13;
-constexpr int CLOSING_SPEECH_MS = 3000;
+// The shortest game frame, in milliseconds (the frame loop lets a frame run 13 ms after the
+// last at the earliest).
+constexpr int SHORTEST_FRAME_MS = 13;
+
+// The shortest time a happy or sad face of `frames` frames shows, in milliseconds from the
+// start of the comment it goes with: the comment starts in the frame of the click, the face's
+// first frame is drawn in the next one, its frame number steps 1 to 3 game frames later and
+// then every third game frame, and the frame after its last step shows the idle face again.
+constexpr int ShortestFaceMs(int frames) {
+    return ((frames - 1) * 3 + 2) * SHORTEST_FRAME_MS;
+}
+
+// What a voice leaves unsaid at the end of its face: room for the sound device's latency.
+constexpr int FACE_SPARE_MS = 50;
+
+// The longest a spoken sample may last, in milliseconds: the happy face (1547 ms), the sad face
+// (1391 ms), the talking face after the result (3 s) and during the welcome (12 s), each less
+// FACE_SPARE_MS.
+constexpr int RIGHT_COMMENT_MS = ShortestFaceMs(HAPPY_FACE_FRAMES) - FACE_SPARE_MS;
+constexpr int WRONG_COMMENT_MS = ShortestFaceMs(SAD_FACE_FRAMES) - FACE_SPARE_MS;
+constexpr int CLOSING_SPEECH_MS = 3000 - FACE_SPARE_MS;
+constexpr int WELCOME_MS = 12000 - FACE_SPARE_MS;
 
 struct SpokenText {
     const char* mode; // the data folder: "snacks" or "banana"
@@ -71,31 +90,58 @@ inline constexpr SpokenText SPOKEN_TEXTS[] = {
      155, CLOSING_SPEECH_MS},
 };
 
-// espeak-ng's phonemes for words its Swedish voice gets wrong: "banan" with a long, stressed
-// second a (not BAnan), "vågen" with a g (not "våjen"), "duktig" stressed on its first
-// syllable, "fantastiskt" on its second.
+// espeak-ng's phonemes for the words and phrases its Swedish voice says wrongly, in its markup
+// ("'" before the vowel of the stressed syllable, "," before a secondary stress, ":" after a
+// long sound): "banan" with a long, stressed second a (not BAnan) in the banana words, and
+// "expert" stressed on its last syllable; "vågen" with a g (not "våjen"); "duktig" stressed on
+// its first syllable, "fantastiskt" on its second; "igen", "försök", "ajdå" and "tyvärr" on
+// their last; "Lycka till" on "till" (only in that phrase: "välkommen till" keeps it
+// unstressed); "gjort" with a short o and "tyvärr" with a short ä; "bra" in "jättebra" with its
+// long a; "och" as "å" and "riktigt" as "riktit", as they are said.
 struct Pronunciation {
-    const char* word; // lower case
+    const char* words; // lower case; one word, or several with one space between them
     const char* phonemes;
 };
 
 inline constexpr Pronunciation PRONUNCIATIONS[] = {
-    {"banan", "ban'A:n"},
     {"bananer", "ban'A:nE-R"},
     {"bananquiz", "ban'A:nkv,Is"},
-    {"bananexpert", "ban'A:n,EkspE-t"},
+    {"bananexpert", "ban'A:nEksp,ERt"},
     {"vågen", "v'o:gE-n"},
     {"duktig", "d'8ktIg"},
     {"fantastiskt", "fant'astIskt"},
+    {"igen", "Ij'En"},
+    {"försök", "fWs.'Y:k"},
+    {"ajdå", "ajd'o:"},
+    {"lycka till", "l,yk:a t'Il"},
+    {"gjort", "j'URt"},
+    {"jättebra", "j'Et:E-bR,A:"},
+    {"tyvärr", "tyv'ER"},
+    {"och", "O"},
+    {"riktigt", "R'IktIt"},
 };
 
-// The text with each word of PRONUNCIATIONS (matched whole, in any case) replaced by its
-// phonemes in espeak-ng's markup, [[...]]. Words are runs of letters (UTF-8 bytes above 127
-// count as letters, so "vågen" is one word).
+// The text with each entry of PRONUNCIATIONS (matched whole, in any case; the longest match
+// first) replaced by its phonemes in espeak-ng's markup, [[...]]. Words are runs of letters
+// (UTF-8 bytes above 127 count as letters, so "vågen" is one word).
 inline std::string WithPronunciations(const std::string& text) {
     auto letter = [](char c) {
         return std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 128;
     };
+    // The text in lower case, byte for byte as long: the capital of a Swedish letter (Å, Ä, Ö)
+    // is the lower-case one's second byte - 0x20.
+    std::string lower = text;
+    for (size_t i = 0; i < lower.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(lower[i]);
+        if (c < 128) {
+            lower[i] = static_cast<char>(std::tolower(c));
+        } else if (c == 0xC3 && i + 1 < lower.size() &&
+                   static_cast<unsigned char>(lower[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(lower[i + 1]) < 0xA0) {
+            lower[i + 1] = static_cast<char>(lower[i + 1] + 0x20);
+            i++;
+        }
+    }
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
@@ -103,23 +149,23 @@ inline std::string WithPronunciations(const std::string& text) {
             out += text[i++];
             continue;
         }
-        size_t end = i;
-        while (end < text.size() && letter(text[end]))
-            end++;
-        std::string word = text.substr(i, end - i), lower = word;
-        for (char& c : lower)
-            if (static_cast<unsigned char>(c) < 128)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        // The capital of a Swedish letter (Å, Ä, Ö) is the lower-case one's second byte - 0x20.
-        if (lower.size() >= 2 && static_cast<unsigned char>(lower[0]) == 0xC3 &&
-            static_cast<unsigned char>(lower[1]) >= 0x80 &&
-            static_cast<unsigned char>(lower[1]) < 0xA0)
-            lower[1] = static_cast<char>(lower[1] + 0x20);
-        const char* phonemes = nullptr;
-        for (const Pronunciation& p : PRONUNCIATIONS)
-            if (lower == p.word) phonemes = p.phonemes;
-        out += phonemes ? std::string("[[") + phonemes + "]]" : word;
-        i = end;
+        const Pronunciation* match = nullptr;
+        size_t matched = 0;
+        for (const Pronunciation& p : PRONUNCIATIONS) {
+            size_t n = std::char_traits<char>::length(p.words);
+            if (n > matched && lower.compare(i, n, p.words) == 0 &&
+                (i + n == text.size() || !letter(text[i + n]))) {
+                match = &p;
+                matched = n;
+            }
+        }
+        if (match) {
+            out += std::string("[[") + match->phonemes + "]]";
+            i += matched;
+            continue;
+        }
+        while (i < text.size() && letter(text[i]))
+            out += text[i++];
     }
     return out;
 }

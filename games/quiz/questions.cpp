@@ -61,8 +61,8 @@ constexpr const char* QUESTION_TEXTS_UTF8[QUIZ_QUESTIONS][2] = {
      "RUNT STIFTET OCH|"
      "ANVÄNDS FÖR ATT KOPPLA IHOP...",
      "Elektriska sladdar|Vattenslangar|Cykelkedjor#1"},
-    {"ÅR 2012 SATTES ETT REKORD|"
-     "I ATT ÄTA FLEST BANANER|"
+    {"ÅR 2012 SATTES ETT REKORD I ATT|"
+     "ÄTA SÅ MÅNGA BANANER SOM MÖJLIGT|"
      "PÅ EN MINUT. DET VAR...",
      "3 bananer|8 bananer|25 bananer#2"},
     {"TURAKOR ÄR FÅGLAR VARS|"
@@ -76,15 +76,15 @@ constexpr const char* QUESTION_TEXTS_UTF8[QUIZ_QUESTIONS][2] = {
      "HAVET I KYLDA LASTRUM.|"
      "NÄR DE LASTAS ÄR DE...",
      "Bruna|Gröna|Frysta#2"},
-    {"BANANSKAL KAN ANVÄNDAS SOM...", "Fönsterglas|Gödsel|Tegelstenar#2"},
+    {"BANANSKAL KAN ANVÄNDAS SOM...", "Fönsterglas|Gödning|Tegelstenar#2"},
     {"BANANER VÄXER DÄR DET ÄR VARMT.|"
-     "INDIEN ODLAR MEST I VÄRLDEN|"
+     "INDIEN ODLAR FLEST BANANER I VÄRLDEN|"
      "OCH ECUADOR EXPORTERAR MEST.|"
      "I SVERIGE ÄR DET FÖR KALLT,|"
      "MEN HÄR KAN DE VÄXA...",
      "I skogen|På fjället|I ett växthus#3"},
     {"BANANFLUGAN ANVÄNDS|"
-     "MYCKET I FORSKNING.|"
+     "MYCKET INOM FORSKNINGEN.|"
      "DEN HAR VISAT OSS...",
      "Hur gener ärvs|Hur vulkaner bildas|Hur planeter rör sig#1"},
 };

@@ -44,12 +44,7 @@ Screen *quizFont30, *quizFont22a, *quizFont22b;
 
 namespace {
 
-// Frame counts of the face animations.
-constexpr int TALK_FRAMES = 32;
-constexpr int NORMAL_FRAMES = 32;
-constexpr int HAPPY_FRAMES = 40;
-constexpr int SAD_FRAMES = 36;
-constexpr int MARK_FRAMES = 50;
+constexpr int MARK_FRAMES = 50; // frames of the right-answer mark's animation
 
 Screen *faceNormal, *faceTalk, *faceHappy, *faceSad, *marks, *water;
 
@@ -107,7 +102,7 @@ Screen* ChooseFace(float t) {
     Screen* face = nullptr;
     if (welcomeTalk && t > 1.5f) {
         face = faceTalk;
-        if (faceFrame == TALK_FRAMES) faceFrame = 0;
+        if (faceFrame == TALK_FACE_FRAMES) faceFrame = 0;
         if (t > 11.4f && faceFrame == 0) {
             welcomeTalk = 0;
             face = nullptr;
@@ -115,7 +110,7 @@ Screen* ChooseFace(float t) {
     }
     if (finalTalk) {
         face = faceTalk;
-        if (faceFrame == TALK_FRAMES) faceFrame = 0;
+        if (faceFrame == TALK_FACE_FRAMES) faceFrame = 0;
         if (t > 2.0f && faceFrame == 0) {
             finalTalk = 0;
             face = nullptr;
@@ -123,7 +118,7 @@ Screen* ChooseFace(float t) {
     }
     if (happyShown) {
         face = faceHappy;
-        if (faceFrame == HAPPY_FRAMES) {
+        if (faceFrame == HAPPY_FACE_FRAMES) {
             faceFrame = 0;
             happyShown = 0;
             face = nullptr;
@@ -131,7 +126,7 @@ Screen* ChooseFace(float t) {
     }
     if (sadShown) {
         face = faceSad;
-        if (faceFrame == SAD_FRAMES) {
+        if (faceFrame == SAD_FACE_FRAMES) {
             faceFrame = 0;
             sadShown = 0;
             face = nullptr;
@@ -139,7 +134,7 @@ Screen* ChooseFace(float t) {
     }
     if (!face) {
         face = faceNormal;
-        if (faceFrame == NORMAL_FRAMES) faceFrame = 0;
+        if (faceFrame == NORMAL_FACE_FRAMES) faceFrame = 0;
     }
     return face;
 }

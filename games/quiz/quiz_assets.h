@@ -18,6 +18,14 @@ constexpr int FACE_WIDTH = 110, FACE_HEIGHT = 140;
 constexpr int MARKS_Y = 402;
 constexpr int MARK_SIZE = 32;
 
+// The character's faces, in frames: the idle and the talking face loop, the happy face (after a
+// right answer) and the sad face (after a wrong one) play once. The quiz shows one face frame
+// per three game frames.
+constexpr int NORMAL_FACE_FRAMES = 32;
+constexpr int TALK_FACE_FRAMES = 32;
+constexpr int HAPPY_FACE_FRAMES = 40;
+constexpr int SAD_FACE_FRAMES = 36;
+
 // The screens the quiz loads after its backdrop, in load order.
 inline constexpr const char* QUIZ_SHAPE_SCREENS[] = {
     "font30", "font22a", "font22b", "water", "happy", "sad", "normal", "small", "talk"};

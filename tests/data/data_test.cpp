@@ -3,7 +3,8 @@
 // key colour out of drawn pixels; the menu's opaque pictures match the finished title page; the
 // title frames cover each other; the fonts hold the quiz's characters, spaced by the font's
 // advances; the quiz's score marks lie on its panel; every sound is a WAV the sound service
-// accepts; speech ends within the face that goes with it and is stressed as in Swedish; the
+// accepts; speech ends with its voice and in time before the face that goes with it, and every
+// word is said as intended, each pronunciation the generator marks as espeak-ng says it; the
 // snack game's music lies below its effects and speech; and the generator gives the same bytes
 // on a second run.
 #include <gtest/gtest.h>
@@ -398,11 +399,6 @@ TEST_F(GeneratedData, EverySoundIsAWaveTheSoundServiceAccepts) {
             peak = std::max(peak, std::abs((int)pcm[i]));
         EXPECT_GT(peak, 3000) << "too quiet";
         std::string name = entry[1];
-        if (name == "welcome") {
-            // The talking face runs at least 12 seconds; the welcome fills most of that.
-            EXPECT_GE(n, 11u * 22050);
-            EXPECT_LE(n, 12u * 22050);
-        }
         if (name == "backloop" || name == "thrust" || name == "beat") {
             // A loop joins its end to its start without a jump.
             EXPECT_LT(std::abs(pcm[n - 1] - pcm[0]), 2500) << name;
@@ -475,27 +471,45 @@ std::vector<int16_t> Samples(const std::string& mode, const std::string& name) {
     return std::vector<int16_t>(pcm, pcm + info.dataSize / 2);
 }
 
-// A comment after an answer ends while the happy or the sad face still shows (one face frame
-// per three game frames of 13 ms), so comments never talk over each other; a closing speech
-// ends within the 3 seconds the talking face is sure to run.
-TEST_F(GeneratedData, SpeechEndsWithinTheFaceThatGoesWithIt) {
+// Every spoken sample ends with its voice (at most 30 ms below -40 dB of full scale after
+// it), and before the face it plays under, with FACE_SPARE_MS to spare for a sound device's
+// latency: a comment within the happy or sad face's shortest time (its frame count from the
+// face screen), so comments never talk over each other, a closing speech within the 3 seconds
+// the talking face is sure to run, the welcome within the talking face's 12 seconds (and over
+// 10 of them).
+TEST_F(GeneratedData, SpeechEndsWithItsVoiceAndBeforeItsFace) {
     Screen* happy = Load("banana", 16, "happy");
     Screen* sad = Load("banana", 16, "sad");
     if (!happy || !sad) return;
-    const struct {
-        const char* prefix;
-        int count;
-        double seconds;
-    } kinds[] = {{"ratt", 4, happy->shapeCount * 3 * 0.013},
-                 {"fel", 4, sad->shapeCount * 3 * 0.013},
-                 {"fin", 5, 3.0}};
-    for (const auto& kind : kinds)
-        for (int k = 1; k <= kind.count; k++) {
-            std::string name = kind.prefix + std::to_string(k);
-            size_t n = Samples("banana", name).size();
-            EXPECT_GT(n, 22050u / 2) << name;
-            EXPECT_LE(n, (size_t)(kind.seconds * 22050)) << name << " lasts " << n / 22050.0;
+    struct Spoken {
+        std::string mode, name;
+        int faceMs; // how long its face shows at the least (0: it plays under no face)
+    };
+    std::vector<Spoken> spoken = {{"banana", QUIZ_WELCOME_SAMPLE, 12000}};
+    for (const SpokenText& t : SPOKEN_TEXTS) {
+        std::string name = t.name;
+        int faceMs = name.rfind("ratt", 0) == 0  ? ShortestFaceMs(happy->shapeCount)
+                     : name.rfind("fel", 0) == 0 ? ShortestFaceMs(sad->shapeCount)
+                     : name.rfind("fin", 0) == 0 ? 3000
+                                                 : 0;
+        spoken.push_back({t.mode, name, faceMs});
+    }
+    EXPECT_EQ(spoken.size(), 1u + 4 + 4 + 4 + 5);
+    for (const Spoken& s : spoken) {
+        SCOPED_TRACE(s.mode + "/" + s.name);
+        std::vector<int16_t> pcm = Samples(s.mode, s.name);
+        ASSERT_FALSE(pcm.empty());
+        const double ms = pcm.size() * 1000.0 / 22050;
+        size_t voiceEnd = pcm.size();
+        while (voiceEnd > 0 && std::abs(pcm[voiceEnd - 1]) < 328)
+            voiceEnd--;
+        EXPECT_LE(ms - voiceEnd * 1000.0 / 22050, 30.0) << "silence after the voice";
+        EXPECT_GT(ms, s.name == QUIZ_WELCOME_SAMPLE ? 10000.0 : 500.0);
+        if (s.faceMs > 0) {
+            EXPECT_LE(ms + FACE_SPARE_MS, s.faceMs)
+                << "lasts " << ms << " ms under a face of " << s.faceMs << " ms";
         }
+    }
     CloseScreen(happy);
     CloseScreen(sad);
 }
@@ -559,25 +573,98 @@ std::string Phonemes(const std::string& text) {
     return out;
 }
 
-// Every word the games say, spoken alone as the generator has espeak-ng speak it, carries its
-// stress where a Swede puts it: baNAAN (every banana word), "vågen" with a g, DUKtig,
-// fanTAStiskt, and the words the voice already says well stay so.
-TEST(Speech, EveryWordIsStressedAsInSwedish) {
-    struct Stress {
-        const char* word;     // lower case; a trailing '*' matches every word that begins so
-        const char* phonemes; // must occur in the word's phonemes ("'" before the stressed vowel)
-    };
-    const Stress kStress[] = {
-        {"banan*", "ban'A:n"},     {"vågen", "v'o:g"},
-        {"duktig", "d'8kt"},       {"fantastiskt", "fant'ast"},
-        {"välkommen", "v'E:lkOm"}, {"frågor", "fR'o:g"},
-        {"rätt", "R'Et"},          {"jobbat", "j'Ob"},
-    };
+// The text in lower case, byte for byte as long (Å, Ä and Ö to å, ä and ö).
+std::string Lower(std::string text) {
+    for (size_t i = 0; i < text.size(); i++) {
+        unsigned char c = (unsigned char)text[i];
+        if (c < 128) text[i] = (char)std::tolower(c);
+        if (c == 0xC3 && i + 1 < text.size() && (unsigned char)text[i + 1] < 0xA0)
+            text[++i] += 0x20;
+    }
+    return text;
+}
+
+// Whether text says words (lower case, one space between them) as whole words, in any case.
+bool Says(const std::string& text, const std::string& words) {
+    std::string lower = Lower(text);
+    auto letter = [](char c) { return std::isalpha((unsigned char)c) || (unsigned char)c >= 128; };
+    for (size_t at = lower.find(words); at != std::string::npos; at = lower.find(words, at + 1))
+        if ((at == 0 || !letter(lower[at - 1])) &&
+            (at + words.size() == lower.size() || !letter(lower[at + words.size()])))
+            return true;
+    return false;
+}
+
+// Everything the games say: the welcome and the spoken samples' texts.
+std::vector<std::string> SpokenTexts() {
     std::vector<std::string> texts = {WELCOME_TEXT};
     for (const SpokenText& t : SPOKEN_TEXTS)
         texts.push_back(t.text);
+    return texts;
+}
+
+// The words and phrases the games say where espeak-ng's Swedish voice needs telling, and a few
+// it says well on its own, each with what espeak-ng must say for it, as the generator has it
+// spoken: baNAAN in every banana word and expERT, "vågen" with a g, DUKtig, fanTAStiskt,
+// iGEN, förSÖK, ajDÅ, tyVÄRR with a short ä, lycka TILL, "gjort" with a short o, jättebrAA,
+// "och" as "å", "riktigt" as "riktit". Every marked pronunciation is one of them, so a markup
+// that espeak-ng does not honour (a mnemonic it lacks is dropped or changed) fails here; each is
+// said in a text, alone and in its sentence.
+TEST(Speech, EveryMarkedWordIsSaidAsIntended) {
+    const struct {
+        const char* words; // lower case
+        const char* said;  // espeak-ng's phonemes ("'" before the stressed vowel)
+    } kSaid[] = {
+        {"bananer", "ban'A:nE-R"},
+        {"bananquiz", "ban'A:nkv,Is"},
+        {"bananexpert", "ban'A:nEksp,ERt"},
+        {"vågen", "v'o:gE-n"},
+        {"duktig", "d'8ktIg"},
+        {"fantastiskt", "fant'astIskt"},
+        {"igen", "Ij'En"},
+        {"försök", "fWs.'Y:k"},
+        {"ajdå", "ajd'o:"},
+        {"lycka till", "l,yk:a t'Il"},
+        {"gjort", "j'URt"},
+        {"jättebra", "j'Et:E-bR,A:"},
+        {"tyvärr", "tyv'ER"},
+        {"och", "'O"},
+        {"riktigt", "R'IktIt"},
+        // Said well without help.
+        {"välkommen", "v'E:lkOmE-n"},
+        {"frågor", "fR'o:gUR"},
+        {"rätt", "R'Et"},
+        {"jobbat", "j'Obat"},
+    };
+    const std::vector<std::string> texts = SpokenTexts();
+    for (const auto& w : kSaid) {
+        SCOPED_TRACE(w.words);
+        EXPECT_EQ(Phonemes(WithPronunciations(w.words)), w.said);
+        int textsSaying = 0;
+        for (const std::string& text : texts) {
+            if (!Says(text, w.words)) continue;
+            textsSaying++;
+            // In a sentence a short word may lose its stress: compare what follows the mark.
+            std::string inSentence = w.said;
+            if (inSentence[0] == '\'') inSentence.erase(0, 1);
+            EXPECT_NE(Phonemes(WithPronunciations(text)).find(inSentence), std::string::npos)
+                << text << " is said " << Phonemes(WithPronunciations(text));
+        }
+        EXPECT_GT(textsSaying, 0) << "said in no text";
+    }
+    for (const Pronunciation& p : PRONUNCIATIONS) {
+        bool listed = false;
+        for (const auto& w : kSaid)
+            listed = listed || std::string(w.words) == p.words;
+        EXPECT_TRUE(listed) << p.words << " is marked but not checked above";
+    }
+}
+
+// Every word the games say, spoken alone as the generator has espeak-ng speak it, carries a
+// stress, and every banana word is stressed baNAAN.
+TEST(Speech, EveryWordIsStressed) {
     std::set<std::string> words;
-    for (const std::string& text : texts) {
+    for (const std::string& text : SpokenTexts()) {
         std::string word;
         for (size_t i = 0; i <= text.size(); i++) {
             unsigned char c = i < text.size() ? (unsigned char)text[i] : ' ';
@@ -589,26 +676,14 @@ TEST(Speech, EveryWordIsStressedAsInSwedish) {
             }
         }
     }
-    std::set<std::string> checked;
     for (const std::string& word : words) {
         std::string said = Phonemes(WithPronunciations(word));
         ASSERT_FALSE(said.empty()) << "espeak-ng said nothing for " << word;
         EXPECT_NE(said.find('\''), std::string::npos) << word << ": " << said;
-        std::string lower = word;
-        for (char& c : lower)
-            if ((unsigned char)c < 128) c = (char)std::tolower((unsigned char)c);
-        if ((unsigned char)lower[0] == 0xC3 && (unsigned char)lower[1] < 0xA0) lower[1] += 0x20;
-        for (const Stress& s : kStress) {
-            std::string pattern = s.word;
-            bool prefix = pattern.back() == '*';
-            if (prefix) pattern.pop_back();
-            if (prefix ? lower.rfind(pattern, 0) != 0 : lower != pattern) continue;
-            EXPECT_NE(said.find(s.phonemes), std::string::npos)
-                << word << " is said " << said << ", not with " << s.phonemes;
-            checked.insert(s.word);
+        if (Lower(word).rfind("banan", 0) == 0) {
+            EXPECT_EQ(said.rfind("ban'A:n", 0), 0u) << word << " is said " << said;
         }
     }
-    EXPECT_EQ(checked.size(), std::size(kStress)) << "a word of the table is said nowhere";
 }
 
 int RunProgram(const std::vector<std::string>& args) {

@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "core/banks.h"
 #include "core/report.h"
+#include "datagen/speech_texts.h"
 #include "games/menu/menu.h"
 #include "games/quiz/quiz.h"
 #include "games/quiz/quiz_assets.h"
@@ -524,6 +525,39 @@ TEST_F(QuizTest, TheFaceRulesOverrideInOrderAndEndWhenTheirLoopsStartOver) {
     }
 }
 
+// A happy or sad face shows at least ShortestFaceMs of its frames from the frame its comment
+// starts in, whichever of the three game frames of a face frame the click falls on, and exactly
+// that long in one of them: the generator fits the comments to that time.
+TEST_F(QuizTest, AHappyOrSadFaceLastsItsShortestTimeFromItsComment) {
+    for (bool right : {true, false}) {
+        SCOPED_TRACE(right ? "happy" : "sad");
+        const int frames = right ? HAPPY_FACE_FRAMES : SAD_FACE_FRAMES;
+        int shortest = 1 << 30;
+        for (int phase = 0; phase < 3; phase++) {
+            SCOPED_TRACE(phase);
+            TearDown();
+            SetUp();
+            UseQuestions({{"EN RAD...", THREE_ANSWERS}});
+            ASSERT_TRUE(RunPastWelcome());
+            ASSERT_TRUE(WaitForQuestion());
+            Ticks(phase);
+            ClickAnswer(right ? 2 : 1);
+            const std::string comment = right ? "ratt" : "fel";
+            ASSERT_EQ(Samples(comment).size(), 1u);
+            int start = -1;
+            for (const Event& e : events)
+                if (e.text.rfind("sample " + comment, 0) == 0) start = e.tick;
+            // Up to the first frame that draws the idle face again, in frames of the shortest
+            // length (the headless clock's 13 ms).
+            ASSERT_TRUE(RunUntil([right] { return (right ? happyShown : sadShown) == 0; }, 300));
+            const int shownMs = (systemTickCount - start) * SHORTEST_FRAME_MS;
+            EXPECT_GE(shownMs, ShortestFaceMs(frames));
+            shortest = std::min(shortest, shownMs);
+        }
+        EXPECT_EQ(shortest, ShortestFaceMs(frames));
+    }
+}
+
 // ---- the marks ----
 
 TEST_F(QuizTest, EightMarksFillTheRowFromTheLeftEdge) {
@@ -576,8 +610,11 @@ const char* const QUESTION_BYTES[QUIZ_QUESTIONS][2] = {
      "R ATT KOPPLA IHOP...",
      "Elektriska sladdar|Vattenslangar|Cykelkedjor#1"},
     {"\x8F"
-     "R 2012 SATTES ETT REKORD|I ATT \x8E"
-     "TA FLEST BANANER|P\x8F"
+     "R 2012 SATTES ETT REKORD I ATT|\x8E"
+     "TA S\x8F"
+     " M\x8F"
+     "NGA BANANER SOM M\x99"
+     "JLIGT|P\x8F"
      " EN MINUT. DET VAR...",
      "3 bananer|8 bananer|25 bananer#2"},
     {"TURAKOR \x8E"
@@ -601,11 +638,11 @@ const char* const QUESTION_BYTES[QUIZ_QUESTIONS][2] = {
      "NDAS SOM...",
      "F\x94"
      "nsterglas|G\x94"
-     "dsel|Tegelstenar#2"},
+     "dning|Tegelstenar#2"},
     {"BANANER V\x8E"
      "XER D\x8E"
      "R DET \x8E"
-     "R VARMT.|INDIEN ODLAR MEST I V\x8E"
+     "R VARMT.|INDIEN ODLAR FLEST BANANER I V\x8E"
      "RLDEN|OCH ECUADOR EXPORTERAR MEST.|I SVERIGE \x8E"
      "R DET F\x99"
      "R KALLT,|MEN H\x8E"
@@ -616,7 +653,7 @@ const char* const QUESTION_BYTES[QUIZ_QUESTIONS][2] = {
      "llet|I ett v\x84"
      "xthus#3"},
     {"BANANFLUGAN ANV\x8E"
-     "NDS|MYCKET I FORSKNING.|DEN HAR VISAT OSS...",
+     "NDS|MYCKET INOM FORSKNINGEN.|DEN HAR VISAT OSS...",
      "Hur gener \x84"
      "rvs|Hur vulkaner bildas|Hur planeter r\x94"
      "r sig#1"},
@@ -720,7 +757,7 @@ TEST_F(QuizTest, QuestionsTellTheFactsTrulyAndBreakLinesAfterWholeClauses) {
         {5, "LATINSKA NAMN BETYDER|BANAN\x8ETARE", "NAMNET BANAN"},
         {5, "LEVER VILT I", "VILDA"},
         {9, "ECUADOR EXPORTERAR MEST", "S\x8ELJER"},
-        {10, "FORSKNING.|DEN HAR VISAT", "DEN|"},
+        {10, "INOM FORSKNINGEN.|DEN HAR VISAT", "DEN|"},
     };
     for (const auto& f : facts) {
         std::string text = QUIZ_QUESTION_TEXTS[f.question - 1][0];
