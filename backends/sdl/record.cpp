@@ -7,7 +7,8 @@
 // tick F, so a change seen between ticks T and T + 1 (systemTickCount == T) is written as
 // T + 1, and so is the mouse sample taken at the end of frame T.
 // Depends on: the report (systemTickCount), engine.h (previousFrameTime, AppFrameWait,
-// InputKeyEvent), input (key codes), script_keys.h (the key names), the C library's streams.
+// InputKeyEvent), input (key codes), script_keys.h (the key names), outputs (the checked
+// close), the C library's streams.
 #include "backends/sdl/record.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "app/services/input.h"
 #include "platform/engine.h"
 #include "app/services/script_keys.h"
+#include "core/outputs.h"
 #include "core/report.h"
 
 namespace {
@@ -26,6 +28,8 @@ struct Pending {
 
 FILE* script = nullptr;
 FILE* traceFile = nullptr;
+const char* scriptPath = nullptr; // the files' names, for messages
+const char* tracePath = nullptr;
 bool held[SCRIPT_KEY_NAMES];
 Pending pending[RECORD_PENDING_BUTTONS];
 int pendingCount = 0;
@@ -54,6 +58,7 @@ bool OpenRecording(const char* path) {
         std::fprintf(stderr, "vorn: cannot write the recording '%s'\n", path);
         return false;
     }
+    scriptPath = path;
     std::fprintf(script, "# vorn-headless input script recorded by vorn\n");
     for (bool& h : held)
         h = false;
@@ -62,13 +67,15 @@ bool OpenRecording(const char* path) {
     return true;
 }
 
-void CloseRecording(bool windowClosed) {
-    if (!script) return;
+bool CloseRecording(bool windowClosed) {
+    if (!script) return true;
     if (windowClosed)
         std::fprintf(script, "# the window was closed after tick %d: replay with --frames %d\n",
                      systemTickCount, systemTickCount);
-    std::fclose(script);
+    const int error = CloseOutput(script);
     script = nullptr;
+    if (error) ReportOutputFailure("vorn", "the recording", scriptPath, error);
+    return error == 0;
 }
 
 bool Recording() {
@@ -132,6 +139,7 @@ bool OpenTraceFile(const char* path) {
         std::fprintf(stderr, "vorn: cannot write the trace '%s'\n", path);
         return false;
     }
+    tracePath = path;
     return true;
 }
 
@@ -143,7 +151,9 @@ void TraceToFile(const char* line) {
     std::fflush(traceFile);
 }
 
-void CloseTraceFile() {
-    if (traceFile) std::fclose(traceFile);
+bool CloseTraceFile() {
+    const int error = CloseOutput(traceFile);
     traceFile = nullptr;
+    if (error) ReportOutputFailure("vorn", "the trace", tracePath, error);
+    return error == 0;
 }
