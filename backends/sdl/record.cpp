@@ -11,6 +11,7 @@
 // close), the C library's streams.
 #include "backends/sdl/record.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "app/services/input.h"
@@ -30,6 +31,7 @@ FILE* script = nullptr;
 FILE* traceFile = nullptr;
 const char* scriptPath = nullptr; // the files' names, for messages
 const char* tracePath = nullptr;
+int traceError = 0; // the error number of the trace's first failed write
 bool held[SCRIPT_KEY_NAMES];
 Pending pending[RECORD_PENDING_BUTTONS];
 int pendingCount = 0;
@@ -147,12 +149,15 @@ void TraceToFile(const char* line) {
     if (!traceFile) return;
     std::fputs(line, traceFile);
     std::fputc('\n', traceFile);
-    // Events are few a second; flushed, the file shows them while the game runs.
-    std::fflush(traceFile);
+    // Events are few a second; flushed, the file shows them while the game runs. The first
+    // failure's reason is kept for the message at the close.
+    if (std::fflush(traceFile) != 0 && traceError == 0) traceError = errno != 0 ? errno : EIO;
 }
 
 bool CloseTraceFile() {
-    const int error = CloseOutput(traceFile);
+    const int closeError = CloseOutput(traceFile);
+    const int error = traceError != 0 ? traceError : closeError;
+    traceError = 0;
     traceFile = nullptr;
     if (error) ReportOutputFailure("vorn", "the trace", tracePath, error);
     return error == 0;

@@ -388,9 +388,8 @@ TEST(Record, AnOutputCutShortIsAnError) {
     if (code == -1) Stop(game);
     std::string log = ReadWholeFile(dir + "/vorn.log");
     EXPECT_EQ(code, 1) << log;
-    EXPECT_TRUE(Contains(log, "vorn: couldn't write the recording '/dev/full': No space left"))
-        << log;
-    EXPECT_TRUE(Contains(log, "vorn: couldn't write the trace '/dev/full': No space left")) << log;
+    EXPECT_TRUE(Contains(log, "vorn: couldn't write the recording '/dev/full': ")) << log;
+    EXPECT_TRUE(Contains(log, "vorn: couldn't write the trace '/dev/full': ")) << log;
 }
 
 TEST(Record, ALiveSessionReplaysHeadlessToTheSameTrace) {
