@@ -16,6 +16,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenFuzzServices();
+    BeginFuzzInput();
     if (!WriteFuzzFile("chunks", data, size)) return 0;
     FILE* file = OpenFile("chunks", "rb");
     if (file) {
@@ -32,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         CloseFile(file);
     }
-    FreeAllBanks();
-    ClearFuzzHalt();
+    EndFuzzInput();
     return 0;
 }

@@ -11,13 +11,18 @@
 #include "app/program/app.h"
 #include "app/services/display.h"
 #include "backends/headless/headless.h"
+#include "core/banks.h"
 #include "core/files.h"
+#include "core/report.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"
 
 namespace {
 
 std::string folder; // the scratch folder, ending with '/'
+
+// The bank held in each slot of the bank table at the baseline (null: the slot was free).
+void* baseline[BANK_SLOTS] = {};
 
 void RemoveScratch() {
     std::error_code ec;
@@ -50,6 +55,7 @@ void OpenFuzzServices() {
     InitRestore();
     SetBaseDir(folder.c_str());
     SetPathPrefix(nullptr);
+    SetFuzzBaseline();
 }
 
 bool WriteFuzzFile(const char* name, const uint8_t* data, size_t size) {
@@ -62,4 +68,30 @@ bool WriteFuzzFile(const char* name, const uint8_t* data, size_t size) {
 
 void ClearFuzzHalt() {
     ResetAppState();
+}
+
+void SetFuzzBaseline() {
+    for (int i = 0; i < BANK_SLOTS; i++)
+        baseline[i] = BankSlot(i)->memory;
+}
+
+void BeginFuzzInput() {
+    const char* left = nullptr;
+    for (int i = 0; i < BANK_SLOTS && !left; i++)
+        if (BankSlot(i)->memory != baseline[i]) left = "a bank";
+    if (!left && RestoreRecordCount() != 0) left = "restore records";
+    if (!left && AppHalted()) left = "a halted engine";
+    if (left) {
+        std::fprintf(stderr, "vorn fuzz: an earlier input left %s behind\n", left);
+        std::abort();
+    }
+}
+
+void EndFuzzInput() {
+    ClearRestore();
+    for (int i = 0; i < BANK_SLOTS; i++) {
+        void* memory = BankSlot(i)->memory;
+        if (memory && memory != baseline[i]) FreeBank(memory);
+    }
+    ClearFuzzHalt();
 }

@@ -1,11 +1,12 @@
 // screenfile_fuzz.cpp - fuzz target: the screen-file loader, then every shape of what loaded
 // drawn in every way the games draw shapes.
 //
-// The input is a screen file. It is loaded as a new single screen (and prepared as an env's
-// screens are: converted, bound to a surface, keyed) and, when it has the display's width,
-// into the render zone. Every shape is then drawn with and without wrapping at places inside,
-// across and outside the display, as an icon, and in a string of every byte; strings are
-// measured. Everything is closed again before the next input.
+// The input is a screen file. At each display depth (16 bits, then 15: the two pixel formats
+// the game draws in) it is loaded as a new single screen (and prepared as an env's screens
+// are: converted, bound to a surface, keyed) and, when it has the display's width, into the
+// render zone of that depth. Every shape is then drawn with and without wrapping at places
+// inside, across and outside the display, as an icon, and in a string of every byte; strings
+// are measured. Everything is closed again before the next input, the restore lists emptied.
 // Depends on: the engine (screens, screen files, shapes), fuzz_support.
 #include <cstdint>
 #include <initializer_list>
@@ -20,9 +21,10 @@
 
 namespace {
 
-Screen* zone = nullptr;
+constexpr int FUZZ_DEPTHS[] = {16, 15};
+Screen* zones[2] = {}; // the render zone of each depth
 
-void DrawEveryShape(Screen* shapes) {
+void DrawEveryShape(Screen* zone, Screen* shapes) {
     static const int places[][2] = {{0, 0}, {320, 240}, {630, 470}, {-40, -40}, {700, 500}};
     for (int mode : {3, 1}) {
         SetBufferMode(zone, mode);
@@ -48,21 +50,31 @@ void DrawEveryShape(Screen* shapes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenFuzzServices();
-    if (!zone) zone = OpenRenderZone("Xub V1.0", 0, 0, displayWidth, displayHeight);
-    if (!WriteFuzzFile("screen", data, size)) return 0;
-    Screen* screen = LoadNewScreen("screen", SCREEN_SINGLE, 2);
-    if (screen) {
-        PrepareScreen(screen);
-        if (!AppHalted()) DrawEveryShape(screen);
-        CloseScreen(screen);
+    if (!zones[0]) {
+        for (int i = 0; i < 2; i++) {
+            displayDepth = FUZZ_DEPTHS[i];
+            zones[i] = OpenRenderZone("Xub V1.0", 0, 0, displayWidth, displayHeight);
+        }
+        SetFuzzBaseline();
     }
-    ClearFuzzHalt();
-    if (LoadScreenInto(zone, "screen")) DrawEveryShape(zone);
-    // The zone keeps the shape table it was given; it goes with the input, so that what one
-    // input allocates it also frees (a difference is a leak to the fuzzer).
-    if (zone->shapeTable) FreeBank(zone->shapeTable);
-    zone->shapeTable = nullptr;
-    zone->shapeCount = 0;
-    ClearFuzzHalt();
+    BeginFuzzInput();
+    if (!WriteFuzzFile("screen", data, size)) return 0;
+    for (int i = 0; i < 2; i++) {
+        displayDepth = FUZZ_DEPTHS[i];
+        Screen* zone = zones[i];
+        Screen* screen = LoadNewScreen("screen", SCREEN_SINGLE, 2);
+        if (screen) {
+            PrepareScreen(screen);
+            if (!AppHalted()) DrawEveryShape(zone, screen);
+            CloseScreen(screen);
+        }
+        ClearFuzzHalt();
+        if (LoadScreenInto(zone, "screen")) DrawEveryShape(zone, zone);
+        // The zone keeps the shape table it was given; it goes with the input (EndFuzzInput
+        // frees its bank).
+        zone->shapeTable = nullptr;
+        zone->shapeCount = 0;
+        EndFuzzInput();
+    }
     return 0;
 }

@@ -2,7 +2,8 @@
 //
 // The input is a WAV file's bytes, in a buffer of exactly their size. ParseWave and
 // CreateSample read it; a sample that was made plays once and looped at two volumes while
-// the mixer runs for a few blocks, and is freed again.
+// the mixer runs for a few blocks, in mono and in stereo (the two outputs a device may ask
+// for), and is freed again.
 // Depends on: the engine (sound service, headless audio device), fuzz_support.
 #include <cstdint>
 
@@ -14,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!soundOpen) {
         OpenFuzzServices();
         soundOpen = InitSound() == 1;
+        SetFuzzBaseline();
     }
+    BeginFuzzInput();
     const uint32_t length = static_cast<uint32_t>(size);
     WaveInfo info{};
     if (ParseWave(data, length, &info)) {
@@ -28,14 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int once = PlayVoice(sample, 0);
         int looped = PlayVoice(sample, 1);
         SetVoiceVolume(looped, 40);
-        int16_t out[512];
+        int16_t out[512 * 2];
         for (int block = 0; block < 4; block++)
-            MixVoices(out, 512, 1);
+            MixVoices(out, 512, 1 + block % 2);
         UpdateVoices();
         StopVoice(once);
         StopAllVoices();
         FreeSample(sample);
     }
-    ClearFuzzHalt();
+    EndFuzzInput();
     return 0;
 }

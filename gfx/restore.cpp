@@ -122,3 +122,10 @@ void ClearRestore() {
         Empty(&list);
     }
 }
+
+int RestoreRecordCount() {
+    int count = 0;
+    for (const RestoreList& list : lists)
+        count += list.records ? list.count : 0;
+    return count;
+}

@@ -19,3 +19,5 @@ void RefreshRestore();
 int Restore(Screen* screen, int x, int y, int width, int height);
 // Empties every list (tests, and an env whose zone record moved).
 void ClearRestore();
+// The records in the three lists together (tests).
+int RestoreRecordCount();

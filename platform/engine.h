@@ -12,26 +12,26 @@
 
 #include <cstdint>
 
-extern int activeFlag;          // frames run only while non-zero
-extern float previousFrameTime; // tick count at which the last frame started
+extern int activeFlag;             // frames run only while non-zero
+extern uint32_t previousFrameTime; // tick count at which the last frame started
 
 // Start-up in order: the game modes for the shell, window, display, display surfaces, sound,
 // surface table, one input poll, SystemSetup, previous frame time. 1 on success, 0 when a step
 // failed.
 int AppStartup();
 
-// True when a frame is due at tick count `now`: (now - previous) * 0.0625 >= 0.8 in single
-// precision, both times held as 32-bit floats.
-bool AppFrameDue(float previous, uint32_t now);
+// True when a frame is due at tick count `now`: elapsed * 0.0625 >= 0.8 in single precision,
+// where elapsed is now - previous on the 32-bit millisecond clock (wrapping) as a float; that
+// is at least 13 ms at every tick count, also across the clock's wrap.
+bool AppFrameDue(uint32_t previous, uint32_t now);
 
-// The longest wait AppFrameWait reports: a clock that has wrapped past the previous frame
-// never makes the next one due.
+// The longest wait AppFrameWait reports (a bound on its search; the rule itself is due within
+// 13 ms of any tick).
 constexpr uint32_t FRAME_WAIT_LIMIT_MS = 60000;
 
 // Whole milliseconds from tick count `now` until the first tick at which AppFrameDue(previous,
-// tick) holds: 0 when the frame is due now, 13 just after a frame at ordinary tick counts,
-// longer where floats round the ticks; `limit` when none within that is due.
-uint32_t AppFrameWait(float previous, uint32_t now, uint32_t limit = FRAME_WAIT_LIMIT_MS);
+// tick) holds: 0 when the frame is due now, 13 just after a frame; at most `limit`.
+uint32_t AppFrameWait(uint32_t previous, uint32_t now, uint32_t limit = FRAME_WAIT_LIMIT_MS);
 
 // One pass of the frame loop once the frame is due: previous frame time := now, SystemTick,
 // UpdateVoices, PollInput, FlipDisplay. Does nothing once the program is ending.

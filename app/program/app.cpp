@@ -22,7 +22,7 @@
 #include "runtime/shell.h"
 
 int activeFlag = 0;
-float previousFrameTime = 0.0f;
+uint32_t previousFrameTime = 0;
 
 namespace {
 
@@ -49,20 +49,23 @@ int AppStartup() {
     InitSurfaceTable();
     PollInput();
     SystemSetup();
-    previousFrameTime = static_cast<float>(PlatTicks());
+    previousFrameTime = PlatTicks();
     // An error reported while the engine started is a failed start.
     return AppHalted() ? 0 : 1;
 }
 
-bool AppFrameDue(float previous, uint32_t now) {
-    float current = static_cast<float>(now);
-    float elapsed = (current - previous) * 0.0625f;
+bool AppFrameDue(uint32_t previous, uint32_t now) {
+    // The difference is taken on the integer clock, so it is exact at every tick count and
+    // across the wrap; only then is it a float. Below 2^24 ms (4.6 h) both tick counts are
+    // exact as floats and so is their difference: this is the same rule as subtracting the
+    // float tick counts, on the same ticks.
+    const float elapsed = static_cast<float>(now - previous) * 0.0625f;
     return elapsed >= 0.8;
 }
 
-uint32_t AppFrameWait(float previous, uint32_t now, uint32_t limit) {
-    // Tried millisecond by millisecond: the rounding of large tick counts to floats makes the
-    // answer uneven, and it is this rule, exactly, that decides when a frame runs.
+uint32_t AppFrameWait(uint32_t previous, uint32_t now, uint32_t limit) {
+    // Tried millisecond by millisecond, so that it is this rule, exactly, that decides when a
+    // frame runs.
     uint32_t wait = 0;
     while (!AppFrameDue(previous, now + wait) && wait < limit)
         ++wait;
@@ -71,7 +74,7 @@ uint32_t AppFrameWait(float previous, uint32_t now, uint32_t limit) {
 
 void AppFrame(uint32_t now) {
     if (AppHalted()) return;
-    previousFrameTime = static_cast<float>(now);
+    previousFrameTime = now;
     SystemTick();
     if (AppHalted()) return;
     UpdateVoices();

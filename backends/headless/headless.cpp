@@ -7,7 +7,7 @@
 // device mixed AUDIO_CHUNK sample frames at a time, whose samples go to a sink or nowhere.
 // The platform of the test programs, and of vorn-headless (headless_tool.cpp), which adds the
 // command line, the input script, the page captures and the WAV file.
-// Depends on: the engine (platform/engine.h, core/report.h).
+// Depends on: the engine (platform/engine.h, core/report.h, core/outputs.h).
 #include "backends/headless/headless.h"
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/platform.h"
 #include "core/lines.h"
+#include "core/outputs.h"
 #include "core/report.h"
 
 namespace {
@@ -258,7 +259,8 @@ bool HeadlessOpenTraceFile(const char* path) {
     return traceFile != nullptr;
 }
 
-void HeadlessCloseTraceFile() {
-    if (traceFile) std::fclose(traceFile);
+int HeadlessCloseTraceFile() {
+    const int error = CloseOutput(traceFile);
     traceFile = nullptr;
+    return error;
 }

@@ -76,8 +76,8 @@ void HeadlessSetAudioSink(HeadlessAudioSink sink);
 // Opens the trace file every later trace line also goes to (truncated); false when it cannot
 // be written.
 bool HeadlessOpenTraceFile(const char* path);
-// Closes the trace file.
-void HeadlessCloseTraceFile();
+// Closes the trace file: 0 when every line was written, else the error number (CloseOutput).
+int HeadlessCloseTraceFile();
 
 // Puts the backend back to its start state: clock 0, cursor (0, 0) readable, depth 16, no
 // audio callback nor sink, empty trace ring, a black presented picture, no scripted actions.

@@ -133,8 +133,10 @@ int CloseGame(int code) {
     if (std::getenv("VORN_STATS")) PrintStats();
     ShutdownServices();
     Trace("quit %d", code);
-    CloseTraceFile();
-    CloseRecording(windowClosed);
+    // A recording or trace cut short (a full disk) fails the run, also one that ended normally.
+    const bool traceWritten = CloseTraceFile();
+    const bool recordingWritten = CloseRecording(windowClosed);
+    if (!(traceWritten && recordingWritten) && code == EXIT_NORMAL) code = EXIT_FATAL;
     CloseGamepads();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;

@@ -41,11 +41,10 @@ int64_t MonotonicNs() {
 }
 
 // The frame period the pacing rule gives after a frame that started at tick `start`: the
-// first whole millisecond it lets the next frame run (13 ms, longer at very large ticks), at
-// most FRAME_PERIOD_LIMIT_MS (where the millisecond clock wraps).
+// first whole millisecond it lets the next frame run (13 ms at every tick count), at most
+// FRAME_PERIOD_LIMIT_MS.
 int64_t FramePeriodNs(uint32_t start) {
-    return int64_t(AppFrameWait(static_cast<float>(start), start, FRAME_PERIOD_LIMIT_MS)) *
-           1'000'000;
+    return int64_t(AppFrameWait(start, start, FRAME_PERIOD_LIMIT_MS)) * 1'000'000;
 }
 
 // The frame schedule: when the next frame is due, on the monotonic clock. 0: at once.

@@ -7,14 +7,17 @@
 // tick F, so a change seen between ticks T and T + 1 (systemTickCount == T) is written as
 // T + 1, and so is the mouse sample taken at the end of frame T.
 // Depends on: the report (systemTickCount), engine.h (previousFrameTime, AppFrameWait,
-// InputKeyEvent), input (key codes), script_keys.h (the key names), the C library's streams.
+// InputKeyEvent), input (key codes), script_keys.h (the key names), outputs (the checked
+// close), the C library's streams.
 #include "backends/sdl/record.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "app/services/input.h"
 #include "platform/engine.h"
 #include "app/services/script_keys.h"
+#include "core/outputs.h"
 #include "core/report.h"
 
 namespace {
@@ -26,6 +29,9 @@ struct Pending {
 
 FILE* script = nullptr;
 FILE* traceFile = nullptr;
+const char* scriptPath = nullptr; // the files' names, for messages
+const char* tracePath = nullptr;
+int traceError = 0; // the error number of the trace's first failed write
 bool held[SCRIPT_KEY_NAMES];
 Pending pending[RECORD_PENDING_BUTTONS];
 int pendingCount = 0;
@@ -54,6 +60,7 @@ bool OpenRecording(const char* path) {
         std::fprintf(stderr, "vorn: cannot write the recording '%s'\n", path);
         return false;
     }
+    scriptPath = path;
     std::fprintf(script, "# vorn-headless input script recorded by vorn\n");
     for (bool& h : held)
         h = false;
@@ -62,13 +69,15 @@ bool OpenRecording(const char* path) {
     return true;
 }
 
-void CloseRecording(bool windowClosed) {
-    if (!script) return;
+bool CloseRecording(bool windowClosed) {
+    if (!script) return true;
     if (windowClosed)
         std::fprintf(script, "# the window was closed after tick %d: replay with --frames %d\n",
                      systemTickCount, systemTickCount);
-    std::fclose(script);
+    const int error = CloseOutput(script);
     script = nullptr;
+    if (error) ReportOutputFailure("vorn", "the recording", scriptPath, error);
+    return error == 0;
 }
 
 bool Recording() {
@@ -132,6 +141,7 @@ bool OpenTraceFile(const char* path) {
         std::fprintf(stderr, "vorn: cannot write the trace '%s'\n", path);
         return false;
     }
+    tracePath = path;
     return true;
 }
 
@@ -139,11 +149,16 @@ void TraceToFile(const char* line) {
     if (!traceFile) return;
     std::fputs(line, traceFile);
     std::fputc('\n', traceFile);
-    // Events are few a second; flushed, the file shows them while the game runs.
-    std::fflush(traceFile);
+    // Events are few a second; flushed, the file shows them while the game runs. The first
+    // failure's reason is kept for the message at the close.
+    if (std::fflush(traceFile) != 0 && traceError == 0) traceError = errno != 0 ? errno : EIO;
 }
 
-void CloseTraceFile() {
-    if (traceFile) std::fclose(traceFile);
+bool CloseTraceFile() {
+    const int closeError = CloseOutput(traceFile);
+    const int error = traceError != 0 ? traceError : closeError;
+    traceError = 0;
     traceFile = nullptr;
+    if (error) ReportOutputFailure("vorn", "the trace", tracePath, error);
+    return error == 0;
 }

@@ -19,8 +19,9 @@ constexpr int RECORD_PENDING_BUTTONS = 32;
 // cannot be written.
 bool OpenRecording(const char* path);
 // Ends the recording: notes the last tick when the program ended without a scripted quit
-// (windowClosed) and closes the file.
-void CloseRecording(bool windowClosed);
+// (windowClosed) and closes the file. false, with a message naming the file on stderr, when
+// it could not be written whole (a full disk).
+bool CloseRecording(bool windowClosed);
 bool Recording();
 
 // The platform's key or button change: handed to the input service, and written for the tick
@@ -38,4 +39,6 @@ void RecordFrameClock(uint32_t ms);
 // The event trace file: every trace line goes to it while it is open.
 bool OpenTraceFile(const char* path);
 void TraceToFile(const char* line);
-void CloseTraceFile();
+// Closes the trace file; false, with a message naming it on stderr, when it could not be
+// written whole.
+bool CloseTraceFile();

@@ -22,60 +22,50 @@ class AppTest : public ::testing::Test {
         HeadlessReset();
         FreeAllBanks();
         systemTickCount = 0;
-        previousFrameTime = 0.0f;
+        previousFrameTime = 0;
     }
 };
 
-// Both times are 32-bit floats, so far up the clock the rule works on rounded values:
-// above 2^24 floats step by 2 ms, above 2^27 by 16 ms.
-TEST_F(AppTest, FrameIsDueAt13MillisecondsAsFloatsRoundThem) {
-    struct Case {
-        uint32_t previous, now;
-        bool due;
-    } cases[] = {
-        {1000, 1000, false},
-        {1000, 1012, false}, // 12 ms: 0.75 < 0.8
-        {1000, 1013, true},  // 13 ms: 0.8125
-        {1000, 5000, true},  // long after (for instance after being inactive)
-        {5000, 1000, false}, // a clock behind the previous frame
-        {0, 13, true},
-        {16777216, 16777228, false}, // 2^24: 16777229 would round down to ...228
-        {16777216, 16777229, false},
-        {16777216, 16777230, true},
-        {134217728, 134217736, false}, // 2^27 + 8 rounds (to even) back to 2^27
-        {134217728, 134217737, true},  // 2^27 + 9 rounds up to + 16
-        {134217728, 134217741, true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(AppFrameDue(static_cast<float>(c.previous), c.now), c.due)
-            << c.previous << " -> " << c.now;
+// The rule as it held when both tick counts were 32-bit floats: exact below 2^24 ms, where
+// every frame of the first hours must stay on the tick it had.
+bool FloatTicksDue(uint32_t previous, uint32_t now) {
+    const float elapsed = (static_cast<float>(now) - static_cast<float>(previous)) * 0.0625f;
+    return elapsed >= 0.8;
 }
 
-// The wait both backends and the tests take before a frame: the first millisecond the pacing
-// rule allows, however unevenly large tick counts round, and bounded when the clock wrapped.
-TEST_F(AppTest, FrameWaitEndsAtTheFirstDueMillisecond) {
-    struct Case {
-        uint32_t previous, now, wait;
-    } cases[] = {
-        {1000, 1000, 13},
-        {1000, 1005, 8},
-        {1000, 1013, 0},                         // due now
-        {1000, 5000, 0},                         // long overdue
-        {5000, 1000, 4013},                      // a clock behind the previous frame
-        {16777216, 16777216, 14},                // 2^24: odd ticks round to even ones
-        {134217728, 134217728, 9},               // 2^27: + 9 rounds up to + 16
-        {4294967295u, 100, FRAME_WAIT_LIMIT_MS}, // the clock wrapped: never due
-    };
-    for (const Case& c : cases) {
-        const float previous = static_cast<float>(c.previous);
-        const uint32_t wait = AppFrameWait(previous, c.now);
-        EXPECT_EQ(wait, c.wait) << c.previous << " -> " << c.now;
-        if (wait == FRAME_WAIT_LIMIT_MS) continue;
-        EXPECT_TRUE(AppFrameDue(previous, c.now + wait)) << c.previous << " -> " << c.now;
-        if (wait > 0) {
-            EXPECT_FALSE(AppFrameDue(previous, c.now + wait - 1));
-        }
+// A frame is due 13 ms after the previous one at any uptime: after 1 h, 5 h, 10 h, 3 days, and
+// across the wrap of the 32-bit millisecond clock after 49.7 days.
+TEST_F(AppTest, FrameIsDueAfter13MillisecondsAtEveryUptime) {
+    const uint32_t starts[] = {
+        0,         1000,      3600000,     16777216,         18000000,        36000000,
+        134217728, 259200000, 2147483648u, 4294967295u - 12, 4294967295u - 5, 4294967295u};
+    for (uint32_t start : starts) {
+        for (uint32_t elapsed = 0; elapsed <= 40; elapsed++)
+            EXPECT_EQ(AppFrameDue(start, start + elapsed), elapsed >= 13)
+                << start << " + " << elapsed;
+        EXPECT_EQ(AppFrameWait(start, start), 13u) << start;
+        EXPECT_EQ(AppFrameWait(start, start + 5), 8u) << start;
+        EXPECT_EQ(AppFrameWait(start, start + 13), 0u) << start;
+        EXPECT_EQ(AppFrameWait(start, start + 4000), 0u) << start; // long after (inactive)
     }
+}
+
+// Below 2^24 ms (4.6 h) the rule decides exactly as the float rule did, so the first hours'
+// frames keep their ticks: at every tick count up to there, a previous frame 12 and 13 ms back
+// (the edge), 0 and 40 ms back.
+TEST_F(AppTest, FrameRuleOfTheFirstHoursIsUnchanged) {
+    constexpr uint32_t FLOAT_EXACT = 1u << 24;
+    for (uint32_t now = 0; now < FLOAT_EXACT; now++)
+        for (uint32_t back : {0u, 12u, 13u, 40u})
+            if (back <= now && AppFrameDue(now - back, now) != FloatTicksDue(now - back, now))
+                FAIL() << now - back << " -> " << now;
+}
+
+// The wait never passes the limit given, and a frame is due once the limit is 13 ms or more.
+TEST_F(AppTest, FrameWaitStopsAtItsLimit) {
+    EXPECT_EQ(AppFrameWait(1000, 1000, 5), 5u);
+    EXPECT_EQ(AppFrameWait(1000, 1000, 13), 13u);
+    EXPECT_EQ(AppFrameWait(1000, 1000, 1000), 13u);
 }
 
 TEST_F(AppTest, OverlongErrorMessageIsCutNotOverrun) {
@@ -155,11 +145,11 @@ TEST_F(AppTest, ExitCodeOfTheQuit) {
 
 // After the program halts, the rest of the loop does nothing: no tick, no new frame time.
 TEST_F(AppTest, NoFrameRunsAfterHalting) {
-    previousFrameTime = 1000.0f;
+    previousFrameTime = 1000;
     RequestQuit();
     AppFrame(2000);
     EXPECT_EQ(systemTickCount, 0);
-    EXPECT_EQ(previousFrameTime, 1000.0f);
+    EXPECT_EQ(previousFrameTime, 1000u);
 }
 
 // Shut-down frees everything once; a second call (the window destroyed after a quit) does

@@ -32,22 +32,6 @@ void Sleep(double seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
 }
 
-// Waits up to seconds for a trace file to hold at least `times` lines that end in event.
-bool TraceShows(const std::string& path, const std::string& event, double seconds, int times = 1) {
-    auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    for (;;) {
-        int seen = 0;
-        for (const std::string& line : ReadTrace(path))
-            if (line.size() >= event.size() &&
-                line.compare(line.size() - event.size(), event.size(), event) == 0)
-                ++seen;
-        if (seen >= times) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        Sleep(0.1);
-    }
-}
-
 // Waits up to ten seconds for a window to have the wanted size (the game's pace depends on the
 // machine's load); false, with the last size seen, when it does not.
 bool SizeBecomes(const XServer& x, const std::string& id, int width, int height, int* w, int* h) {
@@ -386,6 +370,26 @@ TEST(Window, SizeFitsTheScreen) {
         if (code == -1) Stop(game);
         EXPECT_EQ(code, 0);
     }
+}
+
+// A recording and a trace that cannot be written whole (a full disk: /dev/full) fail the run
+// with a message naming each, although the game itself ended normally.
+TEST(Record, AnOutputCutShortIsAnError) {
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not found";
+    std::string dir = MakeWorkDir("record-full");
+    XServer x(640, 480, dir);
+    ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
+    pid_t game = Spawn({BuildDir() + "/vorn", "--record", "/dev/full", "--trace", "/dev/full"}, dir,
+                       {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"}, "", dir + "/vorn.log");
+    ASSERT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
+    Sleep(1);
+    x.Xdotool({"key", "F12"});
+    int code = WaitFor(game, 15);
+    if (code == -1) Stop(game);
+    std::string log = ReadWholeFile(dir + "/vorn.log");
+    EXPECT_EQ(code, 1) << log;
+    EXPECT_TRUE(Contains(log, "vorn: couldn't write the recording '/dev/full': ")) << log;
+    EXPECT_TRUE(Contains(log, "vorn: couldn't write the trace '/dev/full': ")) << log;
 }
 
 TEST(Record, ALiveSessionReplaysHeadlessToTheSameTrace) {

@@ -265,16 +265,50 @@ TEST(Headless, AudioOutIsAWavOfTheVirtualTime) {
     EXPECT_EQ(wav.size(), 44u + 28665u * 2);
 }
 
-// The clock's start value only moves the pacing; far up, where 32-bit floats hold the tick
-// count in steps of 16 ms, frames still run and the program still ends.
-TEST(Headless, RunsFromAnyStartTick) {
-    for (const char* start : {"0", "16777000", "200000000", "4294967000"}) {
+// The clock's start value does not change the pacing: from an hour's uptime to days, and
+// across the wrap of the 32-bit millisecond clock, 100 frames take 100 x 13 ms of virtual time
+// (the audio written is that long), and the program still ends.
+TEST(Headless, FramesAre13MillisecondsApartAtAnyUptime) {
+    const struct {
+        const char* name;
+        const char* start;
+    } cases[] = {
+        {"start", "0"},
+        {"1 h", "3600000"},
+        {"5 h", "18000000"},
+        {"10 h", "36000000"},
+        {"3 days", "259200000"},
+        {"24 days", "2147483000"},
+        {"the wrap", "4294966000"},
+    };
+    for (const auto& c : cases) {
         std::string dir = MakeWorkDir("ticks");
-        EXPECT_EQ(RunHeadless({"--frames", "8", "--start-ticks", start, "--trace", dir + "/t.txt"},
+        EXPECT_EQ(RunHeadless({"--frames", "100", "--start-ticks", c.start, "--trace",
+                               dir + "/t.txt", "--audio-out", dir + "/a.wav"},
                               GameDir(), nullptr, 60),
                   0)
-            << start;
-        EXPECT_EQ(Last(ReadTrace(dir + "/t.txt")), "8 quit 0") << start;
+            << c.name;
+        EXPECT_EQ(Last(ReadTrace(dir + "/t.txt")), "100 quit 0") << c.name;
+        std::ifstream in(dir + "/a.wav", std::ios::binary | std::ios::ate);
+        EXPECT_EQ(static_cast<long>(in.tellg()), 44 + 28665 * 2) << c.name;
+    }
+}
+
+// An output that cannot be written whole (a full disk: /dev/full) fails the run with a message
+// that names it, also when the run itself ended normally.
+TEST(Headless, AnOutputCutShortIsAnError) {
+    const struct {
+        const char* option;
+        const char* message;
+    } cases[] = {
+        {"--trace", "vorn-headless: couldn't write trace file '/dev/full': No space left"},
+        {"--audio-out", "vorn-headless: couldn't write audio file '/dev/full': No space left"},
+    };
+    for (const auto& c : cases) {
+        std::string errors;
+        EXPECT_EQ(RunHeadless({"--frames", "50", c.option, "/dev/full"}, GameDir(), &errors), 1)
+            << c.option;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << c.option << ": " << errors;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <sstream>
 #include <thread>
 #include <vector>
 

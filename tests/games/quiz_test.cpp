@@ -210,7 +210,7 @@ TEST_F(QuizTest, TheSpeechClockCountsAcrossTheWrapOfTheTickCount) {
     // The welcome began ten seconds ago, before the 32-bit millisecond count wrapped to 0.
     Ticks(3);
     HeadlessSetTicks(5000);
-    previousFrameTime = 5000.0f;
+    previousFrameTime = 5000;
     talkStart = 0xFFFFFFFFu - 4999;
     Tick();
     EXPECT_EQ(welcomeTalk, 1) << "the welcome ended at once";

@@ -56,7 +56,7 @@ void ResetEngine() {
     ClearRestore();
     transitionRunning = 0;
     systemTickCount = 0;
-    previousFrameTime = 0.0f;
+    previousFrameTime = 0;
 }
 
 void BootEngine(GameMode mode) {

@@ -105,6 +105,21 @@ std::string ReadWholeFile(const std::string& path) {
     return ss.str();
 }
 
+bool TraceShows(const std::string& path, const std::string& event, double seconds, int times) {
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    for (;;) {
+        int seen = 0;
+        for (const std::string& line : ReadTrace(path))
+            if (line.size() >= event.size() &&
+                line.compare(line.size() - event.size(), event.size(), event) == 0)
+                ++seen;
+        if (seen >= times) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 int RunProgram(const std::vector<std::string>& argv, const std::string& workdir,
                const std::vector<std::string>& env, std::string* out, std::string* err,
                double seconds) {

@@ -37,6 +37,10 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& workdir,
 // A whole file's bytes ("" when it cannot be read).
 std::string ReadWholeFile(const std::string& path);
 
+// Waits up to seconds for a trace file to hold at least `times` lines that end in event (a
+// running game's trace, read over and over).
+bool TraceShows(const std::string& path, const std::string& event, double seconds, int times = 1);
+
 // A virtual X server on its own display.
 class XServer {
   public:

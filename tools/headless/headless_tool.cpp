@@ -6,10 +6,11 @@
 // time that passed is mixed into the audio, and the pages named on the command line are
 // captured as PNG files after their tick. The data tree is looked for as the game looks for it
 // (the game's options.h). Exit codes: 0 after a normal quit or the last frame, 1 after a fatal
-// error, 2 for a bad command line, script or output file.
+// error or when an output could not be written whole (a full disk), 2 for a bad command line,
+// script or output file.
 // Depends on: headless.h (the backend), headless_options.h, png_writer.h, wav_writer.h, the
 // game's options.h (the data search, the version), the engine (platform/engine.h,
-// core/report.h, app/services/display.h).
+// core/report.h, core/outputs.h, app/services/display.h).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,7 @@
 #include "tools/headless/png_writer.h"
 #include "backends/sdl/options.h"
 #include "tools/headless/wav_writer.h"
+#include "core/outputs.h"
 #include "core/report.h"
 
 namespace {
@@ -38,6 +40,8 @@ constexpr int CAPTURE_PATH_SIZE = 4096;
 constexpr uint32_t CLOCK_AHEAD_LIMIT = 0x80000000u;
 
 WavFile wav;
+const char* tracePath = nullptr; // the outputs' names, for messages
+const char* audioPath = nullptr;
 
 void WriteWavSamples(const int16_t* samples, int frames) {
     WriteWav(&wav, samples, frames);
@@ -58,12 +62,16 @@ bool WriteCapture(const char* path) {
     return true;
 }
 
-// Shuts the services down, writes the last trace line and closes the outputs.
+// Shuts the services down, writes the last trace line and closes the outputs; the exit code.
 int Finish(int code) {
     ShutdownServices();
     Trace("quit %d", code);
-    HeadlessCloseTraceFile();
-    CloseWav(&wav);
+    // An output cut short (a full disk) fails the run, also one that ended normally.
+    const int traceError = HeadlessCloseTraceFile();
+    const int audioError = CloseWav(&wav);
+    if (traceError) ReportOutputFailure("vorn-headless", "trace file", tracePath, traceError);
+    if (audioError) ReportOutputFailure("vorn-headless", "audio file", audioPath, audioError);
+    if ((traceError || audioError) && code == EXIT_NORMAL) code = EXIT_FATAL;
     return code;
 }
 
@@ -86,6 +94,8 @@ int main(int argc, char** argv) {
     InputScript script;
     if (o.input && !LoadInputScript(o.input, &script)) return EXIT_USAGE;
     HeadlessSetActions(std::move(script.actions));
+    tracePath = o.trace;
+    audioPath = o.audioOut;
     if (o.trace && !HeadlessOpenTraceFile(o.trace)) {
         std::fprintf(stderr, "vorn-headless: cannot write trace file '%s'\n", o.trace);
         return EXIT_USAGE;

@@ -1,8 +1,12 @@
 // wav_writer.cpp - mono 16-bit PCM samples as a RIFF WAVE file.
 //
 // A canonical 44-byte header (RIFF, a 16-byte "fmt " chunk of PCM, "data") before the samples.
-// Depends on: the C library's streams.
+// Depends on: the C library's streams, core/outputs.h.
 #include "tools/headless/wav_writer.h"
+
+#include <cerrno>
+
+#include "core/outputs.h"
 
 namespace {
 
@@ -55,10 +59,14 @@ void WriteWav(WavFile* wav, const int16_t* samples, int count) {
     wav->dataBytes += static_cast<uint32_t>(count) * BYTES_PER_FRAME;
 }
 
-void CloseWav(WavFile* wav) {
-    if (!wav->file) return;
-    std::fseek(wav->file, 0, SEEK_SET);
+int CloseWav(WavFile* wav) {
+    if (!wav->file) return 0;
+    // The seek writes out what is buffered; its failure is the stream's too.
+    int error = 0;
+    errno = 0;
+    if (std::fseek(wav->file, 0, SEEK_SET) != 0) error = errno != 0 ? errno : EIO;
     WriteHeader(wav->file, static_cast<uint32_t>(wav->rate), wav->dataBytes);
-    std::fclose(wav->file);
+    const int closeError = CloseOutput(wav->file);
     wav->file = nullptr;
+    return error != 0 ? error : closeError;
 }

@@ -22,5 +22,6 @@ bool OpenWav(WavFile* wav, const char* path, int rate);
 // Adds count samples; does nothing when the file is not open.
 void WriteWav(WavFile* wav, const int16_t* samples, int count);
 
-// Completes the header with the size and closes the file; does nothing when it is not open.
-void CloseWav(WavFile* wav);
+// Completes the header with the size and closes the file: 0 when every byte was written (or
+// no file was open), else the error number of the failure (CloseOutput).
+int CloseWav(WavFile* wav);
