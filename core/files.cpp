@@ -39,7 +39,7 @@ bool baseKnown; // set and short enough to use
 char pathPrefix[LONG_PATH_SIZE];
 bool prefixFits = true;
 char fullPath[PATH_SIZE];
-char reportPath[LONG_PATH_SIZE];
+char reportPath[2 * LONG_PATH_SIZE]; // a base and a prefix, each as long as kept, and a name
 OpenStream openStreams[OPEN_STREAMS];
 
 // The path a name stands for, also when it is too long to open, for the open reports.

@@ -16,8 +16,10 @@
 constexpr int ERROR_TEXT_SIZE = 256;
 // The longest path a message names: any path the system opens.
 constexpr int ERROR_FILE_SIZE = PATH_MAX;
+// Room for the words that name the file being read (SetErrorFile).
+constexpr int ERROR_FILE_WORDS_SIZE = 32;
 // The error message buffer: a message's text and one path, whole.
-constexpr int ERROR_MESSAGE_SIZE = ERROR_TEXT_SIZE + ERROR_FILE_SIZE;
+constexpr int ERROR_MESSAGE_SIZE = ERROR_TEXT_SIZE + ERROR_FILE_SIZE + ERROR_FILE_WORDS_SIZE;
 // EscapeText writes a byte outside printable ASCII as this many characters ("\xNN").
 constexpr int ESCAPED_BYTE_SIZE = 4;
 // Room for the error message as shown: every byte may become an escape.
