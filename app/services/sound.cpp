@@ -111,7 +111,7 @@ int16_t* AllocSampleData(uint64_t bytes) {
 
 // What the line about a sound file that cannot be used says of it, or null when it plays whole
 // (or its failure was reported).
-const char* WaveProblem(WaveStatus status) {
+const char* WaveProblemText(WaveStatus status) {
     switch (status) {
     case WAVE_CUT:
         return "is damaged: it is cut short and plays only the part that is there.";
@@ -129,6 +129,8 @@ const char* WaveProblem(WaveStatus status) {
     return nullptr;
 }
 
+// The same for a sound file that could not be loaded, or null when it was (or its failure was
+// reported).
 const char* FileProblemText(FileProblem problem) {
     switch (problem) {
     case FILE_CANNOT_OPEN:
@@ -346,17 +348,18 @@ void LoadSample(const char* name) {
     SetErrorFile(path);
     FileProblem problem;
     void* bank = LoadOptionalBank(name, &problem);
+    const bool loaded = bank != nullptr;
     NamedSample* entry = FirstFree(named, [](const NamedSample& e) { return !e.name[0]; });
     int sample = NO_SAMPLE;
     WaveStatus status = WAVE_REFUSED;
     // A full table makes no entry; no sample is made that nothing could play.
-    if (bank && entry)
+    if (loaded && entry)
         sample = CreateSample(static_cast<const uint8_t*>(bank), uint32_t(SizeBank(bank)), &status);
-    if (bank) FreeBank(bank);
+    if (loaded) FreeBank(bank);
     ClearErrorFile();
-    const char* why = bank ? WaveProblem(status) : FileProblemText(problem);
+    const char* why = loaded ? WaveProblemText(status) : FileProblemText(problem);
     if (why) std::fprintf(stderr, "Sound file '%s' %s\n", path, why);
-    if (!bank || !entry) return;
+    if (!loaded || !entry) return;
     CopyName(entry->name, name);
     entry->sample = sample;
 }
