@@ -1,16 +1,18 @@
 // files.cpp - the file service: paths below the start directory, streams and whole-file loads.
 //
 // Owns the base directory and the path prefix (kept whole, up to LONG_PATH_SIZE - 1 characters,
-// but used only while they fit PATH_FIELD_SIZE), the full-path buffer of PATH_FIELD_SIZE bytes
-// and a table of OPEN_STREAMS open streams with the full path each was opened with, so that
-// readers can name the file in their reports. A path that does not fit PATH_FIELD_SIZE is
-// refused: FullPath then gives an empty string and the open operations report the failure
-// with the path they were asked for. Paths are kept as the system gives them: on Linux a
-// backslash is an ordinary character of a name.
+// but used only while they fit PATH_SIZE), the full-path buffer of PATH_SIZE bytes and a table
+// of OPEN_STREAMS open streams with the full path each was opened with, so that readers can name
+// the file in their reports. A path that does not fit PATH_SIZE is refused: FullPath then gives
+// an empty string and the open operations report the failure with the path they were asked
+// for. A path is looked at before it is opened and again once it is open: anything but a
+// regular file is refused, and the open itself never waits (a pipe without a writer would
+// block it forever). Paths are kept as the system gives them: on Linux a backslash is an
+// ordinary character of a name.
 // Depends on: the report (error report), banks (LoadBank), the C library's streams and descriptors.
 #include "core/files.h"
 
-#include <climits>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,26 +25,28 @@ namespace {
 
 constexpr int OPEN_STREAMS = 8;
 // The longest base directory and prefix kept for reports, with their NUL.
-constexpr int LONG_PATH_SIZE = PATH_MAX + 2;
+constexpr int LONG_PATH_SIZE = PATH_SIZE + 2;
+// Permissions of a file that OpenFile creates (before the umask).
+constexpr mode_t NEW_FILE_MODE = 0666;
 
 struct OpenStream {
     FILE* file;
-    char path[PATH_FIELD_SIZE];
+    char path[PATH_SIZE];
 };
 
 char baseDir[LONG_PATH_SIZE];
 bool baseKnown; // set and short enough to use
 char pathPrefix[LONG_PATH_SIZE];
 bool prefixFits = true;
-char fullPath[PATH_FIELD_SIZE];
-char reportPath[LONG_PATH_SIZE];
+char fullPath[PATH_SIZE];
+char reportPath[2 * LONG_PATH_SIZE]; // a base and a prefix, each as long as kept, and a name
 OpenStream openStreams[OPEN_STREAMS];
 
 // The path a name stands for, also when it is too long to open, for the open reports.
 const char* ReportPath(const char* name) {
     if (!name) name = "";
     if (name[0] && name[1] == ':') return name;
-    // Cut to the buffer when it must be; the error report holds less still.
+    // Cut to the buffer when it must be.
     if (std::snprintf(reportPath, sizeof reportPath, "%s%s%s", baseDir, pathPrefix, name) < 0)
         reportPath[0] = 0;
     return reportPath;
@@ -51,7 +55,7 @@ const char* ReportPath(const char* name) {
 // Copies text into a field when it fits; false (and an empty field) when it does not.
 bool CopyField(char* field, const char* text) {
     size_t length = std::strlen(text);
-    if (length >= static_cast<size_t>(PATH_FIELD_SIZE)) {
+    if (length >= static_cast<size_t>(PATH_SIZE)) {
         field[0] = 0;
         return false;
     }
@@ -59,23 +63,108 @@ bool CopyField(char* field, const char* text) {
     return true;
 }
 
+// The open(2) flags of a stream mode ("rb", "w", "a+", ...).
+int ModeFlags(const char* mode) {
+    const bool update = std::strchr(mode, '+') != nullptr;
+    if (mode[0] == 'w') return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    if (mode[0] == 'a') return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    return update ? O_RDWR : O_RDONLY;
+}
+
+// Opens a regular file without ever waiting: anything else that is already there is refused
+// before it is opened, and the open does not block, so that a pipe put in between is refused
+// too once its type is seen. The descriptor (blocking again), or -1 with *problem set.
+int OpenRegular(const char* path, int flags, FileProblem* problem) {
+    struct stat info;
+    if (stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
+        *problem = FILE_NOT_REGULAR;
+        return -1;
+    }
+    int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, NEW_FILE_MODE);
+    if (fd < 0) {
+        *problem = FILE_CANNOT_OPEN;
+        return -1;
+    }
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        *problem = FILE_NOT_REGULAR;
+        return -1;
+    }
+    int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        close(fd);
+        *problem = FILE_CANNOT_OPEN;
+        return -1;
+    }
+    *problem = FILE_LOADED;
+    return fd;
+}
+
+// Reads the whole regular file at path into a new bank named after it. An empty file gives
+// FILE_EMPTY when optional, else goes to AllocBank, whose report of size 0 says why.
+void* LoadWhole(const char* path, bool optional, FileProblem* problem) {
+    int fd = path[0] ? OpenRegular(path, O_RDONLY, problem) : -1;
+    if (fd < 0) {
+        if (!path[0]) *problem = FILE_CANNOT_OPEN;
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || info.st_size > INT_MAX) {
+        close(fd);
+        *problem = FILE_CANNOT_READ;
+        return nullptr;
+    }
+    int size = static_cast<int>(info.st_size);
+    if (size == 0 && optional) {
+        close(fd);
+        *problem = FILE_EMPTY;
+        return nullptr;
+    }
+    char* bank = static_cast<char*>(AllocBank(path, size));
+    if (!bank) {
+        close(fd);
+        *problem = FILE_NO_BANK;
+        return nullptr;
+    }
+    int done = 0;
+    while (done < size) {
+        ssize_t got = read(fd, bank + done, static_cast<size_t>(size - done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<int>(got);
+    }
+    if (done != size) {
+        close(fd);
+        FreeBank(bank);
+        *problem = FILE_CANNOT_READ;
+        return nullptr;
+    }
+    if (close(fd) != 0) {
+        FreeBank(bank);
+        *problem = FILE_CANNOT_CLOSE;
+        return nullptr;
+    }
+    *problem = FILE_LOADED;
+    return bank;
+}
+
 } // namespace
 
 // Reads the base directory once at start-up; one too long to use is kept for the reports.
 void InitFiles() {
-    char dir[PATH_MAX];
+    char dir[PATH_SIZE];
     SetBaseDir(getcwd(dir, sizeof dir) ? dir : "");
 }
 
 void CloseFiles() {}
 
 void GetCurrentDir(char* dest) {
-    char dir[PATH_MAX];
+    char dir[PATH_SIZE];
     if (!getcwd(dir, sizeof dir) || !CopyField(dest, dir)) dest[0] = 0;
 }
 
 // Sets the base directory, ending in '/'. An empty (unknown) directory or one too long for
-// PATH_FIELD_SIZE leaves the base unknown, and every relative path is refused.
+// PATH_SIZE leaves the base unknown, and every relative path is refused.
 void SetBaseDir(const char* dir) {
     baseKnown = false;
     baseDir[0] = 0;
@@ -84,7 +173,7 @@ void SetBaseDir(const char* dir) {
     if (length + 2 > sizeof baseDir) return;
     std::memcpy(baseDir, dir, length + 1);
     if (dir[length - 1] != '/') std::strcat(baseDir, "/");
-    baseKnown = std::strlen(baseDir) < static_cast<size_t>(PATH_FIELD_SIZE);
+    baseKnown = std::strlen(baseDir) < static_cast<size_t>(PATH_SIZE);
 }
 
 const char* BaseDir() {
@@ -96,7 +185,7 @@ void SetPathPrefix(const char* prefix) {
     size_t length = std::strlen(prefix);
     pathPrefix[0] = 0;
     if (length < sizeof pathPrefix) std::memcpy(pathPrefix, prefix, length + 1);
-    prefixFits = length < static_cast<size_t>(PATH_FIELD_SIZE);
+    prefixFits = length < static_cast<size_t>(PATH_SIZE);
 }
 
 const char* FullPath(const char* name) {
@@ -106,7 +195,7 @@ const char* FullPath(const char* name) {
     if (!baseKnown || !prefixFits) return fullPath;
     size_t base = std::strlen(baseDir), prefix = std::strlen(pathPrefix);
     size_t length = std::strlen(name);
-    if (base + prefix + length >= static_cast<size_t>(PATH_FIELD_SIZE)) return fullPath;
+    if (base + prefix + length >= static_cast<size_t>(PATH_SIZE)) return fullPath;
     std::memcpy(fullPath, baseDir, base);
     std::memcpy(fullPath + base, pathPrefix, prefix);
     std::memcpy(fullPath + base + prefix, name, length + 1);
@@ -115,10 +204,14 @@ const char* FullPath(const char* name) {
 
 // Opens the name's full path; the path is kept for StreamName while the stream is open.
 FILE* OpenFile(const char* name, const char* mode) {
-    char path[PATH_FIELD_SIZE];
+    char path[PATH_SIZE];
     CopyField(path, FullPath(name));
-    FILE* file = path[0] ? std::fopen(path, mode) : nullptr;
+    if (!mode) mode = "rb";
+    FileProblem problem = FILE_CANNOT_OPEN;
+    int fd = path[0] ? OpenRegular(path, ModeFlags(mode), &problem) : -1;
+    FILE* file = fd >= 0 ? fdopen(fd, mode) : nullptr;
     if (!file) {
+        if (fd >= 0) close(fd);
         ReportErrorf("OpenFile() - Couldn't open file '%s'\n", path[0] ? path : ReportPath(name));
         return nullptr;
     }
@@ -179,44 +272,35 @@ int ReadBlock(FILE* file, void* dest, int n) {
     return static_cast<int>(std::fread(dest, 1, static_cast<size_t>(n), file));
 }
 
-// Opens the file at the descriptor level, puts its whole length into a new bank named after
-// the full path and closes it.
+// Loads the whole file into a new bank named after the full path; every failure is reported
+// with the path.
 void* LoadBank(const char* name) {
-    char path[PATH_FIELD_SIZE];
+    char path[PATH_SIZE];
     CopyField(path, FullPath(name));
-    int fd = path[0] ? open(path, O_RDONLY) : -1;
-    if (fd < 0) {
-        ReportErrorf("LoadBank() - Couldn't open file '%s'\n", path[0] ? path : ReportPath(name));
-        return nullptr;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT_MAX) {
-        close(fd);
-        ReportErrorf("LoadBank() - Couldn't read file '%s'\n", path);
-        return nullptr;
-    }
-    int size = static_cast<int>(info.st_size);
-    char* bank = static_cast<char*>(AllocBank(path, size));
-    if (!bank) {
-        close(fd);
-        return nullptr;
-    }
-    int done = 0;
-    while (done < size) {
-        ssize_t got = read(fd, bank + done, static_cast<size_t>(size - done));
-        if (got <= 0) break;
-        done += static_cast<int>(got);
-    }
-    if (done != size) {
-        close(fd);
-        FreeBank(bank);
-        ReportErrorf("LoadBank() - Couldn't read file '%s'\n", path);
-        return nullptr;
-    }
-    if (close(fd) != 0) {
-        FreeBank(bank);
-        ReportErrorf("LoadBank() - Couldn't close file '%s'\n", path);
-        return nullptr;
+    FileProblem problem;
+    void* bank = LoadWhole(path, false, &problem);
+    const char* shown = path[0] ? path : ReportPath(name);
+    switch (problem) {
+    case FILE_CANNOT_OPEN:
+    case FILE_NOT_REGULAR:
+        ReportErrorf("LoadBank() - Couldn't open file '%s'\n", shown);
+        break;
+    case FILE_CANNOT_READ:
+        ReportErrorf("LoadBank() - Couldn't read file '%s'\n", shown);
+        break;
+    case FILE_CANNOT_CLOSE:
+        ReportErrorf("LoadBank() - Couldn't close file '%s'\n", shown);
+        break;
+    case FILE_LOADED:
+    case FILE_EMPTY:   // not given when the file is required
+    case FILE_NO_BANK: // reported by AllocBank
+        break;
     }
     return bank;
+}
+
+void* LoadOptionalBank(const char* name, FileProblem* problem) {
+    char path[PATH_SIZE];
+    CopyField(path, FullPath(name));
+    return LoadWhole(path, true, problem);
 }

@@ -2,20 +2,35 @@
 //
 // Holds the base directory (the start directory as the system gives it, with a trailing '/'),
 // the path prefix a game mode sets before it loads, and the full-path buffer of the latest
-// FullPath. Each is used only while it has at most PATH_FIELD_SIZE - 1 characters; a longer
-// path is refused (FullPath gives an empty string and the open operations report the path).
+// FullPath. A full path may have up to PATH_SIZE - 1 characters, as long as any the system
+// opens; a longer one is refused (FullPath gives an empty string and the open operations report
+// the path). Only regular files are opened: a directory, a pipe or a device in their place is
+// refused at once, never read or waited on.
 // Depends on: the report (error report), banks.
 #pragma once
 
+#include <climits>
 #include <cstdio>
 
-constexpr int PATH_FIELD_SIZE = 128;
+// Room for a path and its NUL: the longest path the system opens.
+constexpr int PATH_SIZE = PATH_MAX;
+
+// What became of a file that LoadOptionalBank was asked for.
+enum FileProblem {
+    FILE_LOADED,       // the bank holds the whole file
+    FILE_CANNOT_OPEN,  // missing, not allowed, or a path too long
+    FILE_NOT_REGULAR,  // a directory, a pipe, a device, ...
+    FILE_EMPTY,        // no bytes: nothing to load
+    FILE_CANNOT_READ,  // a read failed, or too large for a bank
+    FILE_CANNOT_CLOSE, // the close failed
+    FILE_NO_BANK,      // the bank could not be made (reported by AllocBank)
+};
 
 // Reads the base directory from the current directory.
 void InitFiles();
 // Nothing to release; the pair of InitFiles.
 void CloseFiles();
-// The current directory into dest (PATH_FIELD_SIZE bytes); empty when unknown or too long.
+// The current directory into dest (PATH_SIZE bytes); empty when unknown or too long.
 void GetCurrentDir(char* dest);
 // Sets the base directory directly (tests).
 void SetBaseDir(const char* dir);
@@ -25,7 +40,8 @@ const char* BaseDir();
 void SetPathPrefix(const char* prefix);
 // The name itself when its second character is ':', else base + prefix + name.
 const char* FullPath(const char* name);
-// The stream for the name's full path, or null after "OpenFile() - Couldn't open file '%s'\n".
+// The stream for the name's full path, or null after "OpenFile() - Couldn't open file '%s'\n"
+// (also for a path that is no regular file).
 FILE* OpenFile(const char* name, const char* mode);
 void CloseFile(FILE* file);
 // The full path a stream was opened with (for messages); "?" for an unknown stream.
@@ -38,3 +54,7 @@ int ReadString(FILE* file, char* dest, int size);
 int ReadBlock(FILE* file, void* dest, int n);
 // A new bank holding the whole file, or null after a report.
 void* LoadBank(const char* name);
+// LoadBank for a file the caller can do without: null and the problem, without a report, for a
+// file that cannot be opened or read, is no regular file or is empty; a bank that cannot be made
+// is reported by AllocBank (FILE_NO_BANK). *problem is FILE_LOADED with a bank.
+void* LoadOptionalBank(const char* name, FileProblem* problem);

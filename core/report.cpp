@@ -1,16 +1,18 @@
 // report.cpp - the error report, the halt, the quit request and the event trace.
 //
-// Owns the ERROR_MESSAGE_SIZE-byte error message buffer, the quit request, the tick count of
-// the trace, the halted state and the posted quit (flag and exit code) that the program's loop
-// takes to end the program. An error report or a quit request halts the program at once: from
-// then on no frame runs, nothing is flipped or mixed, and the loop shuts the services down when
-// it takes the quit, so code still running in the frame that reported never meets freed memory.
-// Depends on: the platform (PlatMessageBox, PlatTrace).
+// Owns the ERROR_MESSAGE_SIZE-byte error message buffer, the ERROR_FILE_SIZE-byte name of the
+// file being read, the quit request, the tick count of the trace, the halted state and the
+// posted quit (flag and exit code) that the program's loop takes to end the program. An error
+// report or a quit request halts the program at once: from then on no frame runs, nothing is
+// flipped or mixed, and the loop shuts the services down when it takes the quit, so code still
+// running in the frame that reported never meets freed memory. Depends on: the platform
+// (PlatMessageBox, PlatTrace).
 #include "core/report.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/platform.h"
@@ -32,6 +34,7 @@ std::atomic<bool> halted{false};
 bool quitPosted = false;
 int quitCode = EXIT_NORMAL;
 bool errorShown = false;
+char errorFile[ERROR_FILE_SIZE]; // empty when no file is being read
 
 // Posts the quit "message": the platform loop ends with code at its next check. A fatal code
 // wins over a normal one posted earlier in the same frame.
@@ -44,6 +47,15 @@ void PostQuit(int code) {
 void FormatErrorV(const char* format, va_list args) {
     int n = std::vsnprintf(errorMessage, ERROR_MESSAGE_SIZE, format, args);
     if (n < 0) errorMessage[0] = '\0';
+}
+
+// Adds the file being read to the message, before the line feeds it may end in, unless the
+// message names it already.
+void AddErrorFile() {
+    if (!errorFile[0] || std::strstr(errorMessage, errorFile)) return;
+    const size_t length = LineLength(errorMessage);
+    std::snprintf(errorMessage + length, ERROR_MESSAGE_SIZE - length, " while reading '%s'",
+                  errorFile);
 }
 
 } // namespace
@@ -60,12 +72,14 @@ bool AppHalted() {
 void ReportError() {
     // The buffer is always terminated, whatever a caller wrote into it.
     errorMessage[ERROR_MESSAGE_SIZE - 1] = '\0';
+    AddErrorFile();
     halted = true;
     PostQuit(EXIT_FATAL);
     // Messages may quote bytes of a damaged file: they are shown escaped, without the line
     // feeds some messages end in.
     const size_t length = LineLength(errorMessage);
-    char shown[ERROR_TEXT_SHOWN_SIZE];
+    // Static: the text may be long, and a report is made on the game's thread alone.
+    static char shown[ERROR_TEXT_SHOWN_SIZE];
     EscapeText(errorMessage, length, shown, sizeof shown);
     Trace("error %s", shown);
     // One failure often makes its callers fail too; the player sees the first message only.
@@ -118,8 +132,17 @@ void RequestQuit() {
     PostQuit(EXIT_NORMAL);
 }
 
+void SetErrorFile(const char* path) {
+    std::snprintf(errorFile, sizeof errorFile, "%s", path ? path : "");
+}
+
+void ClearErrorFile() {
+    errorFile[0] = '\0';
+}
+
 void Trace(const char* format, ...) {
-    char line[TRACE_LINE_SIZE];
+    // Static: a line may be long, and the trace is written on the game's thread alone.
+    static char line[TRACE_LINE_SIZE];
     int n = std::snprintf(line, sizeof line, "%d ", systemTickCount);
     if (n < 0 || n >= TRACE_LINE_SIZE) return;
     va_list args;
@@ -140,6 +163,7 @@ void ResetReport() {
     quitPosted = false;
     quitCode = EXIT_NORMAL;
     errorShown = false;
+    errorFile[0] = '\0';
     quitRequest = 0;
     errorMessage[0] = '\0';
 }

@@ -7,9 +7,10 @@
 // complete, the shape table as long as the header says, each of its rectangles inside the
 // picture and each offset and frame size within 0..SCREEN_FILE_MAX_SIDE; a file loaded into an
 // existing screen must have that screen's width (the pixels are converted as one run). A refused
-// file is reported with its name and leaves nothing behind. Depends on: the report (error
-// report), the display depth, files, chunks, texts, pixels, screens, shapes, banks, names
-// (CopyName).
+// file is reported with its name and leaves nothing behind; so is a failure of a lower service
+// while it is read (a chunk size the bank table refuses, a full table), through the report's
+// error file. Depends on: the report (error report, error file), the display depth, files,
+// chunks, texts, pixels, screens, shapes, banks, names (CopyName).
 #include "gfx/screenfile.h"
 
 #include <cstdarg>
@@ -32,7 +33,7 @@ namespace {
 // What one load holds while the file is read; Release gives it all back.
 struct Load {
     FILE* file = nullptr;
-    char name[PATH_FIELD_SIZE] = ""; // the file's path, for messages
+    char name[PATH_SIZE] = ""; // the file's path, for messages
     Text* header = nullptr;
     int width = 0, height = 0, depth = 0, shapeCount = 0; // as the header gives them
     Screen* screen = nullptr;                             // the screen loaded into
@@ -60,7 +61,10 @@ void Release(Load& load, bool failed) {
         if (load.opened) CloseScreen(load.opened);
         load.opened = nullptr;
     }
-    if (load.file) CloseFile(load.file);
+    if (load.file) {
+        CloseFile(load.file);
+        ClearErrorFile();
+    }
     load.file = nullptr;
     if (load.header) FreeText(load.header);
     load.header = nullptr;
@@ -116,6 +120,8 @@ bool ReadScreenHeader(Load& load, const char* fileName) {
     if (!load.file) return false; // reported by the file service
     // The path lives in the file service's stream table only while the file is open.
     CopyName(load.name, StreamName(load.file));
+    // Failures further down (a bank, a table, memory) name the file too.
+    SetErrorFile(load.name);
     load.header = ReadHeader(load.file);
     if (!load.header) return false; // reported by the chunk reader
     if (!FindString(load.header->buffer, "ID=SCREEN"))
@@ -246,7 +252,7 @@ Screen* LoadScreenInto(Screen* screen, const char* fileName) {
 void SetScreenFilePrefix(const char* folder) {
     // Room beyond the field, so that a folder too long for it reaches SetPathPrefix whole and
     // is refused there rather than cut to a different folder here.
-    char prefix[PATH_FIELD_SIZE + 8];
+    char prefix[PATH_SIZE + 8];
     std::snprintf(prefix, sizeof prefix, "%sgfx%d/", folder ? folder : "",
                   displayDepth == 15 ? 15 : 16);
     SetPathPrefix(prefix);

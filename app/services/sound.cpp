@@ -1,18 +1,18 @@
 // sound.cpp - the sound service: samples, voices, the named sample table and the mixer.
 //
-// Owns three fixed tables: SAMPLE_SLOTS samples (any integer or float PCM of a RIFF WAVE
-// converted once at load to 16 bits at the mixer's rate, mono or stereo, on the heap), VOICE_SLOTS
+// Owns three fixed tables: SAMPLE_SLOTS samples (a RIFF WAVE converted once at load by wave.cpp
+// to 16 bits at the mixer's rate, mono or stereo, on the heap), VOICE_SLOTS
 // voices (a voice points into its sample's data, never copies it) and NAMED_SAMPLES names that the
 // game modes play by. The mixer runs in the platform's audio thread (or, headless, in virtual time
 // from the frame loop): it sums the live voices with saturation into the device's format. Every
 // change of the voice table from the game thread happens under PlatLockAudio. Without a device the
 // voices run on the millisecond clock instead, so they start, last and end as they would with
 // sound. Nothing here allocates after load: playing, mixing and updating use the tables only.
-// Depends on: the report (error report, trace, halted state), banks and files (LoadBank), names
-// (CopyName), tables (FirstFree), the platform's audio device and clock.
+// Depends on: wave (decoding and conversion), the report (error report, error file, trace,
+// halted state), banks and files (LoadOptionalBank), names (CopyName), tables (FirstFree), the
+// platform's audio device and clock.
 #include "app/services/sound.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,29 +55,9 @@ struct NamedSample {
 constexpr int FULL_GAIN = 65536;
 constexpr int SILENCE = -10000;
 // Converted samples larger than this are refused as a failed allocation.
-constexpr size_t MAX_SAMPLE_BYTES = size_t(1) << 30;
+constexpr uint64_t MAX_SAMPLE_BYTES = uint64_t(1) << 30;
 // Scratch of the mixer: accumulated values of one chunk, on the stack.
 constexpr int MIX_CHUNK_VALUES = 2048;
-constexpr int WAVE_FORMAT_PCM = 1;
-constexpr int WAVE_FORMAT_IEEE_FLOAT = 3;
-constexpr int WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
-// An extensible format block: its extension size at 16 and its subformat GUID at 24, whose
-// first two bytes are the format tag and whose other 14 name the usual family of tags.
-constexpr uint32_t EXTENSIBLE_FORMAT_SIZE = 40;
-constexpr int EXTENSION_SIZE = 22;
-constexpr uint8_t SUBFORMAT_TAIL[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-
-// How the values of a source frame are stored.
-enum Encoding { ENCODING_UNSIGNED, ENCODING_SIGNED, ENCODING_FLOAT };
-
-struct SourceFormat {
-    Encoding encoding;
-    int bytes;    // per value: 1 to 4 for integers (left-justified), 4 or 8 for floats
-    int channels; // interleaved values per frame
-    uint32_t rate;
-};
-
 SampleRecord samples[SAMPLE_SLOTS];
 VoiceRecord voices[VOICE_SLOTS];
 NamedSample named[NAMED_SAMPLES];
@@ -116,16 +96,57 @@ void SoundError(const char* text) {
     ReportErrorf("%s", text);
 }
 
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+// The first free sample slot, or NO_SAMPLE.
+int FreeSampleSlot() {
+    const SampleRecord* empty = FirstFree(samples, [](const SampleRecord& s) { return !s.data; });
+    return empty ? static_cast<int>(empty - samples) : NO_SAMPLE;
 }
 
-uint16_t ReadU16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
+// Memory for converted frames of that many bytes (at least one value), or null when there is
+// none or it would be more than a sample may take.
+int16_t* AllocSampleData(uint64_t bytes) {
+    if (bytes > MAX_SAMPLE_BYTES) return nullptr;
+    return static_cast<int16_t*>(std::malloc(bytes > 0 ? size_t(bytes) : sizeof(int16_t)));
 }
 
-uint64_t ReadU64(const uint8_t* p) {
-    return uint64_t(ReadU32(p)) | uint64_t(ReadU32(p + 4)) << 32;
+// What the line about a sound file that cannot be used says of it, or null when it plays whole
+// (or its failure was reported).
+const char* WaveProblemText(WaveStatus status) {
+    switch (status) {
+    case WAVE_CUT:
+        return "is damaged: it is cut short and plays only the part that is there.";
+    case WAVE_DAMAGED:
+        return "is damaged and will not play.";
+    case WAVE_UNSUPPORTED:
+        return "is in a compressed or unknown format and will not play.";
+    case WAVE_TOO_LONG:
+        static_assert(WAVE_MAX_SECONDS == 5 * 60, "the line below names the limit");
+        return "is longer than five minutes and will not play.";
+    case WAVE_OK:
+    case WAVE_REFUSED:
+        break;
+    }
+    return nullptr;
+}
+
+// The same for a sound file that could not be loaded, or null when it was (or its failure was
+// reported).
+const char* FileProblemText(FileProblem problem) {
+    switch (problem) {
+    case FILE_CANNOT_OPEN:
+        return "is missing or cannot be opened and will not play.";
+    case FILE_NOT_REGULAR:
+        return "is not a regular file and will not play.";
+    case FILE_EMPTY:
+        return "is empty and will not play.";
+    case FILE_CANNOT_READ:
+    case FILE_CANNOT_CLOSE:
+        return "cannot be read and will not play.";
+    case FILE_LOADED:
+    case FILE_NO_BANK:
+        break;
+    }
+    return nullptr;
 }
 
 // Gain in 1/65536 for an attenuation in hundredths of a decibel.
@@ -139,67 +160,6 @@ int16_t Saturate(int32_t value) {
     if (value > 32767) return 32767;
     if (value < -32768) return -32768;
     return int16_t(value);
-}
-
-// Reads the format block: WAVE_OK and the source format, or why the sound cannot be made.
-// An extensible format is read as the tag of its subformat; integer values wider than 16 bits
-// keep their top 16, and 8 bits and below are unsigned, as WAV stores them.
-WaveStatus ReadFormat(const WaveInfo& wave, SourceFormat* format) {
-    const uint8_t* block = wave.format;
-    int tag = ReadU16(block);
-    int channels = ReadU16(block + 2);
-    uint32_t rate = ReadU32(block + 4);
-    int blockAlign = ReadU16(block + 12);
-    if (channels == 0 || rate == 0) return WAVE_DAMAGED;
-    int bits = wave.formatSize >= 16 ? ReadU16(block + 14) : blockAlign * 8 / channels;
-    if (tag == WAVE_FORMAT_EXTENSIBLE) {
-        if (wave.formatSize < EXTENSIBLE_FORMAT_SIZE || ReadU16(block + 16) < EXTENSION_SIZE)
-            return WAVE_DAMAGED;
-        if (std::memcmp(block + 26, SUBFORMAT_TAIL, sizeof SUBFORMAT_TAIL) != 0)
-            return WAVE_UNSUPPORTED;
-        tag = ReadU16(block + 24);
-    }
-    // Compressed encodings (ADPCM, MP3, ...) and unknown ones are not converted.
-    if (tag != WAVE_FORMAT_PCM && tag != WAVE_FORMAT_IEEE_FLOAT) return WAVE_UNSUPPORTED;
-    if (bits == 0) return WAVE_DAMAGED;
-    if (tag == WAVE_FORMAT_PCM ? bits > 32 : bits != 32 && bits != 64) return WAVE_UNSUPPORTED;
-    format->bytes = (bits + 7) / 8;
-    format->channels = channels;
-    format->rate = rate;
-    if (tag == WAVE_FORMAT_IEEE_FLOAT)
-        format->encoding = ENCODING_FLOAT;
-    else
-        format->encoding = format->bytes == 1 ? ENCODING_UNSIGNED : ENCODING_SIGNED;
-    return WAVE_OK;
-}
-
-// One source value as signed 16 bits; floats are scaled from -1..1 and clipped.
-int32_t SourceValue(const uint8_t* value, const SourceFormat& format) {
-    if (format.encoding == ENCODING_UNSIGNED) return (int32_t(value[0]) - 128) * 256;
-    if (format.encoding == ENCODING_SIGNED) return int16_t(ReadU16(value + format.bytes - 2));
-    double v = format.bytes == 4 ? double(std::bit_cast<float>(ReadU32(value)))
-                                 : std::bit_cast<double>(ReadU64(value));
-    if (!(v == v)) return 0; // NaN
-    v *= 32768.0;
-    if (v >= 32767.0) return 32767;
-    if (v <= -32768.0) return -32768;
-    return int32_t(std::lround(v));
-}
-
-// One source frame as `outChannels` values: the channels as they are when the counts match,
-// else the mean of all channels on each output channel.
-void SourceFrame(const uint8_t* frame, const SourceFormat& format, int outChannels, int32_t* out) {
-    if (format.channels == outChannels) {
-        for (int c = 0; c < outChannels; c++)
-            out[c] = SourceValue(frame + c * format.bytes, format);
-        return;
-    }
-    int64_t sum = 0;
-    for (int c = 0; c < format.channels; c++)
-        sum += SourceValue(frame + c * format.bytes, format);
-    int32_t mean = int32_t(sum / format.channels);
-    for (int c = 0; c < outChannels; c++)
-        out[c] = mean;
 }
 
 // Adds `count` frames of the voice from its position into acc (outChannels interleaved).
@@ -262,122 +222,29 @@ void QuitSound() {
     soundReady = false;
 }
 
-int ParseWave(const uint8_t* image, uint32_t size, WaveInfo* info) {
-    if (!image || size < 12) return 0;
-    if (std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0) return 0;
-    uint64_t end = uint64_t(ReadU32(image + 4)) + 8;
-    if (end > size) end = size;
-    WaveInfo found{};
-    bool haveFormat = false;
-    bool haveData = false;
-    uint64_t offset = 12;
-    while (offset + 8 <= end) {
-        const uint8_t* chunk = image + offset;
-        uint32_t chunkSize = ReadU32(chunk + 4);
-        uint64_t body = offset + 8;
-        bool data = !haveData && std::memcmp(chunk, "data", 4) == 0;
-        // Only the sound data may run past the end: a file cut short keeps the bytes it has.
-        if (chunkSize > end - body && !data) return 0;
-        if (!haveFormat && std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (chunkSize < 14) return 0;
-            found.format = image + body;
-            found.formatSize = chunkSize;
-            haveFormat = true;
-        } else if (data) {
-            found.data = image + body;
-            found.declaredSize = chunkSize;
-            found.dataSize = uint32_t(chunkSize < size - body ? chunkSize : size - body);
-            haveData = true;
-        }
-        if (haveFormat && haveData) {
-            if (info) *info = found;
-            return 1;
-        }
-        offset = body + chunkSize + (chunkSize & 1);
-    }
-    return 0;
-}
-
+// A sample is made in steps: a free slot, the plan of the conversion, the memory for the
+// converted frames, the conversion, the record.
 int CreateSample(const uint8_t* image, uint32_t size, WaveStatus* status) {
     PrepareTables();
     WaveStatus ignored;
     if (!status) status = &ignored;
     *status = WAVE_REFUSED;
-    const SampleRecord* empty = FirstFree(samples, [](const SampleRecord& s) { return !s.data; });
-    if (!empty) return NO_SAMPLE;
-    const int slot = static_cast<int>(empty - samples);
-
-    WaveInfo wave;
-    SourceFormat format;
-    if (!ParseWave(image, size, &wave)) {
-        *status = WAVE_DAMAGED;
+    const int slot = FreeSampleSlot();
+    if (slot == NO_SAMPLE) return NO_SAMPLE;
+    WavePlan plan;
+    const WaveStatus planned = PlanWave(image, size, mixerRate, mixerChannels, &plan);
+    if (planned != WAVE_OK && planned != WAVE_CUT) {
+        *status = planned;
         return NO_SAMPLE;
     }
-    WaveStatus readable = ReadFormat(wave, &format);
-    if (readable != WAVE_OK) {
-        *status = readable;
-        return NO_SAMPLE;
-    }
-
-    // Converted to the mixer's rate; stereo stays stereo when the mixer plays two channels,
-    // every other channel count is mixed down to mono.
-    int frameBytes = format.channels * format.bytes;
-    uint64_t inFrames = wave.dataSize / uint32_t(frameBytes);
-    bool cut = wave.dataSize < wave.declaredSize;
-    if (cut && inFrames == 0) {
-        *status = WAVE_DAMAGED; // cut before its first whole frame: nothing to play
-        return NO_SAMPLE;
-    }
-    int outChannels = format.channels == 2 && mixerChannels >= 2 ? 2 : 1;
-    uint64_t inRate = format.rate;
-    uint64_t outRate = uint64_t(mixerRate);
-    uint64_t outFrames = inFrames * outRate / inRate;
-    if (inFrames > 0 && outFrames == 0) outFrames = 1;
-    size_t bytes = size_t(outFrames) * outChannels * sizeof(int16_t);
-    int16_t* data = nullptr;
-    if (bytes <= MAX_SAMPLE_BYTES)
-        data = static_cast<int16_t*>(std::malloc(bytes > 0 ? bytes : sizeof(int16_t)));
+    int16_t* data = AllocSampleData(plan.outBytes);
     if (!data) {
         SoundError("CreateSoundBuffer Failed");
         return NO_SAMPLE;
     }
-
-    SampleRecord& sample = samples[slot];
-    sample.data = data;
-    sample.frames = int(outFrames);
-    sample.channels = outChannels;
-    *status = cut ? WAVE_CUT : WAVE_OK;
-
-    // The mixer's own format (every file of the data tree): the frames are copied as they are.
-    if (std::endian::native == std::endian::little && format.encoding == ENCODING_SIGNED &&
-        format.bytes == 2 && format.channels == outChannels && inRate == outRate) {
-        std::memcpy(data, wave.data, bytes);
-        return slot;
-    }
-
-    int32_t a[2];
-    if (inRate == outRate) {
-        for (uint64_t i = 0; i < outFrames; i++) {
-            SourceFrame(wave.data + i * frameBytes, format, outChannels, a);
-            for (int c = 0; c < outChannels; c++)
-                data[i * outChannels + c] = int16_t(a[c]);
-        }
-        return slot;
-    }
-    int32_t b[2];
-    for (uint64_t i = 0; i < outFrames; i++) {
-        // Linear interpolation between source frames n and n + 1 at n + frac / outRate.
-        uint64_t where = i * inRate;
-        uint64_t n = where / outRate;
-        int64_t frac = int64_t(where % outRate);
-        uint64_t next = n + 1 < inFrames ? n + 1 : n;
-        SourceFrame(wave.data + n * frameBytes, format, outChannels, a);
-        SourceFrame(wave.data + next * frameBytes, format, outChannels, b);
-        for (int c = 0; c < outChannels; c++) {
-            int64_t value = a[c] + (int64_t(b[c] - a[c]) * frac) / int64_t(outRate);
-            data[i * outChannels + c] = Saturate(int32_t(value));
-        }
-    }
+    ConvertWave(plan, data);
+    samples[slot] = SampleRecord{data, int(plan.outFrames), plan.outChannels};
+    *status = planned;
     return slot;
 }
 
@@ -470,33 +337,29 @@ void UpdateVoices() {
     UnlockVoices();
 }
 
+// The file first, so that a file that cannot be used is named even when the table is full. A
+// sound that cannot be made is skipped and the game plays on; one line on stderr says why. A
+// failure of a lower service meanwhile (the bank table, memory) is reported with the file.
 void LoadSample(const char* name) {
     PrepareTables();
     if (!name) return;
-    // The file first, so that a file that cannot be loaded is always reported.
-    void* bank = LoadBank(name);
-    if (!bank) return;
+    char path[PATH_SIZE];
+    CopyName(path, FullPath(name)[0] ? FullPath(name) : name);
+    SetErrorFile(path);
+    FileProblem problem;
+    void* bank = LoadOptionalBank(name, &problem);
+    const bool loaded = bank != nullptr;
     NamedSample* entry = FirstFree(named, [](const NamedSample& e) { return !e.name[0]; });
-    if (!entry) {
-        // A full table makes no entry; no sample is made that nothing could play.
-        FreeBank(bank);
-        return;
-    }
-    WaveStatus status;
-    int sample = CreateSample(static_cast<const uint8_t*>(bank), uint32_t(SizeBank(bank)), &status);
-    FreeBank(bank);
-    // A sound that cannot be made is skipped and the game plays on; one line says why.
-    if (status == WAVE_CUT)
-        std::fprintf(stderr,
-                     "Sound file '%s' is damaged: it is cut short and plays only the part "
-                     "that is there.\n",
-                     FullPath(name));
-    else if (status == WAVE_DAMAGED)
-        std::fprintf(stderr, "Sound file '%s' is damaged and will not play.\n", FullPath(name));
-    else if (status == WAVE_UNSUPPORTED)
-        std::fprintf(stderr,
-                     "Sound file '%s' is in a compressed or unknown format and will not play.\n",
-                     FullPath(name));
+    int sample = NO_SAMPLE;
+    WaveStatus status = WAVE_REFUSED;
+    // A full table makes no entry; no sample is made that nothing could play.
+    if (loaded && entry)
+        sample = CreateSample(static_cast<const uint8_t*>(bank), uint32_t(SizeBank(bank)), &status);
+    if (loaded) FreeBank(bank);
+    ClearErrorFile();
+    const char* why = loaded ? WaveProblemText(status) : FileProblemText(problem);
+    if (why) std::fprintf(stderr, "Sound file '%s' %s\n", path, why);
+    if (!loaded || !entry) return;
     CopyName(entry->name, name);
     entry->sample = sample;
 }

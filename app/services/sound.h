@@ -1,16 +1,19 @@
 // sound.h - the sound service: samples, voices, the named sample table and the mixer.
 //
-// Tables: SAMPLE_SLOTS samples (any RIFF WAVE of integer or float PCM, of any channel count and
-// rate, converted once at load to the mixer's format; a "data" chunk cut short keeps the
-// frames that are there; compressed encodings are skipped with one line on stderr), VOICE_SLOTS
+// Tables: SAMPLE_SLOTS samples (any RIFF WAVE that wave.h takes, converted once at load to the
+// mixer's format; a "data" chunk cut short keeps the frames that are there; a sound file that
+// cannot be used is skipped with one line on stderr that names it), VOICE_SLOTS
 // voices (each shares its sample's data, plays once or loops, volume as attenuation in
 // hundredths of a decibel), NAMED_SAMPLES names. The mixer sums the voices with clipping into
 // the device's format (22050 Hz, mono, 16 bit unless the device insists on another). Without
 // a device the voices still run in real time and end, silently.
-// Depends on: the report (error report, trace), banks and files (LoadBank), the platform's audio.
+// Depends on: wave, the report (error report, trace), banks and files (LoadOptionalBank), the
+// platform's audio.
 #pragma once
 
 #include <cstdint>
+
+#include "app/services/wave.h"
 
 struct Env;
 
@@ -24,30 +27,10 @@ constexpr int MIXER_RATE = 22050;
 constexpr int NO_SAMPLE = -1;
 constexpr int NO_VOICE = -1;
 
-// What ParseWave finds in a RIFF WAVE image.
-struct WaveInfo {
-    const uint8_t* format; // the "fmt " chunk's body
-    uint32_t formatSize;
-    const uint8_t* data;   // the "data" chunk's body
-    uint32_t dataSize;     // its bytes in the image
-    uint32_t declaredSize; // the size its header declares: more when the image is cut short
-};
-
-// What CreateSample made of a WAV image.
-enum WaveStatus {
-    WAVE_OK,          // a sample of the whole sound
-    WAVE_CUT,         // a sample of the frames there are; the "data" chunk declares more
-    WAVE_DAMAGED,     // no sample: no RIFF WAVE with a usable "fmt " and "data" chunk
-    WAVE_UNSUPPORTED, // no sample: a compressed or unknown encoding
-    WAVE_REFUSED,     // no sample: all slots in use, or a failure that was reported
-};
-
 // 1 when the device is ready (also when it already was); 0 when there is none or after a report.
 // Without a device the game runs on silently (one line on stderr says so).
 int InitSound();
 void QuitSound();
-// Finds the first "fmt " and "data" chunks; 1 on success, 0 when the image is no usable WAV.
-int ParseWave(const uint8_t* image, uint32_t size, WaveInfo* info);
 // A sample from a WAV image in memory: its index, or NO_SAMPLE; status (when given) says what
 // became of the image.
 int CreateSample(const uint8_t* image, uint32_t size, WaveStatus* status = nullptr);
@@ -62,7 +45,9 @@ void SetVoiceVolume(int voice, int percent);
 // Once per frame: releases the voices that are no longer playing.
 void UpdateVoices();
 
-// Named samples.
+// Named samples. LoadSample skips a file that cannot be loaded or made into a sample (missing,
+// no regular file, empty, damaged, compressed, too long) with one line on stderr naming it, and
+// makes no entry for a file it could not load.
 void LoadSample(const char* name);
 int PlaySample(const char* name, int loop);
 void StopSample(int voice);

@@ -9,6 +9,7 @@
 // Depends on: the C and C++ standard libraries, the file system.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 
@@ -18,8 +19,8 @@ constexpr int WINDOW_SIZES[WINDOW_SIZE_COUNT][2] = {{1280, 960}, {960, 720}, {64
 
 // Places searched for the data tree.
 constexpr int DATA_PLACES = 3;
-// Longest directory the search hands back or lists.
-constexpr int DATA_PATH_SIZE = 4096;
+// Room for a directory the search hands back or lists: any path the system opens.
+constexpr int DATA_PATH_SIZE = PATH_MAX;
 
 // Exit code of a bad command line.
 constexpr int EXIT_USAGE = 2;

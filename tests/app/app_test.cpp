@@ -69,7 +69,7 @@ TEST_F(AppTest, FrameWaitStopsAtItsLimit) {
 }
 
 TEST_F(AppTest, OverlongErrorMessageIsCutNotOverrun) {
-    std::string longName(1000, 'x');
+    std::string longName(ERROR_MESSAGE_SIZE, 'x');
     testing::internal::CaptureStderr();
     ReportErrorf("OpenFile() - Couldn't open file '%s'\n", longName.c_str());
     std::string errors = testing::internal::GetCapturedStderr();
@@ -92,6 +92,42 @@ TEST_F(AppTest, ReportErrorHaltsTracesAndPostsExitCode1) {
     ASSERT_TRUE(AppQuitPosted(&code));
     EXPECT_EQ(code, EXIT_FATAL);
     EXPECT_TRUE(HeadlessTraced("7 error OpenEnv() - Out of envs"));
+}
+
+// While a file is read, a report from below (a bank, a table) names it once, after the message
+// and before its line feed, also when the path is as long as the system allows.
+TEST_F(AppTest, AReportWhileAFileIsReadNamesTheFile) {
+    const std::string longPath = "/" + std::string(ERROR_FILE_SIZE - 2, 'p');
+    struct Case {
+        std::string file; // the file being read ("" for none)
+        std::string message, reported;
+    } cases[] = {
+        {"/d/x", "AllocBank() - Out of alloc table",
+         "AllocBank() - Out of alloc table while reading '/d/x'"},
+        {"/d/x", "AllocBank() - Couldn't alloc bank 'buffer' size -5\n",
+         "AllocBank() - Couldn't alloc bank 'buffer' size -5 while reading '/d/x'"},
+        // A message that names the file already stays as it is.
+        {"/d/x", "OpenFile() - Couldn't open file '/d/x'\n",
+         "OpenFile() - Couldn't open file '/d/x'\n"},
+        {"", "CreateSoundBuffer Failed", "CreateSoundBuffer Failed"},
+        {longPath, std::string(ERROR_TEXT_SIZE - 1, 'm'),
+         std::string(ERROR_TEXT_SIZE - 1, 'm') + " while reading '" + longPath + "'"},
+    };
+    for (const Case& c : cases) {
+        ResetAppState();
+        if (!c.file.empty()) SetErrorFile(c.file.c_str());
+        testing::internal::CaptureStderr();
+        ReportErrorf("%s", c.message.c_str());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(errorMessage), c.reported);
+    }
+    ResetAppState();
+    SetErrorFile("/d/x");
+    ClearErrorFile();
+    testing::internal::CaptureStderr();
+    ReportErrorf("AllocBank() - Out of alloc table");
+    testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(errorMessage, "AllocBank() - Out of alloc table");
 }
 
 // Messages quote names read from damaged files: bytes outside printable ASCII reach the trace

@@ -309,14 +309,45 @@ TEST_F(Sound, AfterFreeEnvSamplesTheNextLoadsFillFromSlotZero) {
     EXPECT_EQ(Mix(1)[0], 2000);
 }
 
-TEST_F(Sound, MissingFileIsReportedByLoadBankAndMakesNoEntry) {
-    LoadSample("alarm");
-    EXPECT_TRUE(AppHalted());
-    EXPECT_NE(std::strstr(errorMessage, "LoadBank() - Couldn't open file '"), nullptr);
-    ResetAppState();
-    EXPECT_EQ(PlaySample("alarm", 0), -1);
+// A sound file that cannot be loaded is skipped like a damaged one: one line names it, the
+// game goes on, no entry and no bank are left. A pipe is not waited on.
+TEST_F(Sound, FileThatCannotBeLoadedIsSkippedWithOneLineAndMakesNoEntry) {
+    WriteSound("empty", Bytes{});
+    mkdir((TempDir() + "/audio/folder").c_str(), 0755);
+    mkfifo((TempDir() + "/audio/pipe").c_str(), 0600);
+    struct Case {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"alarm", "is missing or cannot be opened and will not play."},
+        {"empty", "is empty and will not play."},
+        {"folder", "is not a regular file and will not play."},
+        {"pipe", "is not a regular file and will not play."},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        LoadSample(c.name);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Sound file '" + TempDir() + "/audio/" + c.name + "' " + c.says + "\n");
+        EXPECT_FALSE(AppHalted()) << errorMessage;
+        EXPECT_EQ(PlaySample(c.name, 0), -1);
+    }
     for (int i = 0; i < BANK_SLOTS; i++)
         EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
+    WriteSound("beat", Wav16(Constant(10, 1)));
+    LoadSample("beat");
+    EXPECT_EQ(PlaySample("beat", 0), 0); // the skipped files took no slot
+}
+
+// A failure below the sound service while a sound file is read names the file.
+TEST_F(Sound, FullBankTableWhileASoundIsReadIsReportedWithTheFile) {
+    WriteSound("beat", Wav16(Constant(10, 1)));
+    for (int i = 0; i < BANK_SLOTS; i++)
+        ASSERT_NE(AllocBank("filler", 1), nullptr);
+    LoadSample("beat");
+    EXPECT_TRUE(AppHalted());
+    EXPECT_EQ(std::string(errorMessage),
+              "AllocBank() - Out of alloc table while reading '" + TempDir() + "/audio/beat'");
 }
 
 TEST_F(Sound, LoadedBankIsFreedAndNonWavFileMakesAnEntryThatPlaysNothing) {
@@ -617,6 +648,8 @@ TEST_F(Sound, SoundFilesThatCannotBeMadeSayOnceWhy) {
     const std::string cut = "is damaged: it is cut short and plays only the part that is there.";
     const std::string damaged = "is damaged and will not play.";
     const std::string unsupported = "is in a compressed or unknown format and will not play.";
+    const std::string tooLong = "is longer than five minutes and will not play.";
+    Bytes overlong = Riff({{"fmt ", Fmt(1, 1, 4000, 8)}, {"data", Bytes(4000 * 301, 128)}});
     struct Case {
         const char* name;
         const char* soxOptions; // or the bytes below
@@ -633,6 +666,7 @@ TEST_F(Sound, SoundFilesThatCannotBeMadeSayOnceWhy) {
         {"half", nullptr, half, cut, true},
         {"garbled", nullptr, garbled, damaged, false},
         {"header-only", nullptr, Bytes(source.begin(), source.begin() + 30), damaged, false},
+        {"overlong", nullptr, overlong, tooLong, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -697,18 +731,19 @@ TEST_F(Sound, NamedTableHoldsAtMost128Names) {
         EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
 }
 
-// The file is loaded before an entry is looked for: a missing file is reported even when the
+// The file is loaded before an entry is looked for: a missing file is named even when the
 // named table is full; a file that loads then makes no entry and leaves no bank behind.
-TEST_F(Sound, MissingFileIsReportedAlsoWhenTheNamedTableIsFull) {
+TEST_F(Sound, MissingFileIsNamedAlsoWhenTheNamedTableIsFull) {
     WriteSound("s", Wav16(Constant(10, 1)));
     for (int i = 0; i < NAMED_SAMPLES; i++)
         LoadSample("s");
     ASSERT_FALSE(AppHalted()) << errorMessage;
+    testing::internal::CaptureStderr();
     LoadSample("spkslut");
-    EXPECT_TRUE(AppHalted());
-    EXPECT_EQ(std::string(errorMessage),
-              "LoadBank() - Couldn't open file '" + TempDir() + "/audio/spkslut'\n");
-    ResetAppState();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Sound file '" + TempDir() +
+                  "/audio/spkslut' is missing or cannot be opened and will not play.\n");
+    EXPECT_FALSE(AppHalted()) << errorMessage;
     WriteSound("extra", Wav16(Constant(10, 1)));
     LoadSample("extra");
     EXPECT_FALSE(AppHalted()) << errorMessage;
@@ -717,14 +752,38 @@ TEST_F(Sound, MissingFileIsReportedAlsoWhenTheNamedTableIsFull) {
         EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
 }
 
-TEST_F(Sound, SampleTooLargeToHoldIsReported) {
-    // 1 Hz raised to the mixer's rate: far more memory than a sample may take.
-    Bytes image = Riff({{"fmt ", Fmt(1, 1, 1, 8)}, {"data", Bytes(100000, 128)}});
-    EXPECT_EQ(Create(image), -1);
-    EXPECT_TRUE(AppHalted());
-    EXPECT_STREQ(errorMessage, "CreateSoundBuffer Failed");
-    ResetAppState();
-    EXPECT_EQ(Create(Wav16(Constant(10, 1))), 0);
+// Rates that no real WAVE file uses are damage, and a sound longer than five minutes is not
+// converted: a small file can never cost much time or memory (1 Hz raised to the mixer's rate
+// would take 22050 times its size).
+TEST_F(Sound, RatesOutsideTheUsualRangeAndOverlongSoundsGiveNoSample) {
+    auto eightBit = [](uint32_t rate, size_t frames) {
+        return Riff({{"fmt ", Fmt(1, 1, int(rate), 8)}, {"data", Bytes(frames, 128)}});
+    };
+    const size_t longest = size_t(WAVE_MAX_SECONDS) * WAVE_MIN_RATE;
+    struct Case {
+        const char* what;
+        Bytes image;
+        WaveStatus status;
+    };
+    const std::vector<Case> cases = {
+        {"1 Hz", eightBit(1, 20000), WAVE_DAMAGED},
+        {"3999 Hz", eightBit(WAVE_MIN_RATE - 1, 100), WAVE_DAMAGED},
+        {"4000 Hz", eightBit(WAVE_MIN_RATE, 100), WAVE_OK},
+        {"192000 Hz", eightBit(WAVE_MAX_RATE, 100), WAVE_OK},
+        {"192001 Hz", eightBit(WAVE_MAX_RATE + 1, 100), WAVE_DAMAGED},
+        {"4 GHz", eightBit(0xFFFFFFFF, 100), WAVE_DAMAGED},
+        {"five minutes", eightBit(WAVE_MIN_RATE, longest), WAVE_OK},
+        {"a frame more", eightBit(WAVE_MIN_RATE, longest + 1), WAVE_TOO_LONG},
+    };
+    for (const Case& c : cases) {
+        WaveStatus status = WAVE_REFUSED;
+        int sample = CreateSample(c.image.data(), uint32_t(c.image.size()), &status);
+        EXPECT_EQ(status, c.status) << c.what;
+        EXPECT_EQ(sample >= 0, c.status == WAVE_OK) << c.what;
+        EXPECT_FALSE(AppHalted()) << c.what << ": " << errorMessage;
+        FreeSample(sample);
+    }
+    EXPECT_EQ(LiveSamples(), 0);
 }
 
 TEST_F(Sound, NothingPlaysOnceTheProgramIsHalting) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/program/app.h"
@@ -44,8 +45,9 @@ class Files : public ::testing::Test {
 };
 
 TEST_F(Files, FullPathJoinsBasePrefixAndName) {
-    const std::string long100(100, 'p'), long30(30, 'n');
-    const std::string longPrefix = long100 + "/", tooLongPrefix(130, 'z');
+    // "C:/game/" and a name of PATH_SIZE - 9 characters fill a path; one more is refused.
+    const std::string fits(PATH_SIZE - 9, 'q'), tooLong(PATH_SIZE - 8, 'q');
+    const std::string longPrefix = std::string(200, 'p') + "/", tooLongPrefix(PATH_SIZE, 'z');
     struct Case {
         const char* prefix;
         std::string name, expected;
@@ -55,10 +57,9 @@ TEST_F(Files, FullPathJoinsBasePrefixAndName) {
         {nullptr, "alarm", "C:/game/alarm"},
         {"", "/abs", "C:/game//abs"}, // a leading '/' is not absolute
         {"data/", "x", "C:/game/data/x"},
-        // 8 + 100 + 19 = 127 characters still fit; one more is refused.
-        {"", long100 + std::string(19, 'q'), "C:/game/" + long100 + std::string(19, 'q')},
-        {"", long100 + std::string(20, 'q'), ""},
-        {longPrefix.c_str(), long30, ""},
+        {"", fits, "C:/game/" + fits},
+        {"", tooLong, ""},
+        {longPrefix.c_str(), "alarm", "C:/game/" + longPrefix + "alarm"},
         {tooLongPrefix.c_str(), "a", ""},
     };
     SetBaseDir("C:/game/");
@@ -79,9 +80,9 @@ TEST_F(Files, BaseDirectoryIsKeptAsGivenAndEndsInASlash) {
         {"/home/kid/a\\", "/home/kid/a\\/"},
         {"/home/kid/spel/", "/home/kid/spel/"},
         {"/a\\b/c", "/a\\b/c/"},
-        {std::string(126, 'd'), std::string(126, 'd') + "/"},
-        {std::string(127, 'd'), ""}, // no room for the '/'
-        {"", ""},                    // unknown
+        {std::string(PATH_SIZE - 2, 'd'), std::string(PATH_SIZE - 2, 'd') + "/"},
+        {std::string(PATH_SIZE - 1, 'd'), ""}, // no room for the '/'
+        {"", ""},                              // unknown
     };
     for (const Case& c : cases) {
         SetBaseDir(c.given.c_str());
@@ -97,7 +98,7 @@ TEST_F(Files, InitFilesReadsTheCurrentDirectory) {
     // A game started in a directory with a backslash in its name loads from that directory.
     fs::create_directories(dir + "/a\\b/data");
     fs::current_path(dir + "/a\\b");
-    char cwd[PATH_FIELD_SIZE];
+    char cwd[PATH_SIZE];
     GetCurrentDir(cwd);
     EXPECT_EQ(std::string(cwd), dir + "/a\\b");
     InitFiles();
@@ -112,28 +113,33 @@ TEST_F(Files, InitFilesReadsTheCurrentDirectory) {
     CloseFile(file);
 }
 
-TEST_F(Files, OverlongCurrentDirectoryIsRefusedByTheOpens) {
+// A start directory far longer than a name field is used whole.
+TEST_F(Files, LongCurrentDirectoryIsUsedWhole) {
     std::string deep = dir;
-    while (deep.size() < 160)
-        deep += "/" + std::string(20, 'x');
+    while (deep.size() < 1000)
+        deep += "/" + std::string(50, 'x');
     fs::create_directories(deep);
     fs::current_path(deep);
-    char cwd[PATH_FIELD_SIZE];
+    char cwd[PATH_SIZE];
     GetCurrentDir(cwd);
-    EXPECT_STREQ(cwd, "");
+    EXPECT_EQ(std::string(cwd), deep);
     InitFiles();
-    EXPECT_STREQ(BaseDir(), "");
-    std::ofstream("data") << "x"; // present in the current directory, yet out of reach
-    EXPECT_EQ(OpenFile("data", "rb"), nullptr);
-    EXPECT_EQ(std::string(errorMessage), "OpenFile() - Couldn't open file '" + deep + "/data'\n");
-    ResetAppState();
-    EXPECT_EQ(LoadBank("data"), nullptr);
-    EXPECT_EQ(std::string(errorMessage), "LoadBank() - Couldn't open file '" + deep + "/data'\n");
+    EXPECT_EQ(std::string(BaseDir()), deep + "/");
+    std::ofstream("data") << "x";
+    FILE* file = OpenFile("data", "rb");
+    ASSERT_NE(file, nullptr) << errorMessage;
+    EXPECT_EQ(std::string(StreamName(file)), deep + "/data");
+    CloseFile(file);
+    void* bank = LoadBank("data");
+    ASSERT_NE(bank, nullptr) << errorMessage;
+    EXPECT_EQ(SizeBank(bank), 1);
+    EXPECT_FALSE(AppHalted());
 }
 
 // A path longer than the fields is refused, and the report shows the path that was asked for.
 TEST_F(Files, OverlongPathsAreReportedWithThePath) {
-    const std::string longName(130, 'n'), longPrefix = std::string(125, 'p') + "/";
+    const std::string longName(PATH_SIZE, 'n');
+    const std::string longPrefix = std::string(PATH_SIZE - 5, 'p') + "/";
     struct Case {
         std::string prefix, name, path;
     } cases[] = {
@@ -223,13 +229,16 @@ TEST_F(Files, LoadBankFailuresReportTheFullPath) {
     SetPathPrefix(nullptr);
     Write("empty", "");
     fs::create_directory(dir + "/folder");
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
     struct Case {
         const char* name;
         std::string message;
     } cases[] = {
         {"missing", "LoadBank() - Couldn't open file '" + dir + "/missing'\n"},
         {"empty", "AllocBank() - Couldn't alloc bank '" + dir + "/empty' size 0"},
-        {"folder", "LoadBank() - Couldn't read file '" + dir + "/folder'\n"},
+        {"folder", "LoadBank() - Couldn't open file '" + dir + "/folder'\n"},
+        // A pipe without a writer is refused at once, not waited on.
+        {"pipe", "LoadBank() - Couldn't open file '" + dir + "/pipe'\n"},
     };
     for (const Case& c : cases) {
         ResetAppState();
@@ -239,6 +248,52 @@ TEST_F(Files, LoadBankFailuresReportTheFullPath) {
     }
     for (int i = 0; i < BANK_SLOTS; ++i)
         EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
+}
+
+// What cannot be opened as a regular file is refused by OpenFile at once, whatever it is.
+TEST_F(Files, OpenFileRefusesAnythingButARegularFile) {
+    SetBaseDir(dir.c_str());
+    SetPathPrefix(nullptr);
+    fs::create_directory(dir + "/folder");
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    for (const char* name : {"folder", "pipe", "missing"}) {
+        ResetAppState();
+        EXPECT_EQ(OpenFile(name, "rb"), nullptr) << name;
+        EXPECT_EQ(std::string(errorMessage),
+                  "OpenFile() - Couldn't open file '" + dir + "/" + name + "'\n");
+    }
+}
+
+// A file the caller can do without: every problem comes back without a report or a bank.
+TEST_F(Files, LoadOptionalBankTellsWhatIsWrongWithoutAReport) {
+    SetBaseDir(dir.c_str());
+    SetPathPrefix(nullptr);
+    Write("empty", "");
+    Write("sound", "RIFF");
+    fs::create_directory(dir + "/folder");
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir + "/device");
+    struct Case {
+        std::string name;
+        FileProblem problem;
+    } cases[] = {
+        {"missing", FILE_CANNOT_OPEN}, {"empty", FILE_EMPTY},
+        {"folder", FILE_NOT_REGULAR},  {"pipe", FILE_NOT_REGULAR},
+        {"device", FILE_NOT_REGULAR},  {std::string(PATH_SIZE, 'n'), FILE_CANNOT_OPEN},
+    };
+    for (const Case& c : cases) {
+        FileProblem problem = FILE_LOADED;
+        EXPECT_EQ(LoadOptionalBank(c.name.c_str(), &problem), nullptr) << c.name;
+        EXPECT_EQ(problem, c.problem) << c.name;
+        EXPECT_FALSE(AppHalted()) << errorMessage;
+    }
+    for (int i = 0; i < BANK_SLOTS; ++i)
+        EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
+    FileProblem problem = FILE_EMPTY;
+    void* bank = LoadOptionalBank("sound", &problem);
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(problem, FILE_LOADED);
+    EXPECT_EQ(SizeBank(bank), 4);
 }
 
 } // namespace

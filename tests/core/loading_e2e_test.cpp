@@ -4,6 +4,7 @@
 // skipped (or plays the part that is there) with one line on stderr.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,7 @@ TEST(LoadingEndToEnd, FailuresAreReportedWithTheFullPath) {
                                 "ID=SCREEN width=640 height=480 depth=15" + nul +
                                 "chunk=buffer size=614400" + nul + "abcdef";
     std::string deep = root + "/deep";
-    while (deep.size() < 140)
+    while (deep.size() < 300)
         deep += "/" + std::string(20, 'x');
 
     struct Case {
@@ -61,10 +62,11 @@ TEST(LoadingEndToEnd, FailuresAreReportedWithTheFullPath) {
          "0 error ReadChunk() - Damaged chunk file '" + root +
              "/damaged/data/meny/gfx15/backdrop': chunk 'buffer' of 614400 bytes is cut short, "
              "6 bytes are left"},
-        // A start directory too long for a path is refused, never cut or overrun; the report
-        // shows the path.
-        {"start directory too long", deep, 16, "data/meny/gfx16/backdrop",
-         "0 error OpenFile() - Couldn't open file '" + deep + "/data/meny/gfx16/backdrop'"},
+        // A long start directory is read from, and a report names the path whole.
+        {"long start directory", deep, 15, "data/meny/gfx15/backdrop",
+         "0 error ReadChunk() - Damaged chunk file '" + deep +
+             "/data/meny/gfx15/backdrop': chunk 'buffer' of 614400 bytes is cut short, "
+             "6 bytes are left"},
     };
     // A copy of the tool with no data tree beside it: only the start directory has one.
     const std::string lone = LoneHeadless(root);
@@ -89,6 +91,31 @@ TEST(LoadingEndToEnd, FailuresAreReportedWithTheFullPath) {
         EXPECT_EQ(errors[0], c.error);
     }
     fs::remove_all(root);
+}
+
+// Data installed below a long directory: from a start directory of 200 characters the game
+// starts and enters the snack game, whose paths are longer still.
+TEST(LoadingEndToEnd, AStartDirectoryOf200CharactersReachesTheSnackGame) {
+    std::string dir = MakeWorkDir("long-start");
+    while (dir.size() < 200)
+        dir += "/" + std::string(std::min<size_t>(30, 200 - dir.size() - 1), 'd');
+    ASSERT_EQ(dir.size(), 200u);
+    fs::create_directories(dir);
+    fs::create_directory_symlink(fs::path(BuildDir()) / "data", fs::path(dir) / "data");
+    ASSERT_TRUE(WriteTextFile(dir + "/in.txt", ClickAt(210, kSnackButton)));
+    std::string errors;
+    EXPECT_EQ(
+        RunHeadless({"--frames", "320", "--input", dir + "/in.txt", "--trace", dir + "/t.txt"}, dir,
+                    &errors),
+        0)
+        << errors;
+    std::vector<std::string> trace = ReadTrace(dir + "/t.txt");
+    EXPECT_NE(std::find_if(trace.begin(), trace.end(),
+                           [](const std::string& line) {
+                               return line.ends_with(" mode SnackGameMode setup");
+                           }),
+              trace.end())
+        << errors;
 }
 
 // The menu's two sounds, one cut to half its size and one with a garbled header: the menu

@@ -7,16 +7,22 @@
 // gfx15/ pictures. Every run must end in time and without a sanitizer report. A picture ends
 // the run with exit code 1 and a first error that names the file; a sound may instead play on
 // with exit code 0.
-// Depends on: vorn-headless, the data tree, the e2e harness.
+// A table of hostile files (a pipe, a folder, chunks the bank table refuses, WAVE files that
+// would cost much to convert, an empty and a missing sound) must end or be skipped the same way.
+// Depends on: vorn-headless, the data tree, the e2e harness, banks.h (the bank table's size).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "core/banks.h"
 #include "e2e/harness.h"
 
 namespace fs = std::filesystem;
@@ -58,12 +64,13 @@ void WriteDamaged(const fs::path& source, const fs::path& target, Damage d) {
     std::ofstream(target, std::ios::binary) << bytes;
 }
 
-// A start directory whose data/ links to the real tree except for the damaged file:
-// dir/data/MODE/SUB/NAME, with MODE and SUB real folders and every other entry a link.
-std::string MakeTree(const std::string& name, const fs::path& file, Damage d) {
+// A start directory whose data/ links to the real tree except for the file at relative
+// (MODE/SUB/NAME below data/), which write makes: MODE and SUB are real folders and every other
+// entry a link.
+std::string MakeTree(const std::string& name, const fs::path& relative,
+                     const std::function<void(const fs::path&)>& write) {
     std::string dir = MakeWorkDir(name);
     const fs::path data = fs::path(BuildDir()) / "data";
-    const fs::path relative = fs::relative(file, data); // MODE/SUB/NAME
     fs::path realDir = fs::path(dir) / "data";
     fs::path source = data;
     for (const fs::path& part : relative) {
@@ -74,8 +81,14 @@ std::string MakeTree(const std::string& name, const fs::path& file, Damage d) {
         realDir /= part;
         source /= part;
     }
-    WriteDamaged(file, realDir, d);
+    write(realDir);
     return dir;
+}
+
+// A start directory with file (in the real data tree) damaged in the way d.
+std::string MakeTree(const std::string& name, const fs::path& file, Damage d) {
+    const fs::path relative = fs::relative(file, fs::path(BuildDir()) / "data");
+    return MakeTree(name, relative, [&](const fs::path& target) { WriteDamaged(file, target, d); });
 }
 
 // The input script that brings the game into the mode that loads the files of mode.
@@ -164,6 +177,90 @@ INSTANTIATE_TEST_SUITE_P(Data, DamagedTree, ::testing::ValuesIn(kFolders),
                          [](const ::testing::TestParamInfo<Folder>& info) {
                              return std::string(info.param.mode) + "_" + info.param.sub;
                          });
+
+// Bytes of a screen file: a 640 x 480 header of depth 16 and then the chunks given.
+std::string ScreenFile(const std::string& chunks) {
+    const std::string nul(1, '\0');
+    const std::string header = "ID=SCREEN width=640 height=480 depth=16 shapes=0" + nul;
+    return "chunk=header size=" + std::to_string(header.size()) + nul + header + chunks +
+           "chunk=EOF" + nul;
+}
+
+// Bytes of a WAVE file of 8-bit mono frames at rate.
+std::string WaveFile(uint32_t rate, size_t frames) {
+    auto le = [](uint32_t v, int bytes) {
+        std::string b;
+        for (int i = 0; i < bytes; i++)
+            b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return b;
+    };
+    const std::string fmt = le(1, 2) + le(1, 2) + le(rate, 4) + le(rate, 4) + le(1, 2) + le(8, 2);
+    const std::string body = "WAVE" + std::string("fmt ") + le(16, 4) + fmt + "data" +
+                             le(static_cast<uint32_t>(frames), 4) + std::string(frames, '\x80');
+    return "RIFF" + le(static_cast<uint32_t>(body.size()), 4) + body;
+}
+
+// Files no tool makes by mistake, but a disk, a hand or a script may: the game ends at once
+// with an error that names a picture, or skips a sound with one line that names it. Nothing
+// hangs, and nothing costs much time or memory.
+TEST(DamagedTreeRuns, HostileFilesAreNamedAndNeverHang) {
+    const std::string nul(1, '\0');
+    std::string manyChunks;
+    for (int i = 0; i < BANK_SLOTS + 100; i++)
+        manyChunks += "chunk=x size=1" + nul + "y";
+    auto bytes = [](std::string text) {
+        return [text](const fs::path& target) { std::ofstream(target, std::ios::binary) << text; };
+    };
+    auto fifo = [](const fs::path& target) { mkfifo(target.c_str(), 0600); };
+    auto folder = [](const fs::path& target) { fs::create_directory(target); };
+    auto nothing = [](const fs::path&) {};
+    struct Case {
+        const char* what;
+        const char* file; // below data/
+        std::function<void(const fs::path&)> write;
+        const char* says; // the sound's line, or the picture's first error
+    } cases[] = {
+        {"pipe", "meny/audio/klick1", fifo, "is not a regular file and will not play."},
+        {"pipe", "meny/gfx16/backdrop", fifo, "OpenFile() - Couldn't open file"},
+        {"folder", "meny/audio/klick2", folder, "is not a regular file and will not play."},
+        {"folder", "meny/gfx16/bdshapes", folder, "OpenFile() - Couldn't open file"},
+        {"zero-size chunk", "meny/gfx16/backdrop", bytes(ScreenFile("chunk=buffer size=0" + nul)),
+         "AllocBank() - Couldn't alloc bank 'buffer' size 0 while reading"},
+        {"negative chunk", "meny/gfx16/buttons", bytes(ScreenFile("chunk=buffer size=-5" + nul)),
+         "AllocBank() - Couldn't alloc bank 'buffer' size -5 while reading"},
+        {"many small chunks", "meny/gfx16/bdmain", bytes(ScreenFile(manyChunks)),
+         "AllocBank() - Out of alloc table while reading"},
+        {"1 Hz", "meny/audio/klick1", bytes(WaveFile(1, 20000)), "is damaged and will not play."},
+        {"over five minutes", "meny/audio/klick2", bytes(WaveFile(4000, 4000 * 301)),
+         "is longer than five minutes and will not play."},
+        {"zero bytes", "meny/audio/klick1", bytes(""), "is empty and will not play."},
+        {"missing", "meny/audio/klick2", nothing,
+         "is missing or cannot be opened and will not play."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.what);
+        const std::string work = MakeTree("hostile", c.file, c.write);
+        std::string errors;
+        const int code =
+            RunHeadless({"--frames", "8", "--trace", work + "/t.txt"}, work, &errors, 60);
+        const std::string path = work + "/data/" + c.file;
+        std::printf("hostile: %s %s: exit %d %s%s", c.file, c.what, code, errors.c_str(),
+                    errors.ends_with('\n') ? "" : "\n");
+        if (std::string(c.file).find("/audio/") != std::string::npos) {
+            EXPECT_EQ(code, 0) << errors;
+            EXPECT_EQ(errors, "Sound file '" + path + "' " + c.says + "\n");
+        } else {
+            EXPECT_EQ(code, 1) << errors;
+            const size_t first = errors.find("Error: ");
+            EXPECT_NE(first, std::string::npos) << errors;
+            const std::string line = first == std::string::npos
+                                         ? ""
+                                         : errors.substr(first, errors.find('\n', first) - first);
+            EXPECT_NE(line.find(c.says), std::string::npos) << line;
+            EXPECT_NE(line.find(path), std::string::npos) << "the file is not named: " << line;
+        }
+    }
+}
 
 // The runs above only mean something if the undamaged tree reaches each mode's set-up.
 TEST(DamagedTreeRuns, ReachEveryMode) {

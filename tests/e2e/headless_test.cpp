@@ -135,6 +135,7 @@ TEST(Headless, RefusesBadArgumentsAndScripts) {
         {{"--capture", "4,,5"}, nullptr},
         {{"--bogus"}, nullptr},
         {{"--input", "missing.txt"}, nullptr},
+        {{"--input", "."}, nullptr}, // a folder: no script to read
         {{"--input", "in.txt"}, "5 tap f13\n"},
         {{"--input", "in.txt"}, "5 press space\n"},
         {{"--input", "in.txt"}, "x tap space\n"},

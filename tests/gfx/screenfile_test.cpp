@@ -358,7 +358,9 @@ TEST_F(ScreenFiles, RefusedBeforeAnyScreenIsMade) {
     Write("notscreen", spec);
     const int banks = LiveBanks(), fds = OpenDescriptors();
     EXPECT_EQ(LoadNewScreen("notscreen", SCREEN_SINGLE, PREPARE_DISPLAY), nullptr);
-    EXPECT_STREQ(errorMessage, "LoadScreen() - Not a screen file");
+    // Found while the file is read: the report names it.
+    EXPECT_EQ(std::string(errorMessage),
+              "LoadScreen() - Not a screen file while reading '" + Path("notscreen") + "'");
     EXPECT_EQ(OpenScreens(), 1);
     EXPECT_EQ(LiveBanks(), banks);
     EXPECT_EQ(OpenDescriptors(), fds);
@@ -374,7 +376,8 @@ TEST_F(ScreenFiles, RefusedBeforeAnyScreenIsMade) {
         ASSERT_NE(OpenScreen("filler", SCREEN_SINGLE, 1, 1, 16, PREPARE_DISPLAY), nullptr);
     const int fullBanks = LiveBanks();
     EXPECT_EQ(LoadNewScreen("basic", SCREEN_SINGLE, PREPARE_DISPLAY), nullptr);
-    EXPECT_STREQ(errorMessage, "OpenScreen() - Out of screens");
+    EXPECT_EQ(std::string(errorMessage),
+              "OpenScreen() - Out of screens while reading '" + Path("basic") + "'");
     EXPECT_EQ(LiveBanks(), fullBanks);
     EXPECT_EQ(OpenDescriptors(), fds);
 }

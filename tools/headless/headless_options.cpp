@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/services/script_keys.h"
 #include "backends/sdl/options.h"
@@ -236,6 +237,8 @@ bool ReadInputScript(FILE* f, const char* path, InputScript* script) {
     return true;
 }
 
+// A script that cannot be read to its end (a directory, a read error) is refused like one that
+// cannot be opened, never taken for an empty one.
 bool LoadInputScript(const char* path, InputScript* script) {
     FILE* f = std::fopen(path, "r");
     if (!f) {
@@ -243,6 +246,11 @@ bool LoadInputScript(const char* path, InputScript* script) {
         return false;
     }
     bool ok = ReadInputScript(f, path, script);
+    if (ok && std::ferror(f)) {
+        std::fprintf(stderr, "vorn-headless: cannot read input script '%s': %s\n", path,
+                     std::strerror(errno));
+        ok = false;
+    }
     std::fclose(f);
     return ok;
 }

@@ -67,6 +67,6 @@ struct InputScript {
 // on stderr naming path and the line number) on the first bad line.
 bool ReadInputScript(FILE* f, const char* path, InputScript* script);
 
-// Reads the input script file at path; false (after a message) when it cannot be read or has a
-// bad line.
+// Reads the input script file at path; false (after a message) when it cannot be read to its
+// end (a directory cannot) or has a bad line.
 bool LoadInputScript(const char* path, InputScript* script);

@@ -1,0 +1,68 @@
+// wave.h - RIFF WAVE images: their chunks, their format, and their frames converted to the
+// mixer's format (signed 16-bit values, mono or stereo, at the mixer's rate).
+//
+// Takes integer PCM of 1 to 32 bits and 32- or 64-bit float, also in an extensible format
+// block, with any number of channels, at WAVE_MIN_RATE..WAVE_MAX_RATE frames a second and
+// lasting at most WAVE_MAX_SECONDS: what real WAVE files hold. Anything else is refused before
+// a byte is converted, so that a small damaged file can never cost much time or memory. Owns no
+// table and allocates nothing: the caller gives the memory for the converted frames, whose size
+// PlanWave tells.
+// Depends on: nothing but the C library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Frame rates that WAVE files really use; others are taken for damage.
+constexpr uint32_t WAVE_MIN_RATE = 4000;
+constexpr uint32_t WAVE_MAX_RATE = 192000;
+// The longest sound converted: five minutes, far beyond any sound of a game.
+constexpr uint32_t WAVE_MAX_SECONDS = 300;
+
+// What ParseWave finds in a RIFF WAVE image.
+struct WaveInfo {
+    const uint8_t* format; // the "fmt " chunk's body
+    uint32_t formatSize;
+    const uint8_t* data;   // the "data" chunk's body
+    uint32_t dataSize;     // its bytes in the image
+    uint32_t declaredSize; // the size its header declares: more when the image is cut short
+};
+
+// What became of a WAVE image.
+enum WaveStatus {
+    WAVE_OK,          // a sample of the whole sound
+    WAVE_CUT,         // a sample of the frames there are; the "data" chunk declares more
+    WAVE_DAMAGED,     // no sample: no RIFF WAVE with a usable "fmt " and "data" chunk and rate
+    WAVE_UNSUPPORTED, // no sample: a compressed or unknown encoding
+    WAVE_TOO_LONG,    // no sample: longer than WAVE_MAX_SECONDS
+    WAVE_REFUSED,     // no sample: all slots in use, or a failure that was reported
+};
+
+// How the values of a source frame are stored.
+enum WaveEncoding { WAVE_UNSIGNED, WAVE_SIGNED, WAVE_FLOAT };
+
+struct WaveFormat {
+    WaveEncoding encoding;
+    int bytes;    // per value: 1 to 4 for integers (left-justified), 4 or 8 for floats
+    int channels; // interleaved values per frame
+    uint32_t rate;
+};
+
+// A WAVE image's frames and what they become in the mixer's format.
+struct WavePlan {
+    const uint8_t* data; // the source frames, inside the image
+    WaveFormat source;
+    uint64_t inFrames;
+    int outChannels; // 2 for stereo on a stereo mixer, else 1
+    uint32_t outRate;
+    uint64_t outFrames;
+    uint64_t outBytes;
+};
+
+// Finds the first "fmt " and "data" chunks; 1 on success, 0 when the image is no usable WAV.
+int ParseWave(const uint8_t* image, uint32_t size, WaveInfo* info);
+// Reads the image for a mixer of rate frames a second and channels channels: WAVE_OK or
+// WAVE_CUT and the plan, or why no sample can be made of it.
+WaveStatus PlanWave(const uint8_t* image, uint32_t size, int rate, int channels, WavePlan* plan);
+// Writes the plan's converted frames (outBytes bytes) to out.
+void ConvertWave(const WavePlan& plan, int16_t* out);
