@@ -1,14 +1,14 @@
-// quiz.cpp - the banana quiz game mode: loading, the quiz state, the character's faces and
-// speech timing, the flow from the welcome through the questions to the result, and leaving.
+// quiz.cpp - the banana quiz game mode: loading, the character's faces and speech timing, the flow
+// from the welcome through the questions to the result, and leaving.
 //
 // The character talks through the welcome (at least 12 whole seconds of the millisecond tick
 // count, until its talking loop starts over), looks happy or sad after each answer and talks
 // again through the closing speech; otherwise it idles. Its face is drawn on the frame before
 // the tasks run, so the text lines pass over it. Pictures come from data/banana/gfx15 or gfx16
 // (by the display depth), sounds from data/banana/audio.
-// Depends on: the report (AppHalted), input (the clock), sound, files, screens, screen
-// files, shapes, tasks, shell, sine tables, shared variables, the mode ids, questions.cpp, the
-// quiz's names and places (quiz_assets.h).
+// Depends on: the report (AppHalted), input (the clock), sound,
+// files, screens, screen files, shapes, tasks, shell, sine tables, shared variables, the mode ids,
+// questions.cpp, the quiz's names and places (quiz_assets.h).
 #include "games/quiz/quiz.h"
 
 #include "games/quiz/quiz_assets.h"
@@ -26,21 +26,6 @@
 #include "runtime/shell.h"
 #include "runtime/sintables.h"
 #include "runtime/tasks.h"
-
-int quizExitRequested;
-int questionIndex;
-int lineCount;
-int quizState;
-int correctAnswer;
-int welcomeTalk;
-int finalTalk;
-int finalReached;
-int happyShown, sadShown;
-int faceFrame;
-uint32_t talkStart;
-int nextRight, nextWrong;
-
-Screen *quizFont30, *quizFont22a, *quizFont22b;
 
 namespace {
 

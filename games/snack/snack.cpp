@@ -1,18 +1,18 @@
-// snack.cpp - the snack game mode: loading, the game state, the frame sequence and the wave.
+// snack.cpp - the snack game mode: loading, setting up the game state, the frame sequence and
+// the wave.
 //
-// Owns the game state variables and the wave controller. Pictures come from data/snacks/gfx15
-// or gfx16 (by the display depth), sounds from data/snacks/audio. Five layers, in drawing
-// order: layerBack (saucer), layerShots (pickups, shots, bombs, flames), layerMain (ship, wave,
-// chips, cheese puffs, particles, rings, fades), layerHits (hit flashes), layerTop (score,
-// signs, statistics).
-// Depends on: the report (AppHalted), the display size, input, sound, files, screen files,
-// screens, tasks, shell, sine tables, shared variables, the mode ids, the sheet and sample names
-// (snack_assets.h).
+// Owns the wave controller; the game state itself lies in state.cpp. Pictures come from
+// data/snacks/gfx15 or gfx16 (by the display depth), sounds from data/snacks/audio. Five
+// layers, in drawing order: layerBack (saucer), layerShots (pickups, shots, bombs, flames),
+// layerMain (ship, wave, chips, cheese puffs, particles, rings, fades), layerHits (hit
+// flashes), layerTop (score, signs, statistics).
+// Depends on: the report (AppHalted), input, sound, files,
+// screen files, screens, tasks, shell, sine tables, shared variables, the mode ids, the game state
+// (state.cpp), the sheet and sample names (snack_assets.h).
 #include "games/snack/snack.h"
 
 #include "games/snack/snack_assets.h"
 
-#include "app/services/display.h"
 #include "app/services/input.h"
 #include "app/services/sound.h"
 #include "core/files.h"
@@ -25,12 +25,6 @@
 #include "runtime/shell.h"
 #include "runtime/sintables.h"
 #include "runtime/tasks.h"
-
-int lives, bombs, energy, weapon, fireLevel, plasmaLevel, autoFire, bombActive;
-int respawnTimer, enemyCount, ufoLaunched, waveDone, exitRequested;
-int shotsFired, shotHits, pickupsDropped, pickupsTaken;
-const int* pickupScript;
-int hitPercent, pickupPercent;
 
 namespace {
 
@@ -139,11 +133,4 @@ int WaveTask(TaskRegs* regs) {
     }
     *t += 1;
     return TASKSTATUS_CONTINUE;
-}
-
-void WrapPosition(TaskRegs* regs) {
-    if (regs->x >= static_cast<float>(displayWidth)) regs->x -= static_cast<float>(displayWidth);
-    if (regs->y >= static_cast<float>(displayHeight)) regs->y -= static_cast<float>(displayHeight);
-    if (regs->x < 0.0f) regs->x += static_cast<float>(displayWidth);
-    if (regs->y < 0.0f) regs->y += static_cast<float>(displayHeight);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "gfx/blitters.h"
+#include "gfx/screens.h"
 #include "gfx/shapes.h"
 
 namespace {
