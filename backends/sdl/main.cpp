@@ -131,8 +131,7 @@ int RunFrames() {
 // Everything the backend opened, closed in turn after the engine's shut-down.
 int CloseGame(int code) {
     if (std::getenv("VORN_STATS")) PrintStats();
-    ShutdownServices();
-    Trace("quit %d", code);
+    AppShutdown(code);
     CloseTraceFile();
     CloseRecording(windowClosed);
     CloseGamepads();
