@@ -30,9 +30,9 @@ struct ChipSize {
 
 // By parmSize 1 (big), 2 (medium), 3 (small).
 constexpr ChipSize CHIP_SIZES[3] = {
-    {"gchipb", 28, 64, 30, 1.0f, 0},
-    {"gchipc", 38, 44, 30, 1.2f, 1},
-    {"gchipd", 45, 30, 30, 1.4f, 1},
+    {SNACK_BIG_CHIP_SHEET, 28, 64, 30, 1.0f, 0},
+    {SNACK_MEDIUM_CHIP_SHEET, 38, 44, 30, 1.2f, 1},
+    {SNACK_SMALL_CHIP_SHEET, 45, 30, 30, 1.4f, 1},
 };
 
 struct UfoBlock {
@@ -121,7 +121,7 @@ void MoveChip(TaskRegs* regs) {
 void TakeHit(TaskRegs* regs, TaskRegs* other) {
     regs->data1 -= other->data1;
     if (other->data2 == 0) { // a shot is used up; a bomb piece only takes the hit points
-        PlaySample("crunch3", 0);
+        PlaySample(SNACK_CRUNCH_SAMPLES[2], 0);
         StartHitFlash(other);
         KillTask(other);
         shotHits += 1;
@@ -131,7 +131,7 @@ void TakeHit(TaskRegs* regs, TaskRegs* other) {
 // A chip without hit points left breaks: a big one into three medium, a medium one into two
 // small ones, a small one leaves a pickup; each scores and leaves the enemies.
 void BreakChip(TaskRegs* regs, int size) {
-    PlaySample((Random() & 1) ? "crunch1" : "crunch2", 0);
+    PlaySample((Random() & 1) ? SNACK_CRUNCH_SAMPLES[0] : SNACK_CRUNCH_SAMPLES[1], 0);
     if (size == 1) {
         StartFragments(regs, BIG_CHIP_SPLIT, 3, 20.0f, 2);
     } else if (size == 2) {
@@ -167,7 +167,7 @@ int UfoTask(TaskRegs* regs) {
     UfoBlock* ufo;
     if (regs->init) {
         ufo = AllocTaskBlock<UfoBlock>(regs);
-        regs->shapes = FindScreen("ufo");
+        regs->shapes = FindScreen(SNACK_UFO_SHEET);
         if (!ufo || !regs->shapes) return TASKSTATUS_END;
         regs->drawMode = DRAWMODE_DRAW_AND_BOX;
         regs->x = 1000.0f;
@@ -175,7 +175,7 @@ int UfoTask(TaskRegs* regs) {
         regs->dx = -8.0f;
         regs->dy = 3.0f;
         CentreHotSpot(regs, regs->frame);
-        ufo->voice = PlaySample("beat", 1);
+        ufo->voice = PlaySample(SNACK_BEAT_SAMPLE, 1);
         parmVoice = ufo->voice;
         parmVX = 0.5f;
         Start(FadeInTask, &layerMain);
@@ -220,7 +220,7 @@ int UfoTask(TaskRegs* regs) {
 // A cheese puff: appears harmless, gets its box after 16 animation steps, takes 20 hit points.
 int CheeseTask(TaskRegs* regs) {
     if (regs->init) {
-        regs->shapes = FindScreen("cheez");
+        regs->shapes = FindScreen(SNACK_CHEESE_SHEET);
         if (!regs->shapes) return TASKSTATUS_END;
         regs->drawMode = DRAWMODE_DRAW_AND_BOX;
         regs->x = parmX;
@@ -254,14 +254,14 @@ int CheeseTask(TaskRegs* regs) {
     TaskRegs* other = TestBox(regs, SNACK_KEY_SHOTS);
     if (!other) return TASKSTATUS_CONTINUE;
     regs->data1 -= other->data1;
-    PlaySample("chip", 0);
+    PlaySample(SNACK_CHIP_SAMPLE, 0);
     StartHitFlash(other);
     if (other->data2 == 0) {
         KillTask(other);
         shotHits += 1;
     }
     if (regs->data1 > 0) return TASKSTATUS_CONTINUE;
-    PlaySample("explo", 0);
+    PlaySample(SNACK_EXPLOSION_SAMPLE, 0);
     SpawnHitSparks(regs);
     score += 500;
     enemyCount -= 1;

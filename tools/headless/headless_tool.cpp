@@ -7,9 +7,9 @@
 // captured as PNG files after their tick. The data tree is looked for as the game looks for it
 // (the game's options.h). Exit codes: 0 after a normal quit or the last frame, 1 after a fatal
 // error, 2 for a bad command line, script or output file.
-// Depends on: headless.h (the backend), headless_options.h, png_writer.h, wav_writer.h, the
-// game's options.h (the data search, the version), the engine (platform/engine.h,
-// core/report.h, app/services/display.h).
+// Depends on: headless.h (the backend), headless_options.h, png_writer.h, the WAVE writer
+// (app/services/wave_writer.h), the game's options.h (the data search, the version), the
+// engine (platform/engine.h, core/report.h, app/services/display.h).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,12 +21,12 @@
 
 #include "platform/engine.h"
 #include "app/services/display.h"
+#include "app/services/wave_writer.h"
 #include "backends/headless/headless.h"
 #include "tools/headless/headless_options.h"
 #include "platform/platform.h"
 #include "tools/headless/png_writer.h"
 #include "backends/sdl/options.h"
-#include "tools/headless/wav_writer.h"
 #include "core/report.h"
 
 namespace {

@@ -1,8 +1,8 @@
-// wav_writer.cpp - mono 16-bit PCM samples as a RIFF WAVE file.
+// wave_writer.cpp - mono 16-bit PCM samples as a RIFF WAVE file.
 //
 // A canonical 44-byte header (RIFF, a 16-byte "fmt " chunk of PCM, "data") before the samples.
 // Depends on: the C library's streams.
-#include "tools/headless/wav_writer.h"
+#include "app/services/wave_writer.h"
 
 namespace {
 
@@ -55,10 +55,12 @@ void WriteWav(WavFile* wav, const int16_t* samples, int count) {
     wav->dataBytes += static_cast<uint32_t>(count) * BYTES_PER_FRAME;
 }
 
-void CloseWav(WavFile* wav) {
-    if (!wav->file) return;
-    std::fseek(wav->file, 0, SEEK_SET);
+bool CloseWav(WavFile* wav) {
+    if (!wav->file) return true;
+    bool ok = std::fseek(wav->file, 0, SEEK_SET) == 0;
     WriteHeader(wav->file, static_cast<uint32_t>(wav->rate), wav->dataBytes);
-    std::fclose(wav->file);
+    ok = !std::ferror(wav->file) && ok;
+    ok = std::fclose(wav->file) == 0 && ok;
     wav->file = nullptr;
+    return ok;
 }
