@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/harness.h"
+#include "support/harness.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // snack_ship_test.cpp - the player's ship on the real engine: turning on the 4-frame pulse,
 // collisions that cost energy once per 10 frames, destruction, the respawn timeline, the
 // weapon level left behind, game over, pickups collected, firing and the single bomb.
-#include "games/snack_fixture.h"
+#include "games/snack/snack_fixture.h"
 
 #include <cmath>
 #include <vector>
