@@ -207,7 +207,7 @@ TEST_F(SnackTest, LosingAShipCostsTheWeaponLevelAndTheLastOneEndsTheGame) {
             EXPECT_EQ(Ship(), nullptr) << "the ship ends at game over";
             TaskRegs* sign = FindTask(&layerTop, SignTask);
             ASSERT_NE(sign, nullptr);
-            EXPECT_EQ(sign->frame, 150);
+            EXPECT_EQ(sign->frame, SHAPE_GAME_OVER);
             EXPECT_TRUE(TracedPrefixAt(systemTickCount, "sample spkslut "));
             RunFramesUntil(systemTickCount + 100);
             EXPECT_FLOAT_EQ(sign->x, 320.0f);
