@@ -5,10 +5,12 @@
 // Sheets are packed row by row (frames sorted by height, ties in shape order) below a one-pixel
 // key border, so the top-left pixel is always the key colour. Everything is deterministic: no
 // clocks, no randomness, one thread.
-// Depends on: image/pixelwords.h (the engine's 15- and 16-bit words), cairo (image surfaces,
+// Depends on: image/pixelwords.h (the engine's 15- and 16-bit words), gfx/screenfile.h (the
+// screen file's keys and chunk names, the depth folders), cairo (image surfaces,
 // text, the FreeType font backend to check the font family, PNG writer), the C++ standard library.
 #include "datagen/art.h"
 
+#include "gfx/screenfile.h"
 #include "image/pixelwords.h"
 
 #include <cairo-ft.h>
@@ -434,15 +436,17 @@ void WriteScreenFile(const std::string& path, const Picture& picture, int depth)
     const uint32_t key = picture.rgb.empty() ? 0 : picture.rgb[0];
     std::vector<uint8_t> out;
     char line[64];
-    std::string header = "ID=SCREEN\nwidth=" + std::to_string(picture.width) +
-                         "\nheight=" + std::to_string(picture.height) +
-                         "\ndepth=" + std::to_string(depth) +
-                         "\nshapes=" + std::to_string(picture.shapes.size()) + "\n";
-    std::snprintf(line, sizeof line, "chunk=header size=%zu", header.size() + 1);
+    std::string header = std::string(SCREEN_FILE_MARK) + "\n" + SCREEN_WIDTH_KEY +
+                         std::to_string(picture.width) + "\n" + SCREEN_HEIGHT_KEY +
+                         std::to_string(picture.height) + "\n" + SCREEN_DEPTH_KEY +
+                         std::to_string(depth) + "\n" + SCREEN_SHAPES_KEY +
+                         std::to_string(picture.shapes.size()) + "\n";
+    std::snprintf(line, sizeof line, "chunk=%s size=%zu", SCREEN_HEADER_CHUNK, header.size() + 1);
     PutText(out, line);
     PutText(out, header);
 
-    std::snprintf(line, sizeof line, "chunk=buffer size=%zu", picture.rgb.size() * 2);
+    std::snprintf(line, sizeof line, "chunk=%s size=%zu", SCREEN_BUFFER_CHUNK,
+                  picture.rgb.size() * 2);
     PutText(out, line);
     const uint16_t key16 = depth == 15 ? To15(key) : To16(key);
     for (size_t i = 0; i < picture.rgb.size(); i++) {
@@ -456,7 +460,7 @@ void WriteScreenFile(const std::string& path, const Picture& picture, int depth)
         out.push_back(static_cast<uint8_t>(v >> 8));
     }
     if (sheet) {
-        std::snprintf(line, sizeof line, "chunk=shapes size=%zu",
+        std::snprintf(line, sizeof line, "chunk=%s size=%zu", SCREEN_SHAPES_CHUNK,
                       picture.shapes.size() * sizeof(ShapeRecord));
         PutText(out, line);
         for (const ShapeRecord& r : picture.shapes) {
@@ -470,7 +474,7 @@ void WriteScreenFile(const std::string& path, const Picture& picture, int depth)
             PutLE32(out, r.frameHeight);
         }
     }
-    PutText(out, "chunk=EOF");
+    PutText(out, std::string("chunk=") + SCREEN_END_CHUNK);
 
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) Fail("cannot write " + path);
@@ -480,8 +484,8 @@ void WriteScreenFile(const std::string& path, const Picture& picture, int depth)
 }
 
 void SaveScreen(const std::string& modeDir, const std::string& name, const Picture& picture) {
-    WriteScreenFile(modeDir + "/gfx16/" + name, picture, 16);
-    WriteScreenFile(modeDir + "/gfx15/" + name, picture, 15);
+    WriteScreenFile(modeDir + "/" + SCREEN_FOLDER_16 + "/" + name, picture, 16);
+    WriteScreenFile(modeDir + "/" + SCREEN_FOLDER_15 + "/" + name, picture, 15);
     if (!previewDir.empty()) {
         std::string mode = modeDir;
         while (!mode.empty() && mode.back() == '/')

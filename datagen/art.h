@@ -101,7 +101,10 @@ void MakeDir(const std::string& path);
 void MakeMenuArt(const std::string& modeDir);
 void MakeSnackArt(const std::string& modeDir);
 void MakeQuizArt(const std::string& modeDir);
-// Every sound of the three modes, written into each mode's audio/ folder.
-void MakeSounds(const std::string& dataDir);
+// Each mode's sounds, written into its audio folder (menu_sounds.cpp, snack_sounds.cpp,
+// quiz_sounds.cpp).
+void MakeMenuSounds(const std::string& audioDir);
+void MakeSnackSounds(const std::string& audioDir);
+void MakeQuizSounds(const std::string& audioDir);
 // The desktop icon, in the sizes a desktop asks for, below dir/hicolor/ (icons.cpp).
 void MakeIcons(const std::string& dir);

@@ -5,8 +5,15 @@
 // DIR/banana with gfx16/, gfx15/ and audio/ below each; with --preview also one PNG contact sheet
 // per screen file in PDIR. --icons makes only the desktop icon, below IDIR/hicolor/. The output
 // depends only on the sources (and the installed fonts and speech engine). Depends on: art.h (the
-// picture and sound makers), std::filesystem.
+// picture and sound makers), the folder names the games read (games/folders.h, each game's
+// assets header, gfx/screenfile.h), std::filesystem.
 #include "datagen/art.h"
+
+#include "games/folders.h"
+#include "games/menu/menu_assets.h"
+#include "games/quiz/quiz_assets.h"
+#include "games/snack/snack_assets.h"
+#include "gfx/screenfile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,17 +51,21 @@ int main(int argc, char** argv) {
     while (out.size() > 1 && out.back() == '/')
         out.pop_back();
 
-    for (const char* mode : {"meny", "snacks", "banana"})
-        for (const char* sub : {"gfx16", "gfx15", "audio"})
-            MakeDir(out + "/" + mode + "/" + sub);
+    const std::string menu = out + "/" + MENU_DATA_FOLDER, snack = out + "/" + SNACK_DATA_FOLDER,
+                      quiz = out + "/" + QUIZ_DATA_FOLDER;
+    for (const std::string& mode : {menu, snack, quiz})
+        for (const char* sub : {SCREEN_FOLDER_16, SCREEN_FOLDER_15, AUDIO_FOLDER})
+            MakeDir(mode + "/" + sub);
     if (!preview.empty()) {
         MakeDir(preview);
         SetPreviewDir(preview);
     }
 
-    MakeMenuArt(out + "/meny");
-    MakeSnackArt(out + "/snacks");
-    MakeQuizArt(out + "/banana");
-    MakeSounds(out);
+    MakeMenuArt(menu);
+    MakeSnackArt(snack);
+    MakeQuizArt(quiz);
+    MakeMenuSounds(menu + "/" + AUDIO_FOLDER);
+    MakeSnackSounds(snack + "/" + AUDIO_FOLDER);
+    MakeQuizSounds(quiz + "/" + AUDIO_FOLDER);
     return 0;
 }

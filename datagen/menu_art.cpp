@@ -6,10 +6,13 @@
 // Places come from the menu's layout (games/menu/menu_assets.h): where the buttons, the exit
 // button and the label plates rest, the title at (0, 13). Shapes that end in one place are
 // blended over the title page at that place, so their soft edges match what is under them.
-// Depends on: art.h, paint.h, random.h, the menu's layout, cairo.
+// Depends on: art.h, paint.h, random.h, the display size, the game folders (the backdrop's
+// name), the menu's layout and screen names, cairo.
 #include "datagen/art.h"
 #include "datagen/paint.h"
 #include "datagen/random.h"
+#include "app/services/display.h"
+#include "games/folders.h"
 #include "games/menu/menu_assets.h"
 
 #include <cmath>
@@ -25,7 +28,7 @@ const int PICNIC_W = 300, PICNIC_H = 140;
 const int PLATE_W = 170, PLATE_H = 34, LABEL_H = 20;
 
 void DrawSky(cairo_t* cr) {
-    cairo_rectangle(cr, 0, 0, 640, 480);
+    cairo_rectangle(cr, 0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT);
     FillOutlined(cr, 0x48B4F4, 0xC4EDFF, 0, 360, 0);
     const double clouds[][3] = {{40, 190, 0.75}, {470, 200, 0.9}, {250, 300, 0.55}};
     for (const auto& c : clouds) {
@@ -38,9 +41,9 @@ void DrawHills(cairo_t* cr) {
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 350);
     cairo_curve_to(cr, 120, 300, 260, 300, 360, 335);
-    cairo_curve_to(cr, 450, 365, 560, 310, 640, 320);
-    cairo_line_to(cr, 640, 480);
-    cairo_line_to(cr, 0, 480);
+    cairo_curve_to(cr, 450, 365, 560, 310, DISPLAY_WIDTH, 320);
+    cairo_line_to(cr, DISPLAY_WIDTH, DISPLAY_HEIGHT);
+    cairo_line_to(cr, 0, DISPLAY_HEIGHT);
     cairo_close_path(cr);
     FillOutlined(cr, 0xA8E27A, 0x86CF58, 300, 420, 0);
     // The front hill is one flat colour and covers the whole lower-left corner picture's
@@ -48,9 +51,9 @@ void DrawHills(cairo_t* cr) {
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 318);
     cairo_curve_to(cr, 120, 308, 270, 314, 330, 345);
-    cairo_curve_to(cr, 390, 376, 520, 372, 640, 366);
-    cairo_line_to(cr, 640, 480);
-    cairo_line_to(cr, 0, 480);
+    cairo_curve_to(cr, 390, 376, 520, 372, DISPLAY_WIDTH, 366);
+    cairo_line_to(cr, DISPLAY_WIDTH, DISPLAY_HEIGHT);
+    cairo_line_to(cr, 0, DISPLAY_HEIGHT);
     cairo_close_path(cr);
     SetColour(cr, 0x62C046);
     cairo_fill(cr);
@@ -455,11 +458,12 @@ void DrawBananasTitle(cairo_t* cr) {
 }
 
 void DrawSnacksTitle(cairo_t* cr) {
-    cairo_rectangle(cr, 0, 0, 640, 480);
-    FillOutlined(cr, 0x120B3A, 0x3A1464, 0, 480, 0);
+    cairo_rectangle(cr, 0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT);
+    FillOutlined(cr, 0x120B3A, 0x3A1464, 0, DISPLAY_HEIGHT, 0);
     Random rng(RandomAlgorithm::LCG, 99);
     for (int i = 0; i < 140; i++) {
-        double x = rng.Unit() * 640, y = rng.Unit() * 480, r = 0.6 + rng.Unit() * 1.4;
+        double x = rng.Unit() * DISPLAY_WIDTH, y = rng.Unit() * DISPLAY_HEIGHT,
+               r = 0.6 + rng.Unit() * 1.4;
         SetColour(cr, i % 7 ? 0xFFFFFF : 0xFFE68A, 0.5 + rng.Unit() * 0.5);
         cairo_arc(cr, x, y, r, 0, 2 * PI);
         cairo_fill(cr);
@@ -521,11 +525,11 @@ void DrawSnacksTitle(cairo_t* cr) {
 } // namespace
 
 void MakeMenuArt(const std::string& modeDir) {
-    Picture backdrop = DrawPicture(640, 480, DrawBackdrop);
-    SaveScreen(modeDir, "backdrop", backdrop);
+    Picture backdrop = DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawBackdrop);
+    SaveScreen(modeDir, BACKDROP_SCREEN, backdrop);
 
     // The finished title page: the two corner pictures and the title over the backdrop.
-    Picture withCorners = DrawPicture(640, 480, [](cairo_t* cr) {
+    Picture withCorners = DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, [](cairo_t* cr) {
         DrawBackdrop(cr);
         DrawPicnic(cr);
         DrawSun(cr);
@@ -534,7 +538,7 @@ void MakeMenuArt(const std::string& modeDir) {
     });
 
     SheetBuilder shapes(SHEET_KEY, 0x6BC64A);
-    shapes.AddOpaque(withCorners, 0, 480 - PICNIC_H, PICNIC_W, PICNIC_H);
+    shapes.AddOpaque(withCorners, 0, DISPLAY_HEIGHT - PICNIC_H, PICNIC_W, PICNIC_H);
     shapes.AddOpaque(withCorners, SUN_X, 0, SUN_W, SUN_H);
     // Frames 2..9: the sign opens from its centre, then the letters arrive; each frame holds
     // everything of the one before, so they can be drawn over each other without erasing.
@@ -544,7 +548,7 @@ void MakeMenuArt(const std::string& modeDir) {
     for (int i = 0; i < 8; i++)
         shapes.Add(TITLE_W, TITLE_H, [&](cairo_t* cr) { DrawTitle(cr, opening[i], letters[i]); });
     shapes.AddOpaque(withCorners, TITLE_X, TITLE_Y, TITLE_W, TITLE_H);
-    SaveScreen(modeDir, "bdshapes", shapes.Finish());
+    SaveScreen(modeDir, MENU_PARTS_SHEET, shapes.Finish());
 
     SheetBuilder buttons(SHEET_KEY, 0x8CD3F7);
     for (int lit = 0; lit < 2; lit++)
@@ -571,11 +575,14 @@ void MakeMenuArt(const std::string& modeDir) {
     buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Snacksjakten", 0x9B2FC9); });
     buttons.SetBlend(0x8CD3F7);
     buttons.Add(24, 32, DrawPointer);
-    SaveScreen(modeDir, "buttons", buttons.Finish());
+    SaveScreen(modeDir, MENU_BUTTONS_SHEET, buttons.Finish());
 
-    SaveScreen(modeDir, "bdmain", withCorners);
-    SaveScreen(modeDir, "bdabout",
-               DrawPicture(640, 480, [&](cairo_t* cr) { DrawAbout(cr, backdrop); }));
-    SaveScreen(modeDir, "bananas", DrawPicture(640, 480, DrawBananasTitle));
-    SaveScreen(modeDir, "snacks", DrawPicture(640, 480, DrawSnacksTitle));
+    SaveScreen(modeDir, MENU_MAIN_SCREEN, withCorners);
+    SaveScreen(
+        modeDir, MENU_ABOUT_SCREEN,
+        DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, [&](cairo_t* cr) { DrawAbout(cr, backdrop); }));
+    SaveScreen(modeDir, MENU_QUIZ_TITLE_SCREEN,
+               DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawBananasTitle));
+    SaveScreen(modeDir, MENU_SNACK_TITLE_SCREEN,
+               DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawSnacksTitle));
 }

@@ -7,11 +7,12 @@
 // Fonts hold printable ASCII and the Swedish letters at their code page 437 numbers
 // (QUIZ_SWEDISH_GLYPHS); every other number up to 0x99 is a blank of zero advance. Where the
 // face and the marks are drawn comes from the quiz's layout.
-// Depends on: art.h, paint.h, the quiz's layout, face lengths and glyph codes
-// (games/quiz/quiz_assets.h),
-// cairo.
+// Depends on: art.h, paint.h, the display size, the game folders (the backdrop's name), the
+// quiz's layout, face lengths, screen names and glyph codes (games/quiz/quiz_assets.h), cairo.
 #include "datagen/art.h"
 #include "datagen/paint.h"
+#include "app/services/display.h"
+#include "games/folders.h"
 #include "games/quiz/quiz_assets.h"
 
 #include <algorithm>
@@ -52,8 +53,8 @@ void DrawLeaf(cairo_t* cr, double x, double y, double length, double angle, Colo
 
 void DrawBackdrop(cairo_t* cr) {
     // Jungle sky behind everything.
-    cairo_rectangle(cr, 0, 0, 640, 480);
-    FillOutlined(cr, 0x3CC3A8, 0xA8EFD2, 0, 480, 0);
+    cairo_rectangle(cr, 0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT);
+    FillOutlined(cr, 0x3CC3A8, 0xA8EFD2, 0, DISPLAY_HEIGHT, 0);
     // Leaves along the top and the sides.
     const double leaves[][4] = {{-10, 10, 90, 0.3},   {40, -8, 100, 0.6},  {120, 4, 80, 0.2},
                                 {640, 14, 95, 2.8},   {600, -6, 100, 2.5}, {520, 6, 80, 2.9},
@@ -87,7 +88,7 @@ void DrawBackdrop(cairo_t* cr) {
     SetColour(cr, PANEL);
     cairo_fill(cr);
     cairo_save(cr);
-    cairo_rectangle(cr, -10, 0, 18, 480);
+    cairo_rectangle(cr, -10, 0, 18, DISPLAY_HEIGHT);
     cairo_clip(cr);
     RoundRectPath(cr, -40, TAB_TOP, 60, TAB_BOTTOM - TAB_TOP, 12);
     SetColour(cr, INK);
@@ -107,16 +108,16 @@ void DrawBackdrop(cairo_t* cr) {
     cairo_restore(cr);
     // Grass along the bottom edge, over the panel's lower border.
     cairo_new_path(cr);
-    cairo_move_to(cr, 0, 480);
+    cairo_move_to(cr, 0, DISPLAY_HEIGHT);
     cairo_line_to(cr, 0, 462);
     for (int i = 0; i <= 32; i++) {
         double x = i * 20;
         cairo_line_to(cr, x + 10, 448 + (i % 3) * 3);
         cairo_line_to(cr, x + 20, 462);
     }
-    cairo_line_to(cr, 640, 480);
+    cairo_line_to(cr, DISPLAY_WIDTH, DISPLAY_HEIGHT);
     cairo_close_path(cr);
-    FillOutlined(cr, 0x7ED957, 0x3F9E31, 446, 480, 2.5);
+    FillOutlined(cr, 0x7ED957, 0x3F9E31, 446, DISPLAY_HEIGHT, 2.5);
     cairo_save(cr);
     cairo_translate(cr, 585, 474);
     cairo_scale(cr, 1, 0.25);
@@ -541,25 +542,25 @@ void DrawMark(cairo_t* cr, int f) {
 } // namespace
 
 void MakeQuizArt(const std::string& modeDir) {
-    Picture backdrop = DrawPicture(640, 480, DrawBackdrop);
-    SaveScreen(modeDir, "backdrop", backdrop);
+    Picture backdrop = DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawBackdrop);
+    SaveScreen(modeDir, BACKDROP_SCREEN, backdrop);
 
     const Picture font30 = MakeFont({30, "Andika", true, 0x1E2F7A, 0}, false);
     const Picture font22b = MakeFont({22, "Andika", true, 0x3A2414, 0}, false);
     const Picture font22a = MakeFont({22, "Andika", true, 0xC0311A, 0xFFE066}, true);
-    SaveScreen(modeDir, "font30", font30);
-    SaveScreen(modeDir, "font22b", font22b);
-    SaveScreen(modeDir, "font22a", font22a);
+    SaveScreen(modeDir, QUIZ_FONT30_SHEET, font30);
+    SaveScreen(modeDir, QUIZ_FONT22B_SHEET, font22b);
+    SaveScreen(modeDir, QUIZ_FONT22A_SHEET, font22a);
 
     struct Animation {
         const char* name;
         int frames;
         Pose (*pose)(int, int);
     };
-    const Animation animations[] = {{"normal", NORMAL_FACE_FRAMES, NormalPose},
-                                    {"talk", TALK_FACE_FRAMES, TalkPose},
-                                    {"happy", HAPPY_FACE_FRAMES, HappyPose},
-                                    {"sad", SAD_FACE_FRAMES, SadPose}};
+    const Animation animations[] = {{QUIZ_NORMAL_SHEET, NORMAL_FACE_FRAMES, NormalPose},
+                                    {QUIZ_TALK_SHEET, TALK_FACE_FRAMES, TalkPose},
+                                    {QUIZ_HAPPY_SHEET, HAPPY_FACE_FRAMES, HappyPose},
+                                    {QUIZ_SAD_SHEET, SAD_FACE_FRAMES, SadPose}};
     Picture talk;
     for (const Animation& a : animations) {
         SheetBuilder sheet(SHEET_KEY, PANEL);
@@ -567,7 +568,7 @@ void MakeQuizArt(const std::string& modeDir) {
         AddAnimation(sheet, a.frames, a.pose);
         Picture picture = sheet.Finish();
         SaveScreen(modeDir, a.name, picture);
-        if (std::string(a.name) == "talk") talk = picture;
+        if (std::string(a.name) == QUIZ_TALK_SHEET) talk = picture;
     }
 
     SheetBuilder marks(SHEET_KEY, PANEL);
@@ -575,7 +576,7 @@ void MakeQuizArt(const std::string& modeDir) {
     for (int f = 0; f < 50; f++)
         marks.Add(MARK_SIZE, MARK_SIZE, [f](cairo_t* cr) { DrawMark(cr, f); });
     Picture small = marks.Finish();
-    SaveScreen(modeDir, "small", small);
+    SaveScreen(modeDir, QUIZ_MARKS_SHEET, small);
 
     // A composed question as the quiz shows it, to judge the fonts in place.
     std::vector<Placement> items;
@@ -612,5 +613,5 @@ void MakeQuizArt(const std::string& modeDir) {
         cairo_close_path(cr);
         FillOutlined(cr, 0xD9F4FF, 0x3FA9F5, 2, 32, 2);
     });
-    SaveScreen(modeDir, "water", water.Finish());
+    SaveScreen(modeDir, QUIZ_WATER_SHEET, water.Finish());
 }

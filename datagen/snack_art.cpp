@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "app/services/display.h"
+#include "games/folders.h"
 #include "games/snack/snack_assets.h"
 
 namespace {
 
-const int WIDTH = 640, HEIGHT = 480;
+const int WIDTH = DISPLAY_WIDTH, HEIGHT = DISPLAY_HEIGHT;
 
 // Fractal noise: four octaves of value noise.
 double Fbm(double x, double y, uint32_t seed) {
@@ -215,7 +217,7 @@ Picture MakeSnackBackdrop() {
 }
 
 void MakeSnackArt(const std::string& modeDir) {
-    SaveScreen(modeDir, "backdrop", MakeSnackBackdrop());
+    SaveScreen(modeDir, BACKDROP_SCREEN, MakeSnackBackdrop());
     // One maker for each of the game's sheets, in the game's load order.
     const std::function<Picture()> makers[] = {MakeSnackBasic,
                                                [] { return MakeChipSheet(1); },

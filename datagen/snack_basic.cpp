@@ -322,70 +322,81 @@ void Emblem(cairo_t* cr, int k) {
     cairo_pattern_destroy(s);
 }
 
-} // namespace
+// Pads the sheet with blanks up to shape `first`: each run must begin at the number the game
+// draws it by.
+void RunAt(SheetBuilder& sheet, BasicShape first) {
+    while (sheet.Count() < first)
+        sheet.AddBlank();
+    if (sheet.Count() != first)
+        FailSheet("basic: shape " + std::to_string(sheet.Count()) + " is where shape " +
+                  std::to_string(first) + " belongs");
+}
 
-Picture MakeSnackBasic() {
-    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
-    auto add = [&](int w, int h, const DrawFn& draw) { sheet.Add(w, h, draw); };
-    // Each run must begin at the number the game draws it by; blanks fill the gaps.
-    auto runAt = [&](BasicShape first) {
-        while (sheet.Count() < first)
-            sheet.AddBlank();
-        if (sheet.Count() != first)
-            FailSheet("basic: shape " + std::to_string(sheet.Count()) + " is where shape " +
-                      std::to_string(first) + " belongs");
-    };
-    runAt(SHAPE_FLASH);
+// The runs of the flying things: hit flash, score digits, spark, fire shots, exhaust flame and
+// bomb pieces.
+void AddShotsAndSparks(SheetBuilder& sheet) {
+    RunAt(sheet, SHAPE_FLASH);
     for (int k = 0; k < FLASH_FRAMES; k++)
-        add(24, 24, [k](cairo_t* cr) { Flash(cr, k); });
-    runAt(SHAPE_DIGIT_0);
+        sheet.Add(24, 24, [k](cairo_t* cr) { Flash(cr, k); });
+    RunAt(sheet, SHAPE_DIGIT_0);
     for (int n = 0; n < 10; n++) {
         const std::string digit(1, static_cast<char>('0' + n));
-        add(13, 20, [digit](cairo_t* cr) { ScoreGlyph(cr, digit.c_str(), 13); });
+        sheet.Add(13, 20, [digit](cairo_t* cr) { ScoreGlyph(cr, digit.c_str(), 13); });
     }
-    runAt(SHAPE_SPARK);
+    RunAt(sheet, SHAPE_SPARK);
     for (int k = 0; k < SPARK_FRAMES; k++)
-        add(12, 12, [k](cairo_t* cr) { Spark(cr, k); });
-    runAt(SHAPE_FIRE_SHOT_BIGGEST); // the biggest first, down to the smallest
+        sheet.Add(12, 12, [k](cairo_t* cr) { Spark(cr, k); });
+    RunAt(sheet, SHAPE_FIRE_SHOT_BIGGEST); // the biggest first, down to the smallest
     for (int n = SHAPE_FIRE_SHOT_BIGGEST; n <= SHAPE_FIRE_SHOT_SMALLEST; n++)
-        add(12, 12, [n](cairo_t* cr) { FireShot(cr, SHAPE_FIRE_SHOT_SMALLEST - n); });
-    runAt(SHAPE_EXHAUST);
+        sheet.Add(12, 12, [n](cairo_t* cr) { FireShot(cr, SHAPE_FIRE_SHOT_SMALLEST - n); });
+    RunAt(sheet, SHAPE_EXHAUST);
     for (int k = 0; k < EXHAUST_FRAMES; k++)
-        add(16, 16, [k](cairo_t* cr) { Exhaust(cr, k); });
-    runAt(SHAPE_BOMB_PIECE);
+        sheet.Add(16, 16, [k](cairo_t* cr) { Exhaust(cr, k); });
+    RunAt(sheet, SHAPE_BOMB_PIECE);
     for (int k = 0; k < BOMB_PIECE_FRAMES; k++)
-        add(12, 12, [k](cairo_t* cr) { BombPiece(cr, k); });
-    runAt(SHAPE_BOMB_ICON);
-    add(22, 22, BombIcon);
-    runAt(SHAPE_LIFE_ICON);
-    add(24, 20, LifeIcon);
-    runAt(SHAPE_ENERGY_GAUGE);
-    for (int e = 0; e < ENERGY_LEVELS; e++)
-        add(100, 14, [e](cairo_t* cr) { EnergyGauge(cr, e); });
-    runAt(SHAPE_RING_STAR);
-    for (int k = 0; k < RING_STAR_FRAMES; k++)
-        add(12, 12, [k](cairo_t* cr) { RingStar(cr, k, 0); });
-    runAt(SHAPE_RING_FADE);
-    for (int k = 0; k < RING_FADE_FRAMES; k++)
-        add(12, 12, [k](cairo_t* cr) { RingStar(cr, k, (k + 1) / 5.0); });
-    runAt(SHAPE_DEBRIS);
-    for (int k = 0; k < DEBRIS_FRAMES; k++)
-        add(16, 16, [k](cairo_t* cr) { Debris(cr, k); });
-    runAt(SHAPE_PLASMA_BOLT);
-    for (int d = 0; d < 32; d++)
-        add(23, 23, [d](cairo_t* cr) { PlasmaBolt(cr, d); });
+        sheet.Add(12, 12, [k](cairo_t* cr) { BombPiece(cr, k); });
+}
 
-    // The end-of-wave title is one plate cut into an upper and a lower half: they slide in from
-    // above and below and meet with their centres TITLE_HALF_HEIGHT pixels apart.
+// The score display's icons and gauge, then the ring stars, the debris and the plasma bolt in
+// each of its 32 directions.
+void AddIconsAndBolts(SheetBuilder& sheet) {
+    RunAt(sheet, SHAPE_BOMB_ICON);
+    sheet.Add(22, 22, BombIcon);
+    RunAt(sheet, SHAPE_LIFE_ICON);
+    sheet.Add(24, 20, LifeIcon);
+    RunAt(sheet, SHAPE_ENERGY_GAUGE);
+    for (int e = 0; e < ENERGY_LEVELS; e++)
+        sheet.Add(100, 14, [e](cairo_t* cr) { EnergyGauge(cr, e); });
+    RunAt(sheet, SHAPE_RING_STAR);
+    for (int k = 0; k < RING_STAR_FRAMES; k++)
+        sheet.Add(12, 12, [k](cairo_t* cr) { RingStar(cr, k, 0); });
+    RunAt(sheet, SHAPE_RING_FADE);
+    for (int k = 0; k < RING_FADE_FRAMES; k++)
+        sheet.Add(12, 12, [k](cairo_t* cr) { RingStar(cr, k, (k + 1) / 5.0); });
+    RunAt(sheet, SHAPE_DEBRIS);
+    for (int k = 0; k < DEBRIS_FRAMES; k++)
+        sheet.Add(16, 16, [k](cairo_t* cr) { Debris(cr, k); });
+    RunAt(sheet, SHAPE_PLASMA_BOLT);
+    for (int d = 0; d < 32; d++)
+        sheet.Add(23, 23, [d](cairo_t* cr) { PlasmaBolt(cr, d); });
+}
+
+// The width of the end-of-wave title's plate, rounded up to an even number of pixels.
+int TitleWidth(const char* title) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+    cairo_t* cr = cairo_create(s);
+    const int width = (static_cast<int>(PlateWidth(cr, title, 28, 56)) + 1) / 2 * 2;
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    return width;
+}
+
+// The statistics page: the end-of-wave title, which is one plate cut into an upper and a lower
+// half (they slide in from above and below and meet with their centres TITLE_HALF_HEIGHT
+// pixels apart), the three labels and the percent mark.
+void AddStatistics(SheetBuilder& sheet) {
     const char* title = "BRA JOBBAT!";
-    int titleW = 0;
-    {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
-        cairo_t* cr = cairo_create(s);
-        titleW = (static_cast<int>(PlateWidth(cr, title, 28, 56)) + 1) / 2 * 2;
-        cairo_destroy(cr);
-        cairo_surface_destroy(s);
-    }
+    const int titleW = TitleWidth(title);
     auto titleHalf = [&](int half) {
         return [=](cairo_t* cr) {
             cairo_translate(cr, 0, -static_cast<double>(TITLE_HALF_HEIGHT) * half);
@@ -395,23 +406,37 @@ Picture MakeSnackBasic() {
     // A statistics label whose frame ends at STAT_LABEL_RIGHT when its centre rests in place.
     auto label = [&](int sign, const char* text) {
         const int w = 2 * (STAT_LABEL_RIGHT - STAT_SIGN_REST[sign].x);
-        runAt(static_cast<BasicShape>(STAT_SIGN_REST[sign].shape));
-        add(w, LABEL_HEIGHT, [w, text](cairo_t* cr) { Label(cr, w, text); });
+        RunAt(sheet, static_cast<BasicShape>(STAT_SIGN_REST[sign].shape));
+        sheet.Add(w, LABEL_HEIGHT, [w, text](cairo_t* cr) { Label(cr, w, text); });
     };
-    runAt(SHAPE_TITLE_TOP);
-    add(titleW, TITLE_HALF_HEIGHT, titleHalf(0));
+    RunAt(sheet, SHAPE_TITLE_TOP);
+    sheet.Add(titleW, TITLE_HALF_HEIGHT, titleHalf(0));
     label(0, "SKOTT");
     label(1, "TRÄFFAR");
     label(2, "FÅNGAT");
-    runAt(SHAPE_PERCENT);
-    add(16, 20, [](cairo_t* cr) { ScoreGlyph(cr, "%", 16); });
-    runAt(SHAPE_TITLE_BOTTOM);
-    add(titleW, TITLE_HALF_HEIGHT, titleHalf(1));
-    runAt(SHAPE_EMBLEM);
+    RunAt(sheet, SHAPE_PERCENT);
+    sheet.Add(16, 20, [](cairo_t* cr) { ScoreGlyph(cr, "%", 16); });
+    RunAt(sheet, SHAPE_TITLE_BOTTOM);
+    sheet.Add(titleW, TITLE_HALF_HEIGHT, titleHalf(1));
+}
+
+// The emblem and the game-over sign, the last shapes of the sheet.
+void AddEmblemAndGameOver(SheetBuilder& sheet) {
+    RunAt(sheet, SHAPE_EMBLEM);
     for (int k = 0; k < EMBLEM_FRAMES; k++)
-        add(24, 24, [k](cairo_t* cr) { Emblem(cr, k); });
-    runAt(SHAPE_GAME_OVER);
-    add(360, 60, [](cairo_t* cr) { SignPlate(cr, 0, 0, 360, 60, "SPELET ÄR SLUT", 36); });
+        sheet.Add(24, 24, [k](cairo_t* cr) { Emblem(cr, k); });
+    RunAt(sheet, SHAPE_GAME_OVER);
+    sheet.Add(360, 60, [](cairo_t* cr) { SignPlate(cr, 0, 0, 360, 60, "SPELET ÄR SLUT", 36); });
+}
+
+} // namespace
+
+Picture MakeSnackBasic() {
+    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
+    AddShotsAndSparks(sheet);
+    AddIconsAndBolts(sheet);
+    AddStatistics(sheet);
+    AddEmblemAndGameOver(sheet);
     if (sheet.Count() != BASIC_SHAPES) FailSheet("basic: the sheet has extra shapes");
     return sheet.Finish();
 }

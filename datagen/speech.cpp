@@ -1,4 +1,4 @@
-// speech.cpp - WAV files in and out, and Swedish speech from espeak-ng.
+// speech.cpp - Swedish speech from espeak-ng, and reading the WAV files it writes.
 //
 // espeak-ng runs as a child process (posix_spawnp, no shell, so the text needs no quoting) and
 // writes its WAV into a private temporary file, which is read back and removed.
@@ -25,16 +25,6 @@ void Fail(const std::string& message) {
     std::exit(1);
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; i++)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
 uint32_t Get32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -57,30 +47,6 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 } // namespace
-
-void WriteWave(const std::string& path, const std::vector<int16_t>& samples) {
-    std::vector<uint8_t> out;
-    uint32_t dataSize = static_cast<uint32_t>(samples.size()) * 2;
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    Put32(out, 36 + dataSize);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put32(out, 16);
-    Put16(out, 1); // PCM
-    Put16(out, 1); // mono
-    Put32(out, SAMPLE_RATE);
-    Put32(out, SAMPLE_RATE * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    Put32(out, dataSize);
-    for (int16_t s : samples)
-        Put16(out, static_cast<uint16_t>(s));
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) Fail("cannot write " + path);
-    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) Fail("cannot write " + path);
-}
 
 bool ReadWave(const std::vector<uint8_t>& image, std::vector<int16_t>* samples) {
     if (image.size() < 12 || std::memcmp(image.data(), "RIFF", 4) != 0 ||

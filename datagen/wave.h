@@ -1,5 +1,6 @@
-// wave.h - sound helpers of the data generator: writing RIFF WAVE files and speaking Swedish
-// text with espeak-ng. All sounds are 22050 Hz, mono, 16 bit.
+// wave.h - sound helpers of the data generator: reading RIFF WAVE files and speaking Swedish
+// text with espeak-ng. All sounds are 22050 Hz, mono, 16 bit; they are written by the one WAVE
+// writer (app/services/wave_writer.h).
 // Depends on: espeak-ng (a Debian package) for speech, run as a child process.
 #pragma once
 
@@ -8,9 +9,6 @@
 #include <vector>
 
 const int SAMPLE_RATE = 22050;
-
-// Writes the samples as a RIFF WAVE file (PCM, 1 channel, 22050 Hz, 16 bit). Exits on failure.
-void WriteWave(const std::string& path, const std::vector<int16_t>& samples);
 
 // Parses a 16-bit mono RIFF WAVE image into samples; false when it is not one.
 bool ReadWave(const std::vector<uint8_t>& image, std::vector<int16_t>* samples);

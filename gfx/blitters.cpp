@@ -1,12 +1,13 @@
-// blitters.cpp - the drawing primitives: opaque and keyed rectangle copies, fills, pixel reads.
+// blitters.cpp - the drawing primitives: opaque and keyed rectangle copies and fills.
 //
 // Keeps no state. Every writing primitive cuts its rectangle to the destination's clip
 // rectangle (left, right, top, bottom, in that order; a single screen also to its own size),
 // draws into the target that the screen's buffer mode selects and hands the rectangle it drew
 // to Restore. A copy between two screens that both draw onto display surfaces goes to the
 // display service; every other case locks the screens and moves the pixels here.
-// Depends on: screens (LockScreen, UnlockScreen, the record), display (BltSurface,
-// BltSurfaceKeyed), restore (Restore), the report (AppHalted).
+// Depends on: screens (LockScreen, UnlockScreen, the clip bounds, the record), display
+// (BltSurface, BltSurfaceKeyed), restore (Restore), pixelwords (pixel words in memory), the
+// report (AppHalted).
 #include "gfx/blitters.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "core/report.h"
 #include "gfx/restore.h"
 #include "gfx/screens.h"
+#include "image/pixelwords.h"
 
 namespace {
 
@@ -25,25 +27,10 @@ struct Cut {
     int x, y, sx, sy, width, height;
 };
 
-// The inclusive rectangle drawing on this screen is cut to: the clip rectangle, and for a
-// single screen also the screen's own pixels.
-void ClipBounds(const Screen* s, int* x1, int* y1, int* x2, int* y2) {
-    *x1 = s->clipX1;
-    *y1 = s->clipY1;
-    *x2 = s->clipX2;
-    *y2 = s->clipY2;
-    if (s->type == SCREEN_SINGLE) {
-        *x1 = std::max(*x1, 0);
-        *y1 = std::max(*y1, 0);
-        *x2 = std::min(*x2, s->width - 1);
-        *y2 = std::min(*y2, s->height - 1);
-    }
-}
-
 // Cuts c to the destination's bounds; false when nothing is left to draw.
 bool Clip(const Screen* dest, Cut* c) {
     int x1, y1, x2, y2;
-    ClipBounds(dest, &x1, &y1, &x2, &y2);
+    ScreenClipBounds(dest, &x1, &y1, &x2, &y2);
     // Widened arithmetic: positions near the ends of the int range must not wrap.
     int64_t x = c->x, y = c->y, w = c->width, h = c->height, sx = c->sx, sy = c->sy;
     if (x < x1) {
@@ -78,11 +65,6 @@ bool Drawable(const Screen* s) {
     return s && s->bufferMode != 0 && !AppHalted();
 }
 
-// Whether the screen has anything to draw into or read from.
-bool HasTarget(const Screen* s) {
-    return s->drawSurface != -1 || s->drawBuffer != nullptr;
-}
-
 // Whether the source rectangle of a copy done here lies inside the source screen, so that the
 // pixel loops never read outside its pixels.
 bool SourceInside(const Screen* src, const Cut& c) {
@@ -90,23 +72,11 @@ bool SourceInside(const Screen* src, const Cut& c) {
            int64_t(c.sy) + c.height <= src->height;
 }
 
-uint32_t ReadPixel(const uint8_t* p, int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes && i < 4; i++)
-        v |= uint32_t(p[i]) << (8 * i);
-    return v;
-}
-
-void WritePixel(uint8_t* p, int bytes, uint32_t v) {
-    for (int i = 0; i < bytes; i++)
-        p[i] = i < 4 ? uint8_t(v >> (8 * i)) : uint8_t{0};
-}
-
 // The pixel loop of both copies: locks both screens, copies row by row (skipping the source's
 // colour key when keyed), unlocks. false when a lock gave nothing.
 bool CopyPixels(Screen* dest, Screen* src, const Cut& c, bool keyed) {
     const int bpp = dest->bytesPerPixel;
-    if (!HasTarget(src) || src->bytesPerPixel != bpp || bpp <= 0 || !SourceInside(src, c))
+    if (!ScreenHasTarget(src) || src->bytesPerPixel != bpp || bpp <= 0 || !SourceInside(src, c))
         return false;
     uint8_t* d = static_cast<uint8_t*>(LockScreen(dest, c.x, c.y, c.width, c.height));
     if (!d) {
@@ -137,7 +107,7 @@ bool CopyPixels(Screen* dest, Screen* src, const Cut& c, bool keyed) {
     } else {
         for (int row = 0; row < c.height; row++, d += destRow, s += srcRow)
             for (int i = 0; i < c.width; i++)
-                if (ReadPixel(s + i * bpp, bpp) != src->colourKey)
+                if (ReadPixelWord(s + i * bpp, bpp) != src->colourKey)
                     std::memcpy(d + i * bpp, s + i * bpp, size_t(bpp));
     }
     UnlockScreen(src);
@@ -158,7 +128,7 @@ void Copy(Screen* dest, int x, int y, Screen* src, int sx, int sy, int width, in
         else
             BltSurface(dest->drawSurface, c.x, c.y, src->drawSurface, c.sx, c.sy, c.width,
                        c.height);
-    } else if (!HasTarget(dest) || !CopyPixels(dest, src, c, keyed)) {
+    } else if (!ScreenHasTarget(dest) || !CopyPixels(dest, src, c, keyed)) {
         return;
     }
     Restore(dest, c.x, c.y, c.width, c.height);
@@ -175,7 +145,7 @@ void CopyRectKeyed(Screen* dest, int x, int y, Screen* src, int sx, int sy, int 
 }
 
 void FillRect(Screen* screen, int x, int y, int width, int height, uint32_t colour) {
-    if (!Drawable(screen) || !HasTarget(screen)) return;
+    if (!Drawable(screen) || !ScreenHasTarget(screen)) return;
     Cut c{x, y, 0, 0, width, height};
     if (!Clip(screen, &c)) return;
     const int bpp = screen->bytesPerPixel;
@@ -194,19 +164,8 @@ void FillRect(Screen* screen, int x, int y, int width, int height, uint32_t colo
     } else {
         for (int row = 0; row < c.height; row++, p += rowBytes)
             for (int i = 0; i < c.width; i++)
-                WritePixel(p + i * bpp, bpp, colour);
+                WritePixelWord(p + i * bpp, bpp, colour);
     }
     UnlockScreen(screen);
     Restore(screen, c.x, c.y, c.width, c.height);
-}
-
-uint32_t GetPixel(Screen* screen, int x, int y) {
-    if (!screen || AppHalted() || !HasTarget(screen) || screen->bytesPerPixel <= 0) return 0;
-    int x1, y1, x2, y2;
-    ClipBounds(screen, &x1, &y1, &x2, &y2);
-    if (x < x1 || x > x2 || y < y1 || y > y2) return 0;
-    const uint8_t* p = static_cast<const uint8_t*>(LockScreen(screen, x, y, 1, 1));
-    uint32_t v = p ? ReadPixel(p, screen->bytesPerPixel) : 0;
-    UnlockScreen(screen);
-    return v;
 }

@@ -1,4 +1,4 @@
-// blitters.h - rectangle copies (opaque and keyed), fills and pixel reads on screens.
+// blitters.h - rectangle copies (opaque and keyed) and fills on screens.
 //
 // Every writing primitive cuts its rectangle to the destination's clip rectangle (and, for a
 // single screen, to the screen's own size) and hands what it drew to Restore. Copies between
@@ -13,5 +13,3 @@ struct Screen;
 void CopyRect(Screen* dest, int x, int y, Screen* src, int sx, int sy, int width, int height);
 void CopyRectKeyed(Screen* dest, int x, int y, Screen* src, int sx, int sy, int width, int height);
 void FillRect(Screen* screen, int x, int y, int width, int height, uint32_t colour);
-// The pixel value, 0 outside the clip rectangle.
-uint32_t GetPixel(Screen* screen, int x, int y);

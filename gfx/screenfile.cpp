@@ -124,12 +124,12 @@ bool ReadScreenHeader(Load& load, const char* fileName) {
     SetErrorFile(load.name);
     load.header = ReadHeader(load.file);
     if (!load.header) return false; // reported by the chunk reader
-    if (!FindString(load.header->buffer, "ID=SCREEN"))
+    if (!FindString(load.header->buffer, SCREEN_FILE_MARK))
         return Refuse("LoadScreen() - Not a screen file");
-    load.width = GetHeaderInt(load.header, "width=");
-    load.height = GetHeaderInt(load.header, "height=");
-    load.depth = GetHeaderInt(load.header, "depth=");
-    load.shapeCount = GetHeaderInt(load.header, "shapes=");
+    load.width = GetHeaderInt(load.header, SCREEN_WIDTH_KEY);
+    load.height = GetHeaderInt(load.header, SCREEN_HEIGHT_KEY);
+    load.depth = GetHeaderInt(load.header, SCREEN_DEPTH_KEY);
+    load.shapeCount = GetHeaderInt(load.header, SCREEN_SHAPES_KEY);
     if (load.width <= 0 || load.height <= 0 || load.width > SCREEN_FILE_MAX_SIDE ||
         load.height > SCREEN_FILE_MAX_SIDE)
         return Refuse("LoadScreen() - Bad size %d x %d in '%s'", load.width, load.height,
@@ -159,16 +159,16 @@ bool TakeTarget(Load& load, const char* fileName, int type, int prepare) {
 bool ReadBody(Load& load) {
     for (;;) {
         ChunkRecord chunk = ReadChunk(load.file);
-        if (std::strcmp(chunk.name, "EOF") == 0) break;
-        if (std::strcmp(chunk.name, "buffer") == 0) {
+        if (std::strcmp(chunk.name, SCREEN_END_CHUNK) == 0) break;
+        if (std::strcmp(chunk.name, SCREEN_BUFFER_CHUNK) == 0) {
             FreeIf(load.pixels);
             load.pixels = chunk.bank;
             load.pixelsSize = chunk.size;
-        } else if (std::strcmp(chunk.name, "palette") == 0) {
+        } else if (std::strcmp(chunk.name, SCREEN_PALETTE_CHUNK) == 0) {
             FreeIf(load.palette);
             load.palette = chunk.bank;
             load.paletteSize = chunk.size;
-        } else if (std::strcmp(chunk.name, "shapes") == 0) {
+        } else if (std::strcmp(chunk.name, SCREEN_SHAPES_CHUNK) == 0) {
             FreeIf(load.shapes);
             load.shapes = chunk.bank;
             load.shapesSize = chunk.size;
@@ -253,8 +253,8 @@ void SetScreenFilePrefix(const char* folder) {
     // Room beyond the field, so that a folder too long for it reaches SetPathPrefix whole and
     // is refused there rather than cut to a different folder here.
     char prefix[PATH_SIZE + 8];
-    std::snprintf(prefix, sizeof prefix, "%sgfx%d/", folder ? folder : "",
-                  displayDepth == 15 ? 15 : 16);
+    std::snprintf(prefix, sizeof prefix, "%s%s/", folder ? folder : "",
+                  displayDepth == 15 ? SCREEN_FOLDER_15 : SCREEN_FOLDER_16);
     SetPathPrefix(prefix);
 }
 

@@ -13,6 +13,23 @@ struct Screen;
 // within the same bound.
 constexpr int SCREEN_FILE_MAX_SIDE = 4096;
 
+// The words of a screen file, shared by this reader, the generator that writes the data tree
+// and the tests' writer: the header's mark and keys, and the chunk names.
+inline constexpr const char* SCREEN_FILE_MARK = "ID=SCREEN";
+inline constexpr const char* SCREEN_WIDTH_KEY = "width=";
+inline constexpr const char* SCREEN_HEIGHT_KEY = "height=";
+inline constexpr const char* SCREEN_DEPTH_KEY = "depth=";
+inline constexpr const char* SCREEN_SHAPES_KEY = "shapes=";
+inline constexpr const char* SCREEN_HEADER_CHUNK = "header";
+inline constexpr const char* SCREEN_BUFFER_CHUNK = "buffer";
+inline constexpr const char* SCREEN_PALETTE_CHUNK = "palette";
+inline constexpr const char* SCREEN_SHAPES_CHUNK = "shapes";
+inline constexpr const char* SCREEN_END_CHUNK = "EOF";
+
+// The folders of a game's data folder that hold its screen files for each display depth.
+inline constexpr const char* SCREEN_FOLDER_15 = "gfx15";
+inline constexpr const char* SCREEN_FOLDER_16 = "gfx16";
+
 // Loads the file into the given screen, or into a new single screen when screen is null.
 // The screen loaded into, or null.
 Screen* LoadScreen(Screen* screen, const char* fileName, int type, int prepare);

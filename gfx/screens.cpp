@@ -7,10 +7,12 @@
 // "primaryscreenbuffer", and once bound an off-screen surface of its own size lies over that
 // bank's pixels (the picture is held once, not copied). When no surface can be had, a single
 // screen goes on drawing into and from its bank.
-// Depends on: the report (error report), the display mode, display (surfaces), banks, pixels
-// (CopyImage), blitters (GetPixel), the owner token (the current env, RequestOwnerRestore).
+// Depends on: the report (error report, AppHalted), the display mode, display (surfaces),
+// banks, pixels (CopyImage), pixelwords (a pixel word in memory), the owner token (the current
+// env, RequestOwnerRestore).
 #include "gfx/screens.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -20,8 +22,8 @@
 #include "core/owner.h"
 #include "core/report.h"
 #include "core/tables.h"
-#include "gfx/blitters.h"
 #include "image/pixels.h"
+#include "image/pixelwords.h"
 
 Screen* systemScreen = nullptr;
 
@@ -236,6 +238,34 @@ void* LockScreen(Screen* screen, int x, int y, int width, int height) {
 
 void UnlockScreen(Screen* screen) {
     if (screen && screen->drawSurface != NO_SURFACE) UnlockSurface(screen->drawSurface);
+}
+
+void ScreenClipBounds(const Screen* s, int* x1, int* y1, int* x2, int* y2) {
+    *x1 = s->clipX1;
+    *y1 = s->clipY1;
+    *x2 = s->clipX2;
+    *y2 = s->clipY2;
+    if (s->type == SCREEN_SINGLE) {
+        *x1 = std::max(*x1, 0);
+        *y1 = std::max(*y1, 0);
+        *x2 = std::min(*x2, s->width - 1);
+        *y2 = std::min(*y2, s->height - 1);
+    }
+}
+
+bool ScreenHasTarget(const Screen* s) {
+    return s->drawSurface != NO_SURFACE || s->drawBuffer != nullptr;
+}
+
+uint32_t GetPixel(Screen* screen, int x, int y) {
+    if (!screen || AppHalted() || !ScreenHasTarget(screen) || screen->bytesPerPixel <= 0) return 0;
+    int x1, y1, x2, y2;
+    ScreenClipBounds(screen, &x1, &y1, &x2, &y2);
+    if (x < x1 || x > x2 || y < y1 || y > y2) return 0;
+    const uint8_t* p = static_cast<const uint8_t*>(LockScreen(screen, x, y, 1, 1));
+    uint32_t v = p ? ReadPixelWord(p, screen->bytesPerPixel) : 0;
+    UnlockScreen(screen);
+    return v;
 }
 
 void SetColourKey(Screen* screen, uint32_t key) {

@@ -4,8 +4,8 @@
 // Buffer modes select where drawing goes: 1 the lasting backdrop, 2 the frame on the back page
 // (restored two frames later), 3 the frame without restore. Single screens hold one picture in
 // a bank and are bound to an off-screen surface when their env starts.
-// Depends on: the report (error report), the display mode, display, banks, pixels, blitters
-// (GetPixel), the owner token (the current env, RequestOwnerRestore).
+// Depends on: the report (error report), the display mode, display, banks, pixels, the owner
+// token (the current env, RequestOwnerRestore).
 #pragma once
 
 #include <cstdint>
@@ -75,6 +75,13 @@ void ReselectBuffer(Screen* screen);
 // Address of pixel (x, y) of the drawing target, or null; rows are width * bytesPerPixel apart.
 void* LockScreen(Screen* screen, int x, int y, int width, int height);
 void UnlockScreen(Screen* screen);
+// The inclusive rectangle drawing on the screen is cut to: its clip rectangle, and for a single
+// screen also its own pixels.
+void ScreenClipBounds(const Screen* screen, int* x1, int* y1, int* x2, int* y2);
+// Whether the screen has anything to draw into or read from (a surface or a buffer).
+bool ScreenHasTarget(const Screen* screen);
+// The pixel value, 0 outside the clip rectangle.
+uint32_t GetPixel(Screen* screen, int x, int y);
 void SetColourKey(Screen* screen, uint32_t key);
 void ConvertScreenDepth(Screen* screen, int depth);
 void BindScreenSurfaces(Screen* screen);

@@ -5,10 +5,12 @@
 // Depends on: the report (trace), the display size, display, screens, blitters.
 #pragma once
 
+#include "app/services/display.h"
+
 struct Screen;
 
 constexpr int TRANSITION_BAND_LINES = 24;
-constexpr int TRANSITION_LINE_WIDTH = 640;
+constexpr int TRANSITION_LINE_WIDTH = DISPLAY_WIDTH;
 
 extern int transitionRunning;
 

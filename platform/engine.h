@@ -5,7 +5,7 @@
 // key and button events (InputKeyEvent, ReleaseAllKeys) and the activation (AppActivate), asks
 // AppFrameWait how long until the next frame is due and runs AppFrame when it is; it ends when
 // AppQuitPosted says so (or calls AppWindowDestroyed when the window went away) and calls
-// ShutdownServices on the way out. VisiblePage gives the page on view to captures. The key codes
+// AppShutdown on the way out. VisiblePage gives the page on view to captures. The key codes
 // are in app/services/input.h. The definitions stay with their modules: app/program/app.cpp,
 // core/report.cpp, app/services/input.cpp and app/services/display.cpp. Depends on: nothing.
 #pragma once
@@ -48,6 +48,10 @@ void AppWindowDestroyed();
 
 // Frees every bank, sample and user surface, the sound device and the display; runs once.
 void ShutdownServices();
+
+// The way out of every program: ShutdownServices, then the trace's last line "quit CODE". The
+// backend closes its own outputs (the trace file among them) after it. Returns code.
+int AppShutdown(int code);
 
 // Called for every key or button change (key: a virtual-key code of app/services/input.h).
 void InputKeyEvent(int key, bool down);

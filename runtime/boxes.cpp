@@ -6,13 +6,14 @@
 // test against the read set, which holds exactly the boxes of the previous frame; SwapBoxes
 // at the start of each game frame exchanges the two. The set index carries over across
 // restarts of the game shell; the banks belong to it and are remade by InitBoxes.
-// Depends on: the report (error report), banks, tasks (TaskRegs, TruncPosition).
+// Depends on: the report (error report), banks, tasks (TaskRegs), position (TruncPosition).
 #include "runtime/boxes.h"
 
 #include <cstdio>
 
 #include "core/banks.h"
 #include "core/report.h"
+#include "runtime/position.h"
 #include "runtime/tasks.h"
 
 namespace {

@@ -59,13 +59,6 @@ int BlocksFor(int size) {
 
 } // namespace
 
-int TruncPosition(float v) {
-    constexpr float LIMIT = static_cast<float>(TRUNC_POSITION_LIMIT);
-    if (!(v > -LIMIT)) return v != v ? 0 : -TRUNC_POSITION_LIMIT;
-    if (v > LIMIT) return TRUNC_POSITION_LIMIT;
-    return static_cast<int>(v);
-}
-
 // Frees every layer slot; the old task tables went with the env's banks.
 void InitLayers() {
     for (LayerSlot& slot : layers)

@@ -5,10 +5,14 @@
 // register blocks and private blocks come from the task buffer, TASK_BLOCKS blocks of
 // TASK_BLOCK_SIZE bytes with a first-fit block map and a search start. The buffer holds
 // TASK_CAPACITY register blocks, whatever the size of a pointer makes them.
-// Depends on: the report (error report, AppHalted), banks, screens, shapes, boxes, envs.
+// Depends on: the report (error report, AppHalted), banks, screens, shapes, boxes, envs,
+// position (TruncPosition).
 #pragma once
 
 #include <cstdint>
+
+// What every task function draws with: its float position made whole.
+#include "runtime/position.h"
 
 struct Screen;
 struct TaskRegs;
@@ -68,10 +72,6 @@ void* AllocTaskBlock(TaskRegs* regs, int size);
 template <typename T> T* AllocTaskBlock(TaskRegs* regs) {
     return static_cast<T*>(AllocTaskBlock(regs, static_cast<int>(sizeof(T))));
 }
-// The largest float below 2^31: TruncPosition holds its results within +-this.
-constexpr int TRUNC_POSITION_LIMIT = 2147483520;
-// A float position truncated toward zero for drawing, held inside the int range (0 for NaN).
-int TruncPosition(float v);
 // Puts the task's hot spot at the middle of shape n of its shapes (integer halves).
 void CentreHotSpot(TaskRegs* regs, int n);
 void Start(TaskFunc func, Layer* layer);

@@ -133,6 +133,12 @@ void ShutdownServices() {
     ReleaseDisplay();
 }
 
+int AppShutdown(int code) {
+    ShutdownServices();
+    Trace("quit %d", code);
+    return code;
+}
+
 void ResetAppState() {
     ResetReport();
     shutdownDone = 0;

@@ -2,7 +2,7 @@
 //
 // Owns the activation flag and the previous frame time. The platform backends (backends/)
 // own main() and the loop and call the program through platform/engine.h (AppStartup once,
-// then AppFrameWait / AppFrame each pass, ShutdownServices when they leave), which this header
+// then AppFrameWait / AppFrame each pass, AppShutdown when they leave), which this header
 // includes; below are the program's own steps. The error report, the halt and the quit request
 // are in core/report.h, the display mode in app/services/display.h.
 // Depends on: the report, the display, sound and input services, banks, files, screens, the

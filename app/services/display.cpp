@@ -43,8 +43,8 @@
 #include "core/report.h"
 #include "core/tables.h"
 
-int displayWidth = 640;
-int displayHeight = 480;
+int displayWidth = DISPLAY_WIDTH;
+int displayHeight = DISPLAY_HEIGHT;
 int displayDepth = 16;
 
 namespace {

@@ -24,8 +24,13 @@ constexpr int DISPLAY_TILE_COLUMNS = 64;   // a page up to 1024 x 1024 pixels is
 constexpr int DISPLAY_TILE_ROWS = 64;
 constexpr int DISPLAY_PRESENT_RECTS = 64;
 
-extern int displayWidth;  // 640
-extern int displayHeight; // 480
+// The display's size, the same for every game, and the size the data tree's full-screen
+// pictures are drawn at.
+constexpr int DISPLAY_WIDTH = 640;
+constexpr int DISPLAY_HEIGHT = 480;
+
+extern int displayWidth;  // DISPLAY_WIDTH
+extern int displayHeight; // DISPLAY_HEIGHT
 extern int displayDepth;  // 16, or 15 after the display's fallback
 
 // Takes the display (at displayDepth, falling back to its partner depth). 1, or 0 after a report.

@@ -131,8 +131,7 @@ int RunFrames() {
 // Everything the backend opened, closed in turn after the engine's shut-down.
 int CloseGame(int code) {
     if (std::getenv("VORN_STATS")) PrintStats();
-    ShutdownServices();
-    Trace("quit %d", code);
+    AppShutdown(code);
     // A recording or trace cut short (a full disk) fails the run, also one that ended normally.
     const bool traceWritten = CloseTraceFile();
     const bool recordingWritten = CloseRecording(windowClosed);

@@ -3,7 +3,8 @@
 // The option table is fixed (see PrintGameUsage); every option is spelled out in full. The data
 // tree is recognised by its main menu directory, data/meny/, which is the first thing the game
 // loads. Paths longer than DATA_PATH_SIZE - 1 characters are left out of the search.
-// Depends on: the report (error report), the C library, POSIX (readlink, stat, chdir).
+// Depends on: the report (error report), the menu's folder in the data tree (games/folders.h,
+// games/menu/menu_assets.h), the C library, POSIX (readlink, stat, chdir).
 #include "backends/sdl/options.h"
 
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include "core/report.h"
+#include "games/folders.h"
+#include "games/menu/menu_assets.h"
 
 #ifndef VORN_VERSION
 #define VORN_VERSION "0"
@@ -129,7 +132,7 @@ int FindDataPlace(const DataPlaces& places) {
     char path[DATA_PATH_SIZE + 16];
     for (int i = 0; i < DATA_PLACES; ++i) {
         if (!places.dirs[i][0]) continue;
-        std::snprintf(path, sizeof path, "%s/data/meny", places.dirs[i]);
+        std::snprintf(path, sizeof path, "%s/%s/%s", places.dirs[i], DATA_TREE, MENU_DATA_FOLDER);
         if (IsDirectory(path)) return i;
     }
     return -1;

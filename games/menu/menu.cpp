@@ -6,17 +6,20 @@
 // (20, 470), the exit button rises from the lower left and the button labels slide in from the
 // right. Pictures come from data/meny/gfx15 or gfx16 (by the display depth), sounds from
 // data/meny/audio.
-// Depends on: the report (quit request), input, sound, files, screens, screen files,
-// shapes, transitions, tasks, shell, sine tables, shared variables, the mode ids (games/modes.h),
-// the menu's names, shape numbers and layout (menu_assets.h).
+// Depends on: the report (quit request), the display size, input, sound, files, screens, screen
+// files, the game folders (games/folders.h), shapes, transitions, tasks, shell, sine tables, shared
+// variables, the mode ids (games/modes.h), the menu's names, shape numbers and layout
+// (menu_assets.h).
 #include "games/menu/menu.h"
 
 #include "games/menu/menu_assets.h"
 
+#include "app/services/display.h"
 #include "app/services/input.h"
 #include "app/services/sound.h"
 #include "core/files.h"
 #include "core/report.h"
+#include "games/folders.h"
 #include "games/modes.h"
 #include "gfx/screenfile.h"
 #include "gfx/screens.h"
@@ -36,6 +39,10 @@ int menuChoice;
 int menuExit;
 
 namespace {
+
+// The screen's right and bottom edges, where parts of the title page slide in from.
+constexpr float SCREEN_RIGHT = static_cast<float>(DISPLAY_WIDTH);
+constexpr float SCREEN_BOTTOM = static_cast<float>(DISPLAY_HEIGHT);
 
 // Escape held down since the menu was set up (held through the wipe out of a game): it does not
 // count until it has been let go, so a long press that left a game does not also end the program.
@@ -107,16 +114,16 @@ int CornerStep(TaskRegs* regs) {
 
 int CornerInit(TaskRegs* regs, int frame) {
     regs->drawMode = DRAWMODE_NONE;
-    regs->shapes = FindScreen("bdshapes");
+    regs->shapes = FindScreen(MENU_PARTS_SHEET);
     regs->frame = frame;
     Glide* g = AllocTaskBlock<Glide>(regs);
     if (!g || !regs->shapes) return TASKSTATUS_END;
     float w = static_cast<float>(ShapeWidth(regs->shapes, frame));
     float h = static_cast<float>(ShapeHeight(regs->shapes, frame));
     if (frame == 0)
-        SetGlide(g, -w, 480.0f, 0.0f, 480.0f - h);
+        SetGlide(g, -w, SCREEN_BOTTOM, 0.0f, SCREEN_BOTTOM - h);
     else
-        SetGlide(g, 640.0f, 0.0f, 640.0f - w, 0.0f);
+        SetGlide(g, SCREEN_RIGHT, 0.0f, SCREEN_RIGHT - w, 0.0f);
     return TASKSTATUS_CONTINUE;
 }
 
@@ -138,7 +145,7 @@ int CornerRightTask(TaskRegs* regs) {
 int TitleTask(TaskRegs* regs) {
     if (regs->init) {
         regs->drawMode = DRAWMODE_NONE;
-        regs->shapes = FindScreen("bdshapes");
+        regs->shapes = FindScreen(MENU_PARTS_SHEET);
         regs->frame = 2;
         regs->x = 0.0f;
         regs->y = 13.0f;
@@ -159,7 +166,7 @@ int TitleTask(TaskRegs* regs) {
 int MenuButtonTask(TaskRegs* regs) {
     if (regs->init) {
         regs->drawMode = DRAWMODE_NONE;
-        regs->shapes = FindScreen("buttons");
+        regs->shapes = FindScreen(MENU_BUTTONS_SHEET);
         ButtonBlock* b = AllocTaskBlock<ButtonBlock>(regs);
         if (!b || !regs->shapes) return TASKSTATUS_END;
         regs->frame = b->base = parmFrame;
@@ -183,15 +190,15 @@ int MenuButtonTask(TaskRegs* regs) {
             PlaySample(MENU_CLICK_SAMPLE, 0);
             switch (b->base) {
             case 0:
-                StartTransition(FindScreen("bdabout"));
+                StartTransition(FindScreen(MENU_ABOUT_SCREEN));
                 aboutToggle = 1;
                 break;
             case 1:
-                RequestTransition(FindScreen("bananas"));
+                RequestTransition(FindScreen(MENU_QUIZ_TITLE_SCREEN));
                 menuChoice = 1;
                 break;
             case 2:
-                RequestTransition(FindScreen("snacks"));
+                RequestTransition(FindScreen(MENU_SNACK_TITLE_SCREEN));
                 menuChoice = 2;
                 break;
             }
@@ -216,11 +223,11 @@ int MenuButtonTask(TaskRegs* regs) {
 int ExitButtonTask(TaskRegs* regs) {
     if (regs->init) {
         regs->drawMode = DRAWMODE_NONE;
-        regs->shapes = FindScreen("buttons");
+        regs->shapes = FindScreen(MENU_BUTTONS_SHEET);
         regs->frame = SHAPE_EXIT;
         ExitBlock* e = AllocTaskBlock<ExitBlock>(regs);
         if (!e || !regs->shapes) return TASKSTATUS_END;
-        SetGlide(&e->glide, -72.0f, 480.0f, static_cast<float>(MENU_EXIT_REST.x),
+        SetGlide(&e->glide, -72.0f, SCREEN_BOTTOM, static_cast<float>(MENU_EXIT_REST.x),
                  static_cast<float>(MENU_EXIT_REST.y));
         e->step = 16;
         e->hovering = 0;
@@ -239,7 +246,7 @@ int ExitButtonTask(TaskRegs* regs) {
                     StartTransition(nullptr);
                     menuExit = 1;
                 } else {
-                    StartTransition(FindScreen("bdmain"));
+                    StartTransition(FindScreen(MENU_MAIN_SCREEN));
                     aboutToggle = 1;
                 }
             } else if (e->hovering == 0) {
@@ -294,11 +301,11 @@ void StartMover(Screen* shapes, int frame, int x0, int y0, int x1, int y1, int s
 namespace {
 
 void LoadMenu(Env* env) {
-    SetScreenFilePrefix("data/meny/");
-    if (!LoadScreenInto(env->screen, "backdrop")) return;
+    UseGamePictures(MENU_DATA_FOLDER);
+    if (!LoadScreenInto(env->screen, BACKDROP_SCREEN)) return;
     if (LoadNewScreens(MENU_SHAPE_SCREENS, MENU_SHAPE_SCREEN_COUNT) < MENU_SHAPE_SCREEN_COUNT)
         return;
-    SetPathPrefix("data/meny/audio/");
+    UseGameSounds(MENU_DATA_FOLDER);
     LoadSample(MENU_CLICK_SAMPLE);
     LoadSample(MENU_HOVER_SAMPLE);
     OpenLayer(&layerMain);
@@ -312,9 +319,9 @@ void SetUpMenu() {
     aboutShown = 0;
     menuChoice = 0;
     escapeHeld = KeyDown(VK_ESCAPE) < 0;
-    Screen* buttons = FindScreen("buttons");
-    Screen* about = FindScreen("bdabout");
-    Screen* main = FindScreen("bdmain");
+    Screen* buttons = FindScreen(MENU_BUTTONS_SHEET);
+    Screen* about = FindScreen(MENU_ABOUT_SCREEN);
+    Screen* main = FindScreen(MENU_MAIN_SCREEN);
     if (!buttons || !about || !main) return;
     SetBufferMode(about, BUFFER_BACKDROP);
     Shape(about, buttons, MENU_EXIT_REST.x, MENU_EXIT_REST.y, SHAPE_EXIT);
@@ -342,7 +349,7 @@ void StartLabel(Screen* buttons, int i) {
 }
 
 void RunTimeline() {
-    Screen* buttons = FindScreen("buttons");
+    Screen* buttons = FindScreen(MENU_BUTTONS_SHEET);
     switch (menuTime) {
     case 0:
         Start(CornerLeftTask, &layerMain);

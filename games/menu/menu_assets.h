@@ -1,14 +1,26 @@
 // menu_assets.h - what the main menu, the generator of its pictures and the tests agree on: the
-// names of the menu's screens and samples, the shape numbers of the "buttons" sheet and where
-// everything on the finished title page rests.
+// menu's data folder, the names of its screens and samples, the shape numbers of the "buttons"
+// sheet and where everything on the finished title page rests.
 //
 // Fixed tables: MENU_SHAPE_SCREEN_COUNT screen names, MENU_BUTTONS round buttons with their
 // labels. Constants only; depends on nothing.
 #pragma once
 
-// The screens the menu loads after its backdrop, in load order.
-inline constexpr const char* MENU_SHAPE_SCREENS[] = {"bdshapes", "buttons", "bdmain",
-                                                     "bdabout",  "bananas", "snacks"};
+// The menu's folder in the data tree (data/meny/).
+inline constexpr const char* MENU_DATA_FOLDER = "meny";
+
+// The screens the menu loads after its backdrop: the sheet of the backdrop's parts, the
+// "buttons" sheet, the title page, the about page and the two games' title pictures.
+inline constexpr const char* MENU_PARTS_SHEET = "bdshapes";
+inline constexpr const char* MENU_BUTTONS_SHEET = "buttons";
+inline constexpr const char* MENU_MAIN_SCREEN = "bdmain";
+inline constexpr const char* MENU_ABOUT_SCREEN = "bdabout";
+inline constexpr const char* MENU_QUIZ_TITLE_SCREEN = "bananas";
+inline constexpr const char* MENU_SNACK_TITLE_SCREEN = "snacks";
+// The same, in load order.
+inline constexpr const char* MENU_SHAPE_SCREENS[] = {
+    MENU_PARTS_SHEET,  MENU_BUTTONS_SHEET,     MENU_MAIN_SCREEN,
+    MENU_ABOUT_SCREEN, MENU_QUIZ_TITLE_SCREEN, MENU_SNACK_TITLE_SCREEN};
 constexpr int MENU_SHAPE_SCREEN_COUNT =
     static_cast<int>(sizeof MENU_SHAPE_SCREENS / sizeof MENU_SHAPE_SCREENS[0]);
 

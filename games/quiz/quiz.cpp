@@ -1,14 +1,14 @@
-// quiz.cpp - the banana quiz game mode: loading, the quiz state, the character's faces and
-// speech timing, the flow from the welcome through the questions to the result, and leaving.
+// quiz.cpp - the banana quiz game mode: loading, the character's faces and speech timing, the flow
+// from the welcome through the questions to the result, and leaving.
 //
 // The character talks through the welcome (at least 12 whole seconds of the millisecond tick
 // count, until its talking loop starts over), looks happy or sad after each answer and talks
 // again through the closing speech; otherwise it idles. Its face is drawn on the frame before
 // the tasks run, so the text lines pass over it. Pictures come from data/banana/gfx15 or gfx16
 // (by the display depth), sounds from data/banana/audio.
-// Depends on: the report (AppHalted), input (the clock), sound, files, screens, screen
-// files, shapes, tasks, shell, sine tables, shared variables, the mode ids, questions.cpp, the
-// quiz's names and places (quiz_assets.h).
+// Depends on: the report (AppHalted), the game folders (games/folders.h), input (the clock), sound,
+// files, screens, screen files, shapes, tasks, shell, sine tables, shared variables, the mode ids,
+// questions.cpp, the quiz's names and places (quiz_assets.h).
 #include "games/quiz/quiz.h"
 
 #include "games/quiz/quiz_assets.h"
@@ -17,6 +17,7 @@
 #include "app/services/sound.h"
 #include "core/files.h"
 #include "core/report.h"
+#include "games/folders.h"
 #include "games/modes.h"
 #include "gfx/screenfile.h"
 #include "gfx/screens.h"
@@ -27,21 +28,6 @@
 #include "runtime/sintables.h"
 #include "runtime/tasks.h"
 
-int quizExitRequested;
-int questionIndex;
-int lineCount;
-int quizState;
-int correctAnswer;
-int welcomeTalk;
-int finalTalk;
-int finalReached;
-int happyShown, sadShown;
-int faceFrame;
-uint32_t talkStart;
-int nextRight, nextWrong;
-
-Screen *quizFont30, *quizFont22a, *quizFont22b;
-
 namespace {
 
 constexpr int MARK_FRAMES = 50; // frames of the right-answer mark's animation
@@ -49,8 +35,8 @@ constexpr int MARK_FRAMES = 50; // frames of the right-answer mark's animation
 Screen *faceNormal, *faceTalk, *faceHappy, *faceSad, *marks, *water;
 
 void LoadQuiz(Env* env) {
-    SetScreenFilePrefix("data/banana/");
-    if (!LoadScreenInto(env->screen, "backdrop")) return;
+    UseGamePictures(QUIZ_DATA_FOLDER);
+    if (!LoadScreenInto(env->screen, BACKDROP_SCREEN)) return;
     Screen** const targets[] = {&quizFont30, &quizFont22a, &quizFont22b, &water,   &faceHappy,
                                 &faceSad,    &faceNormal,  &marks,       &faceTalk};
     static_assert(QUIZ_SHAPE_SCREEN_COUNT == sizeof targets / sizeof targets[0]);
@@ -59,7 +45,7 @@ void LoadQuiz(Env* env) {
     for (int i = 0; i < QUIZ_SHAPE_SCREEN_COUNT; i++)
         *targets[i] = loaded[i];
     if (done < QUIZ_SHAPE_SCREEN_COUNT) return;
-    SetPathPrefix("data/banana/audio/");
+    UseGameSounds(QUIZ_DATA_FOLDER);
     LoadSample(QUIZ_WELCOME_SAMPLE);
     for (const char* name : QUIZ_RIGHT_SAMPLES)
         LoadSample(name);
@@ -90,7 +76,7 @@ void SetUpQuiz() {
     nextRight = static_cast<int>(Random() & 3);
     nextWrong = static_cast<int>(Random() & 3);
     Start(ScoreMarksTask, &layerMain);
-    SetPointer(FindScreen("font22a"), 31, 1, 1);
+    SetPointer(FindScreen(QUIZ_FONT22A_SHEET), 31, 1, 1);
     welcomeTalk = 1;
     PlaySample(QUIZ_WELCOME_SAMPLE, 0);
 }

@@ -6,6 +6,8 @@
 // bytes each, which the text-line tasks point into; the RESULT_TEXT_SIZE-byte result text.
 // Texts are bytes that number glyphs in the quiz's fonts: printable ASCII and, for the Swedish
 // letters, their code page 437 values (quiz_assets.h converts UTF-8 texts to them).
+// Files: quiz.cpp (the game mode), questions.cpp (the questions and their text lines),
+// state.cpp (the state both share); quiz_assets.h (names shared with the generator and tests).
 #pragma once
 
 #include <cstdint>

@@ -26,9 +26,24 @@ constexpr int TALK_FACE_FRAMES = 32;
 constexpr int HAPPY_FACE_FRAMES = 40;
 constexpr int SAD_FACE_FRAMES = 36;
 
-// The screens the quiz loads after its backdrop, in load order.
+// The quiz's folder in the data tree (data/banana/).
+inline constexpr const char* QUIZ_DATA_FOLDER = "banana";
+
+// The screens the quiz loads after its backdrop: three fonts, the water's shapes, the
+// character's four faces and the right-answer marks.
+inline constexpr const char* QUIZ_FONT30_SHEET = "font30";
+inline constexpr const char* QUIZ_FONT22A_SHEET = "font22a";
+inline constexpr const char* QUIZ_FONT22B_SHEET = "font22b";
+inline constexpr const char* QUIZ_WATER_SHEET = "water";
+inline constexpr const char* QUIZ_HAPPY_SHEET = "happy";
+inline constexpr const char* QUIZ_SAD_SHEET = "sad";
+inline constexpr const char* QUIZ_NORMAL_SHEET = "normal";
+inline constexpr const char* QUIZ_MARKS_SHEET = "small";
+inline constexpr const char* QUIZ_TALK_SHEET = "talk";
+// The same, in load order.
 inline constexpr const char* QUIZ_SHAPE_SCREENS[] = {
-    "font30", "font22a", "font22b", "water", "happy", "sad", "normal", "small", "talk"};
+    QUIZ_FONT30_SHEET, QUIZ_FONT22A_SHEET, QUIZ_FONT22B_SHEET, QUIZ_WATER_SHEET, QUIZ_HAPPY_SHEET,
+    QUIZ_SAD_SHEET,    QUIZ_NORMAL_SHEET,  QUIZ_MARKS_SHEET,   QUIZ_TALK_SHEET};
 constexpr int QUIZ_SHAPE_SCREEN_COUNT =
     static_cast<int>(sizeof QUIZ_SHAPE_SCREENS / sizeof QUIZ_SHAPE_SCREENS[0]);
 

@@ -83,7 +83,7 @@ int ParticleTask(TaskRegs* regs) {
     if (regs->init) {
         if (parmKind < 1 || parmKind > 3) return TASKSTATUS_END;
         p = AllocTaskBlock<ParticleBlock>(regs);
-        regs->shapes = FindScreen("basic");
+        regs->shapes = FindScreen(SNACK_BASIC_SHEET);
         if (!p || !regs->shapes) return TASKSTATUS_END;
         regs->drawMode = DRAWMODE_NONE;
         regs->x = parmX;
@@ -118,7 +118,7 @@ int RingTask(TaskRegs* regs) {
     int* c;
     if (regs->init) {
         c = AllocTaskBlock<int>(regs);
-        regs->shapes = FindScreen("basic");
+        regs->shapes = FindScreen(SNACK_BASIC_SHEET);
         if (!c || !regs->shapes) return TASKSTATUS_END;
         regs->drawMode = DRAWMODE_NONE;
         regs->x = parmX;

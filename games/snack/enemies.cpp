@@ -30,9 +30,9 @@ struct ChipSize {
 
 // By parmSize 1 (big), 2 (medium), 3 (small).
 constexpr ChipSize CHIP_SIZES[3] = {
-    {"gchipb", 28, 64, 30, 1.0f, 0},
-    {"gchipc", 38, 44, 30, 1.2f, 1},
-    {"gchipd", 45, 30, 30, 1.4f, 1},
+    {SNACK_BIG_CHIP_SHEET, 28, 64, 30, 1.0f, 0},
+    {SNACK_MEDIUM_CHIP_SHEET, 38, 44, 30, 1.2f, 1},
+    {SNACK_SMALL_CHIP_SHEET, 45, 30, 30, 1.4f, 1},
 };
 
 struct UfoBlock {
@@ -73,33 +73,34 @@ void StartFragments(TaskRegs* chip, const int* directions, int count, float dist
     }
 }
 
-} // namespace
+// The set-up call of a chip: its size's shape screen, box, hit points and speed, at the
+// parameter position; counts it among the enemies. TASKSTATUS_END for a bad size or when the
+// shapes or the private block cannot be had.
+int StartChip(TaskRegs* regs) {
+    if (parmSize < 1 || parmSize > 3) return TASKSTATUS_END;
+    const ChipSize& c = CHIP_SIZES[parmSize - 1];
+    int* size = AllocTaskBlock<int>(regs);
+    regs->shapes = FindScreen(c.screen);
+    if (!size || !regs->shapes) return TASKSTATUS_END;
+    regs->drawMode = DRAWMODE_DRAW_AND_BOX;
+    regs->boxX = regs->boxY = c.boxOffset;
+    regs->boxW = regs->boxH = c.boxSize;
+    regs->data1 = c.hitPoints;
+    regs->dx = parmVX * c.speed;
+    regs->dy = parmVY * c.speed;
+    regs->wrap = static_cast<uint8_t>(c.wrap);
+    regs->boxKey = SNACK_KEY_ENEMIES;
+    regs->x = parmX;
+    regs->y = parmY;
+    *size = parmSize;
+    CentreHotSpot(regs, regs->frame);
+    enemyCount += 1;
+    return TASKSTATUS_CONTINUE;
+}
 
-// A chip of size parmSize: tumbles, drifts, splits into smaller chips or leaves a pickup.
-int ChipTask(TaskRegs* regs) {
-    int* size;
-    if (regs->init) {
-        if (parmSize < 1 || parmSize > 3) return TASKSTATUS_END;
-        const ChipSize& c = CHIP_SIZES[parmSize - 1];
-        size = AllocTaskBlock<int>(regs);
-        regs->shapes = FindScreen(c.screen);
-        if (!size || !regs->shapes) return TASKSTATUS_END;
-        regs->drawMode = DRAWMODE_DRAW_AND_BOX;
-        regs->boxX = regs->boxY = c.boxOffset;
-        regs->boxW = regs->boxH = c.boxSize;
-        regs->data1 = c.hitPoints;
-        regs->dx = parmVX * c.speed;
-        regs->dy = parmVY * c.speed;
-        regs->wrap = static_cast<uint8_t>(c.wrap);
-        regs->boxKey = SNACK_KEY_ENEMIES;
-        regs->x = parmX;
-        regs->y = parmY;
-        *size = parmSize;
-        CentreHotSpot(regs, regs->frame);
-        enemyCount += 1;
-        return TASKSTATUS_CONTINUE;
-    }
-    size = static_cast<int*>(regs->extra);
+// Turns the chip one frame every fourth tick and moves it; a chip that came in from outside
+// wraps once it has been wholly on the screen.
+void MoveChip(TaskRegs* regs) {
     if (tick4 == 0) {
         regs->frame += 1;
         if (regs->frame == 32) regs->frame = 0;
@@ -114,22 +115,26 @@ int ChipTask(TaskRegs* regs) {
                regs->y < static_cast<float>(displayHeight - regs->hotY)) {
         regs->wrap = 1; // wholly on the screen once: wraps from now on
     }
+}
 
-    TaskRegs* other = TestBox(regs, SNACK_KEY_SHOTS);
-    if (!other) return TASKSTATUS_CONTINUE;
+// The chip takes the hit points of the shot or bomb piece that hit it; a shot is used up.
+void TakeHit(TaskRegs* regs, TaskRegs* other) {
     regs->data1 -= other->data1;
     if (other->data2 == 0) { // a shot is used up; a bomb piece only takes the hit points
-        PlaySample("crunch3", 0);
+        PlaySample(SNACK_CRUNCH_SAMPLES[2], 0);
         StartHitFlash(other);
         KillTask(other);
         shotHits += 1;
     }
-    if (regs->data1 > 0) return TASKSTATUS_CONTINUE;
+}
 
-    PlaySample((Random() & 1) ? "crunch1" : "crunch2", 0);
-    if (*size == 1) {
+// A chip without hit points left breaks: a big one into three medium, a medium one into two
+// small ones, a small one leaves a pickup; each scores and leaves the enemies.
+void BreakChip(TaskRegs* regs, int size) {
+    PlaySample((Random() & 1) ? SNACK_CRUNCH_SAMPLES[0] : SNACK_CRUNCH_SAMPLES[1], 0);
+    if (size == 1) {
         StartFragments(regs, BIG_CHIP_SPLIT, 3, 20.0f, 2);
-    } else if (*size == 2) {
+    } else if (size == 2) {
         StartFragments(regs, MEDIUM_CHIP_SPLIT, 2, 10.0f, 3);
     } else {
         parmX = regs->x;
@@ -140,6 +145,19 @@ int ChipTask(TaskRegs* regs) {
     SpawnHitSparks(regs);
     score += 500;
     enemyCount -= 1;
+}
+
+} // namespace
+
+// A chip of size parmSize: tumbles, drifts, splits into smaller chips or leaves a pickup.
+int ChipTask(TaskRegs* regs) {
+    if (regs->init) return StartChip(regs);
+    MoveChip(regs);
+    TaskRegs* other = TestBox(regs, SNACK_KEY_SHOTS);
+    if (!other) return TASKSTATUS_CONTINUE;
+    TakeHit(regs, other);
+    if (regs->data1 > 0) return TASKSTATUS_CONTINUE;
+    BreakChip(regs, *static_cast<int*>(regs->extra));
     return TASKSTATUS_END;
 }
 
@@ -149,7 +167,7 @@ int UfoTask(TaskRegs* regs) {
     UfoBlock* ufo;
     if (regs->init) {
         ufo = AllocTaskBlock<UfoBlock>(regs);
-        regs->shapes = FindScreen("ufo");
+        regs->shapes = FindScreen(SNACK_UFO_SHEET);
         if (!ufo || !regs->shapes) return TASKSTATUS_END;
         regs->drawMode = DRAWMODE_DRAW_AND_BOX;
         regs->x = 1000.0f;
@@ -157,7 +175,7 @@ int UfoTask(TaskRegs* regs) {
         regs->dx = -8.0f;
         regs->dy = 3.0f;
         CentreHotSpot(regs, regs->frame);
-        ufo->voice = PlaySample("beat", 1);
+        ufo->voice = PlaySample(SNACK_BEAT_SAMPLE, 1);
         parmVoice = ufo->voice;
         parmVX = 0.5f;
         Start(FadeInTask, &layerMain);
@@ -202,7 +220,7 @@ int UfoTask(TaskRegs* regs) {
 // A cheese puff: appears harmless, gets its box after 16 animation steps, takes 20 hit points.
 int CheeseTask(TaskRegs* regs) {
     if (regs->init) {
-        regs->shapes = FindScreen("cheez");
+        regs->shapes = FindScreen(SNACK_CHEESE_SHEET);
         if (!regs->shapes) return TASKSTATUS_END;
         regs->drawMode = DRAWMODE_DRAW_AND_BOX;
         regs->x = parmX;
@@ -236,14 +254,14 @@ int CheeseTask(TaskRegs* regs) {
     TaskRegs* other = TestBox(regs, SNACK_KEY_SHOTS);
     if (!other) return TASKSTATUS_CONTINUE;
     regs->data1 -= other->data1;
-    PlaySample("chip", 0);
+    PlaySample(SNACK_CHIP_SAMPLE, 0);
     StartHitFlash(other);
     if (other->data2 == 0) {
         KillTask(other);
         shotHits += 1;
     }
     if (regs->data1 > 0) return TASKSTATUS_CONTINUE;
-    PlaySample("explo", 0);
+    PlaySample(SNACK_EXPLOSION_SAMPLE, 0);
     SpawnHitSparks(regs);
     score += 500;
     enemyCount -= 1;

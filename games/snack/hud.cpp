@@ -74,7 +74,7 @@ int HudTask(TaskRegs* regs) {
     int* emblem;
     if (regs->init) {
         emblem = AllocTaskBlock<int>(regs);
-        regs->shapes = FindScreen("basic");
+        regs->shapes = FindScreen(SNACK_BASIC_SHEET);
         if (!emblem || !regs->shapes) return TASKSTATUS_END;
         regs->drawMode = DRAWMODE_NONE;
         return TASKSTATUS_CONTINUE;
@@ -101,7 +101,7 @@ int SignTask(TaskRegs* regs) {
     SignBlock* s;
     if (regs->init) {
         s = AllocTaskBlock<SignBlock>(regs);
-        regs->shapes = FindScreen("basic");
+        regs->shapes = FindScreen(SNACK_BASIC_SHEET);
         if (!s || !regs->shapes) return TASKSTATUS_END;
         regs->drawMode = DRAWMODE_DRAW_AND_BOX;
         s->startX = TruncPosition(parmX);

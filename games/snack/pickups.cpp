@@ -31,13 +31,13 @@ static_assert(sizeof(PickupBlock) == 16);
 const char* PickupScreen(int kind) {
     switch (kind) {
     case PICKUP_COIN:
-        return "coin";
+        return SNACK_COIN_PICKUP_SHEET;
     case PICKUP_HEART:
-        return "heart";
+        return SNACK_HEART_PICKUP_SHEET;
     case PICKUP_FIRE:
-        return "bfire";
+        return SNACK_FIRE_PICKUP_SHEET;
     case PICKUP_PLASMA:
-        return "bplasma";
+        return SNACK_PLASMA_PICKUP_SHEET;
     default:
         return nullptr;
     }
@@ -84,7 +84,7 @@ int PickupTask(TaskRegs* regs) {
     regs->x = p->baseX;
     regs->y = p->baseY + 25 * sin512[p->phase & 511];
     if (p->phase > 2048) {
-        PlaySample("bonus", 0);
+        PlaySample(SNACK_BONUS_SAMPLE, 0);
         parmX = regs->x;
         parmY = regs->y;
         Start(RingTask, &layerMain);

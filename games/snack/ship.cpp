@@ -52,10 +52,10 @@ int HeadingIndex(int d) {
 
 // The ship at the centre, still, with a fresh (silent) thrust voice; false without its shapes.
 bool SetUpShip(TaskRegs* regs, ShipBlock* ship) {
-    regs->shapes = FindScreen("ship");
+    regs->shapes = FindScreen(SNACK_SHIP_SHEET);
     if (!regs->shapes) return false;
     regs->drawMode = DRAWMODE_DRAW_AND_BOX;
-    ship->voice = PlaySample("thrust", 1);
+    ship->voice = PlaySample(SNACK_THRUST_SAMPLE, 1);
     SetSampleVolume(ship->voice, 0);
     regs->x = static_cast<float>(displayWidth / 2);
     regs->y = static_cast<float>(displayHeight / 2);
@@ -93,7 +93,7 @@ bool PlaceAtMuzzle(TaskRegs* regs) {
 // task cannot run; *odd tells which muzzle the shot left.
 void* StartShot(TaskRegs* regs, int extraSize, float speed, int boxOffset, int boxSize, bool* odd) {
     void* block = AllocTaskBlock(regs, extraSize);
-    regs->shapes = FindScreen("basic");
+    regs->shapes = FindScreen(SNACK_BASIC_SHEET);
     if (!block || !regs->shapes) return nullptr;
     regs->drawMode = DRAWMODE_DRAW_AND_BOX;
     shotsFired += 1;
@@ -113,7 +113,7 @@ void* StartShot(TaskRegs* regs, int extraSize, float speed, int boxOffset, int b
 // The ship bumps into an enemy: bounce off it, lose energy (at most once per 10 frames).
 // Returns the task status when the ship was destroyed, else 0.
 int Collide(TaskRegs* regs, ShipBlock* ship, TaskRegs* other) {
-    PlaySample("krock", 0);
+    PlaySample(SNACK_BUMP_SAMPLE, 0);
     regs->dx = regs->x - other->x;
     regs->dy = regs->y - other->y;
     int a = std::abs(TruncPosition(regs->dx));
@@ -128,7 +128,7 @@ int Collide(TaskRegs* regs, ShipBlock* ship, TaskRegs* other) {
         energy -= 1;
     }
     if (energy != 0) return 0;
-    PlaySample("explo", 0);
+    PlaySample(SNACK_EXPLOSION_SAMPLE, 0);
     StopSample(ship->voice);
     SpawnDebris(regs);
     lives -= 1;
@@ -148,7 +148,7 @@ int Collide(TaskRegs* regs, ShipBlock* ship, TaskRegs* other) {
         }
         return TASKSTATUS_CONTINUE;
     }
-    PlaySample("spkslut", 0);
+    PlaySample(SNACK_GAME_OVER_SPEECH, 0);
     parmX = 320.0f;
     parmY = -50.0f;
     parmX2 = 320.0f;
@@ -164,22 +164,22 @@ int Collide(TaskRegs* regs, ShipBlock* ship, TaskRegs* other) {
 void Collect(TaskRegs* other) {
     switch (other->data1) {
     case PICKUP_COIN:
-        PlaySample("coin", 0);
+        PlaySample(SNACK_COIN_SAMPLE, 0);
         score += 100;
         break;
     case PICKUP_HEART:
-        PlaySample("spkkraft", 0);
+        PlaySample(SNACK_FULL_POWER_SPEECH, 0);
         energy = 5;
         break;
     case PICKUP_FIRE:
-        PlaySample("spkvapen", 0);
+        PlaySample(SNACK_NEW_WEAPON_SPEECH, 0);
         if (weapon != 1)
             weapon = 1;
         else if (fireLevel < 3)
             fireLevel += 1;
         break;
     case PICKUP_PLASMA:
-        PlaySample("spkvapen", 0);
+        PlaySample(SNACK_NEW_WEAPON_SPEECH, 0);
         if (weapon != 2)
             weapon = 2;
         else if (plasmaLevel < 3)
@@ -262,7 +262,7 @@ void Drift(TaskRegs* regs, int h) {
 void Fire(TaskRegs* regs, ShipBlock* ship) {
     if (KeyDown(VK_SHIFT) && waveDone == 0) {
         if (ship->ready == 1 && ship->cooldown == 0) {
-            PlaySample("zap2", 0);
+            PlaySample(SNACK_SHOT_ZAP_SAMPLE, 0);
             if (weapon == 1) {
                 Start(FireShotTask, &layerShots);
                 ship->cooldown = 8;
@@ -285,7 +285,7 @@ void Fire(TaskRegs* regs, ShipBlock* ship) {
 // Space drops a bomb when none is out and one is left.
 void DropBomb() {
     if (KeyDown(VK_SPACE) && bombActive == 0 && bombs > 0 && waveDone == 0) {
-        PlaySample("zap", 0);
+        PlaySample(SNACK_BOMB_ZAP_SAMPLE, 0);
         Start(BombTask, &layerShots);
         bombActive = 1;
         bombs -= 1;
@@ -377,7 +377,7 @@ int PlasmaShotTask(TaskRegs* regs) {
 // A flame puff behind the ship, on alternating sides, fading through its shapes.
 int ExhaustTask(TaskRegs* regs) {
     if (regs->init) {
-        regs->shapes = FindScreen("basic");
+        regs->shapes = FindScreen(SNACK_BASIC_SHEET);
         if (!regs->shapes) return TASKSTATUS_END;
         regs->drawMode = DRAWMODE_DRAW_AND_BOX;
         float hx = shipDirX, hy = shipDirY;
@@ -409,7 +409,7 @@ int BombTask(TaskRegs* regs) {
     int* t;
     if (regs->init) {
         t = AllocTaskBlock<int>(regs);
-        regs->shapes = FindScreen("basic");
+        regs->shapes = FindScreen(SNACK_BASIC_SHEET);
         if (!t || !regs->shapes) return TASKSTATUS_END;
         regs->drawMode = DRAWMODE_NONE;
         regs->wrap = 1;

@@ -1,22 +1,23 @@
-// snack.cpp - the snack game mode: loading, the game state, the frame sequence and the wave.
+// snack.cpp - the snack game mode: loading, setting up the game state, the frame sequence and
+// the wave.
 //
-// Owns the game state variables and the wave controller. Pictures come from data/snacks/gfx15
-// or gfx16 (by the display depth), sounds from data/snacks/audio. Five layers, in drawing
-// order: layerBack (saucer), layerShots (pickups, shots, bombs, flames), layerMain (ship, wave,
-// chips, cheese puffs, particles, rings, fades), layerHits (hit flashes), layerTop (score,
-// signs, statistics).
-// Depends on: the report (AppHalted), the display size, input, sound, files, screen files,
-// screens, tasks, shell, sine tables, shared variables, the mode ids, the sheet and sample names
-// (snack_assets.h).
+// Owns the wave controller; the game state itself lies in state.cpp. Pictures come from
+// data/snacks/gfx15 or gfx16 (by the display depth), sounds from data/snacks/audio. Five
+// layers, in drawing order: layerBack (saucer), layerShots (pickups, shots, bombs, flames),
+// layerMain (ship, wave, chips, cheese puffs, particles, rings, fades), layerHits (hit
+// flashes), layerTop (score, signs, statistics).
+// Depends on: the report (AppHalted), the game folders (games/folders.h), input, sound, files,
+// screen files, screens, tasks, shell, sine tables, shared variables, the mode ids, the game state
+// (state.cpp), the sheet and sample names (snack_assets.h).
 #include "games/snack/snack.h"
 
 #include "games/snack/snack_assets.h"
 
-#include "app/services/display.h"
 #include "app/services/input.h"
 #include "app/services/sound.h"
 #include "core/files.h"
 #include "core/report.h"
+#include "games/folders.h"
 #include "games/modes.h"
 #include "gfx/screenfile.h"
 #include "gfx/screens.h"
@@ -26,20 +27,14 @@
 #include "runtime/sintables.h"
 #include "runtime/tasks.h"
 
-int lives, bombs, energy, weapon, fireLevel, plasmaLevel, autoFire, bombActive;
-int respawnTimer, enemyCount, ufoLaunched, waveDone, exitRequested;
-int shotsFired, shotHits, pickupsDropped, pickupsTaken;
-const int* pickupScript;
-int hitPercent, pickupPercent;
-
 namespace {
 
 void LoadSnackGame(Env* env) {
-    SetScreenFilePrefix("data/snacks/");
-    if (!LoadScreenInto(env->screen, "backdrop")) return;
+    UseGamePictures(SNACK_DATA_FOLDER);
+    if (!LoadScreenInto(env->screen, BACKDROP_SCREEN)) return;
     if (LoadNewScreens(SNACK_SHAPE_SCREENS, SNACK_SHAPE_SCREEN_COUNT) < SNACK_SHAPE_SCREEN_COUNT)
         return;
-    SetPathPrefix("data/snacks/audio/");
+    UseGameSounds(SNACK_DATA_FOLDER);
     for (const char* name : SNACK_SAMPLES) {
         LoadSample(name);
         if (AppHalted()) return;
@@ -75,7 +70,7 @@ void SetUpSnackGame() {
     Start(HudTask, &layerTop);
     Start(ShipTask, &layerMain);
     Start(WaveTask, &layerMain);
-    PlaySample("backloop", 1);
+    PlaySample(SNACK_MUSIC_SAMPLE, 1);
 }
 
 // A big chip entering from (x, y).
@@ -123,27 +118,20 @@ int WaveTask(TaskRegs* regs) {
     }
     int* t = static_cast<int*>(regs->extra);
     if (*t == 0) StartBigChip(-100.0f, -100.0f, 1.0f, 1.0f);
-    if (*t == 600) PlaySample("alarm", 0);
+    if (*t == 600) PlaySample(SNACK_ALARM_SAMPLE, 0);
     if (*t == 700) StartBigChip(800.0f, 580.0f, -1.5f, -0.5f);
     if (*t == 800) StartBigChip(320.0f, 580.0f, 0.8f, -1.2f);
     if (*t > 900 && enemyCount == 0 && ufoLaunched == 0) {
-        PlaySample("alarm", 0);
+        PlaySample(SNACK_ALARM_SAMPLE, 0);
         Start(UfoTask, &layerBack);
         ufoLaunched = 1;
         *t = 1000;
     }
     if (*t > 2600 && enemyCount == 0 && ufoLaunched == 1 && waveDone == 0) {
-        PlaySample("spkklar", 0);
+        PlaySample(SNACK_WAVE_DONE_SPEECH, 0);
         Start(StatsTask, &layerTop);
         waveDone = 1;
     }
     *t += 1;
     return TASKSTATUS_CONTINUE;
-}
-
-void WrapPosition(TaskRegs* regs) {
-    if (regs->x >= static_cast<float>(displayWidth)) regs->x -= static_cast<float>(displayWidth);
-    if (regs->y >= static_cast<float>(displayHeight)) regs->y -= static_cast<float>(displayHeight);
-    if (regs->x < 0.0f) regs->x += static_cast<float>(displayWidth);
-    if (regs->y < 0.0f) regs->y += static_cast<float>(displayHeight);
 }

@@ -4,10 +4,10 @@
 // and runs one wave: three big chips that split, then a saucer dropping cheese puffs, then the
 // statistics; the ship, its shots and bombs, the pickups, effects and the score display are all
 // tasks. Everything counts in frames; positions and speeds are floats.
-// Files: snack.cpp (mode, wave), ship.cpp (ship and weapons), enemies.cpp (chips, saucer,
-// cheese puffs), pickups.cpp (pickups and the pickup script), effects.cpp (particles, rings,
-// volume fades), hud.cpp (score display, signs, statistics); snack_assets.h (names, shape
-// numbers and places shared with the generator and the tests).
+// Files: snack.cpp (mode, wave), state.cpp (game state, screen wrap), ship.cpp (ship and weapons),
+// enemies.cpp (chips, saucer, cheese puffs), pickups.cpp (pickups and the pickup script),
+// effects.cpp (particles, rings, volume fades), hud.cpp (score display, signs, statistics);
+// snack_assets.h (names, shape numbers and places shared with the generator and the tests).
 #pragma once
 
 #include "games/snack/snack_assets.h"

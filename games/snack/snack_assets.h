@@ -1,23 +1,63 @@
 // snack_assets.h - what the snack game, the generator of its pictures and sounds, and the tests
-// agree on: the names of the game's screens and samples, the pickup kinds, the shape numbers of
-// the "basic" sheet, and where the end-of-wave title and the statistics signs come to rest.
+// agree on: the game's data folder, the names of its screens and samples, the pickup kinds, the
+// shape numbers of the "basic" sheet, and where the end-of-wave title and the statistics signs come
+// to rest.
 //
 // Fixed tables: SNACK_SHAPE_SCREEN_COUNT sheet names, SNACK_SAMPLE_COUNT sample names,
 // STAT_SIGNS resting places. Constants only; depends on nothing.
 #pragma once
 
-// The sheets the game loads after its backdrop, in load order.
-inline constexpr const char* SNACK_SHAPE_SCREENS[] = {"basic", "gchipb", "gchipc", "gchipd",
-                                                      "ship",  "ufo",    "bfire",  "bplasma",
-                                                      "heart", "coin",   "cheez"};
+// The sheets the game loads after its backdrop: the "basic" sheet (shots, sparks, digits, icons,
+// signs), the chips in three sizes, the ship, the saucer, the four pickups and the cheese puffs.
+inline constexpr const char* SNACK_BASIC_SHEET = "basic";
+inline constexpr const char* SNACK_BIG_CHIP_SHEET = "gchipb";
+inline constexpr const char* SNACK_MEDIUM_CHIP_SHEET = "gchipc";
+inline constexpr const char* SNACK_SMALL_CHIP_SHEET = "gchipd";
+inline constexpr const char* SNACK_SHIP_SHEET = "ship";
+inline constexpr const char* SNACK_UFO_SHEET = "ufo";
+inline constexpr const char* SNACK_FIRE_PICKUP_SHEET = "bfire";
+inline constexpr const char* SNACK_PLASMA_PICKUP_SHEET = "bplasma";
+inline constexpr const char* SNACK_HEART_PICKUP_SHEET = "heart";
+inline constexpr const char* SNACK_COIN_PICKUP_SHEET = "coin";
+inline constexpr const char* SNACK_CHEESE_SHEET = "cheez";
+// The same, in load order.
+inline constexpr const char* SNACK_SHAPE_SCREENS[] = {
+    SNACK_BASIC_SHEET,       SNACK_BIG_CHIP_SHEET,      SNACK_MEDIUM_CHIP_SHEET,
+    SNACK_SMALL_CHIP_SHEET,  SNACK_SHIP_SHEET,          SNACK_UFO_SHEET,
+    SNACK_FIRE_PICKUP_SHEET, SNACK_PLASMA_PICKUP_SHEET, SNACK_HEART_PICKUP_SHEET,
+    SNACK_COIN_PICKUP_SHEET, SNACK_CHEESE_SHEET};
 constexpr int SNACK_SHAPE_SCREEN_COUNT =
     static_cast<int>(sizeof SNACK_SHAPE_SCREENS / sizeof SNACK_SHAPE_SCREENS[0]);
 
+// The game's folder in the data tree (data/snacks/).
+inline constexpr const char* SNACK_DATA_FOLDER = "snacks";
+
+// The samples: effects, the music loop and the ship's speech.
+inline constexpr const char* SNACK_ALARM_SAMPLE = "alarm";
+inline constexpr const char* SNACK_BEAT_SAMPLE = "beat"; // the saucer's loop
+inline constexpr const char* SNACK_CHIP_SAMPLE = "chip";
+inline constexpr const char* SNACK_EXPLOSION_SAMPLE = "explo";
+inline constexpr const char* SNACK_THRUST_SAMPLE = "thrust"; // the ship's loop
+inline constexpr const char* SNACK_BOMB_ZAP_SAMPLE = "zap";
+inline constexpr const char* SNACK_SHOT_ZAP_SAMPLE = "zap2";
+inline constexpr const char* SNACK_CRUNCH_SAMPLES[] = {"crunch1", "crunch2", "crunch3"};
+inline constexpr const char* SNACK_MUSIC_SAMPLE = "backloop";
+inline constexpr const char* SNACK_BUMP_SAMPLE = "krock";
+inline constexpr const char* SNACK_BONUS_SAMPLE = "bonus";
+inline constexpr const char* SNACK_COIN_SAMPLE = "coin";
+inline constexpr const char* SNACK_WAVE_DONE_SPEECH = "spkklar";
+inline constexpr const char* SNACK_FULL_POWER_SPEECH = "spkkraft";
+inline constexpr const char* SNACK_GAME_OVER_SPEECH = "spkslut";
+inline constexpr const char* SNACK_NEW_WEAPON_SPEECH = "spkvapen";
+
 // The samples the game loads, in load order.
 inline constexpr const char* SNACK_SAMPLES[] = {
-    "alarm", "beat",    "chip",    "explo",    "thrust",   "zap",
-    "zap2",  "crunch1", "crunch2", "crunch3",  "backloop", "krock",
-    "bonus", "coin",    "spkklar", "spkkraft", "spkslut",  "spkvapen"};
+    SNACK_ALARM_SAMPLE,      SNACK_BEAT_SAMPLE,       SNACK_CHIP_SAMPLE,
+    SNACK_EXPLOSION_SAMPLE,  SNACK_THRUST_SAMPLE,     SNACK_BOMB_ZAP_SAMPLE,
+    SNACK_SHOT_ZAP_SAMPLE,   SNACK_CRUNCH_SAMPLES[0], SNACK_CRUNCH_SAMPLES[1],
+    SNACK_CRUNCH_SAMPLES[2], SNACK_MUSIC_SAMPLE,      SNACK_BUMP_SAMPLE,
+    SNACK_BONUS_SAMPLE,      SNACK_COIN_SAMPLE,       SNACK_WAVE_DONE_SPEECH,
+    SNACK_FULL_POWER_SPEECH, SNACK_GAME_OVER_SPEECH,  SNACK_NEW_WEAPON_SPEECH};
 constexpr int SNACK_SAMPLE_COUNT = static_cast<int>(sizeof SNACK_SAMPLES / sizeof SNACK_SAMPLES[0]);
 
 // Pickup kinds (data1 of a pickup, parmKind when starting one), each with a sheet of its own.

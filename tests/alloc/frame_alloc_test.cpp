@@ -19,7 +19,7 @@
 #include "platform/platform.h"
 #include "app/services/sound.h"
 #include "core/report.h"
-#include "e2e/harness.h"
+#include "support/harness.h"
 #include "games/menu/menu.h"
 #include "runtime/shell.h"
 #include "support/engine.h"

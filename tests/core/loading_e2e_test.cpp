@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/harness.h"
+#include "support/harness.h"
 
 namespace fs = std::filesystem;
 

@@ -23,7 +23,7 @@
 #include <sys/stat.h>
 
 #include "core/banks.h"
-#include "e2e/harness.h"
+#include "support/harness.h"
 
 namespace fs = std::filesystem;
 

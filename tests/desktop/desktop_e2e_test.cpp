@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "support/xsession.h"
-#include "e2e/harness.h"
+#include "support/harness.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/services/input.h"
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/options.h"
-#include "e2e/harness.h"
+#include "support/harness.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/harness.h"
+#include "support/harness.h"
 #include "support/xsession.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/harness.h"
+#include "support/harness.h"
 #include "games/menu/menu_assets.h"
 #include "gfx/shapes.h"
 #include "image/pixels.h"

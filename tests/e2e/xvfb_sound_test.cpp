@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/harness.h"
+#include "support/harness.h"
 #include "support/xsession.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/blitters.h"
+#include "gfx/screens.h"
 #include "screens_fixture.h"
 
 namespace {

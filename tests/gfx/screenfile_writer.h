@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/screenfile.h"
 #include "gfx/shapes.h"
 
 // One chunk: the line "chunk=NAME size=N", its NUL and the body.
@@ -17,7 +18,7 @@ inline std::string ChunkBytes(const std::string& name, const std::string& body) 
 }
 
 inline std::string EndLine() {
-    return std::string("chunk=EOF") + std::string(1, '\0');
+    return std::string("chunk=") + SCREEN_END_CHUNK + std::string(1, '\0');
 }
 
 // Little-endian 16-bit pixels.
@@ -53,19 +54,19 @@ struct ScreenFileSpec {
 };
 
 inline std::string HeaderText(const ScreenFileSpec& s) {
-    std::string text = s.marker ? "ID=SCREEN\n" : "ID=PICTURE\n";
-    text += "width=" + std::to_string(s.width) + "\n";
-    text += "height=" + std::to_string(s.height) + "\n";
-    text += "depth=" + std::to_string(s.depth) + "\n";
+    std::string text = s.marker ? std::string(SCREEN_FILE_MARK) + "\n" : "ID=PICTURE\n";
+    text += SCREEN_WIDTH_KEY + std::to_string(s.width) + "\n";
+    text += SCREEN_HEIGHT_KEY + std::to_string(s.height) + "\n";
+    text += SCREEN_DEPTH_KEY + std::to_string(s.depth) + "\n";
     int shapes = s.shapesValue >= 0 ? s.shapesValue : int(s.shapes.size());
-    if (s.shapesKey) text += "shapes=" + std::to_string(shapes) + "\n";
+    if (s.shapesKey) text += SCREEN_SHAPES_KEY + std::to_string(shapes) + "\n";
     return text + std::string(1, '\0');
 }
 
 inline std::string ScreenFileBytes(const ScreenFileSpec& s) {
-    std::string bytes = ChunkBytes("header", HeaderText(s));
+    std::string bytes = ChunkBytes(SCREEN_HEADER_CHUNK, HeaderText(s));
     bytes += s.extraChunks;
-    if (!s.palette.empty()) bytes += ChunkBytes("palette", s.palette);
+    if (!s.palette.empty()) bytes += ChunkBytes(SCREEN_PALETTE_CHUNK, s.palette);
     if (s.buffer) {
         std::string body = s.rawBuffer;
         if (body.empty()) {
@@ -75,9 +76,9 @@ inline std::string ScreenFileBytes(const ScreenFileSpec& s) {
         }
         body.resize(body.size() - size_t(s.bufferCut));
         body += s.extraBuffer;
-        bytes += ChunkBytes("buffer", body);
+        bytes += ChunkBytes(SCREEN_BUFFER_CHUNK, body);
     }
-    if (!s.shapes.empty()) bytes += ChunkBytes("shapes", ShapeBytes(s.shapes));
+    if (!s.shapes.empty()) bytes += ChunkBytes(SCREEN_SHAPES_CHUNK, ShapeBytes(s.shapes));
     return bytes + EndLine();
 }
 

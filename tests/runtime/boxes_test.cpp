@@ -1,5 +1,7 @@
 // boxes_test.cpp - collision boxes: the overlap rule, the one-frame delay of the double
 // buffer, killed tasks, the key range and a full list.
+#include <vector>
+
 #include "runtime_fixture.h"
 
 namespace {
@@ -111,41 +113,48 @@ TEST_F(BoxesTest, BoxIsSeenOnlyInTheNextFrame) {
     EXPECT_EQ(TestBox(&probe, 2), nullptr); // gone unless registered again
 }
 
+// A killed task is never hit again, in this frame or the next, under any key it registered:
+// whether its box lies in both sets (two frames run) or under two keys of the read set (a
+// second AddBox under another key).
 TEST_F(BoxesTest, KilledTaskIsNeverHitAgain) {
-    Layer layer{};
-    OpenLayer(&layer);
-    Start(BoxTask, &layer);
-    TaskRegs* task = LayerTask(&layer, 0);
-    ASSERT_NE(task, nullptr);
-    // Two frames: the task's box is in the read set and, again, in the write set.
-    SwapBoxes();
-    RunTasks();
-    SwapBoxes();
-    RunTasks();
-    TaskRegs probe = BoxAt(0, 0, 10, 10, -1);
-    ASSERT_EQ(TestBox(&probe, 3), task);
-    KillTask(task);
-    EXPECT_EQ(TestBox(&probe, 3), nullptr); // current frame
-    SwapBoxes();
-    EXPECT_EQ(TestBox(&probe, 3), nullptr); // next frame
-}
-
-TEST_F(BoxesTest, KilledTaskIsUnreachableUnderAnEarlierKeyToo) {
-    Layer layer{};
-    OpenLayer(&layer);
-    Start(BoxTask, &layer);
-    TaskRegs* task = LayerTask(&layer, 0);
-    ASSERT_NE(task, nullptr);
-    SwapBoxes();
-    RunTasks(); // registered under key 3
-    task->boxKey = 4;
-    AddBox(task); // and a second box under key 4
-    SwapBoxes();
-    TaskRegs probe = BoxAt(0, 0, 10, 10, -1);
-    ASSERT_EQ(TestBox(&probe, 3), task);
-    KillTask(task);
-    EXPECT_EQ(TestBox(&probe, 3), nullptr);
-    EXPECT_EQ(TestBox(&probe, 4), nullptr);
+    struct Case {
+        const char* what;
+        int frames;    // frames run, each registering the task's box under key 3
+        int secondKey; // a second box under this key before the last swap; -1: none
+    } cases[] = {
+        {"in both sets", 2, -1},
+        {"under two keys", 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Layer layer{};
+        OpenLayer(&layer);
+        Start(BoxTask, &layer);
+        TaskRegs* task = LayerTask(&layer, 0);
+        ASSERT_NE(task, nullptr);
+        for (int f = 0; f < c.frames; f++) {
+            SwapBoxes();
+            RunTasks();
+        }
+        if (c.secondKey >= 0) {
+            task->boxKey = c.secondKey;
+            AddBox(task);
+            SwapBoxes();
+        }
+        std::vector<int> keys = {3};
+        if (c.secondKey >= 0) keys.push_back(c.secondKey);
+        TaskRegs probe = BoxAt(0, 0, 10, 10, -1);
+        for (int key : keys)
+            ASSERT_EQ(TestBox(&probe, key), task) << key;
+        KillTask(task);
+        for (const char* frame : {"this frame", "next frame"}) {
+            for (int key : keys)
+                EXPECT_EQ(TestBox(&probe, key), nullptr) << frame << ", key " << key;
+            SwapBoxes();
+        }
+        TearDown();
+    }
 }
 
 TEST_F(BoxesTest, KeySevenIsAlwaysEmptyAndKeysOutsideZeroToSixAreRefused) {

@@ -39,13 +39,15 @@ TEST_F(SinTablesTest, TablesAreNamedBanksOfFourBytesAnEntry) {
     EXPECT_EQ(SizeBank(c), 128);
 }
 
+// The turn is 6.28318, a little short of 2 pi (by d = 5.3072e-6), as the game data was made
+// with. With the true 2 pi, sin32[16] would be 0 (1.2e-16) and sin32[31] -0.1950903.
 TEST_F(SinTablesTest, TheTurnIsSixPointTwoEightThreeOneEight) {
-    // The last entries show the constant: with the full 2 pi, sin32[16] would be about -9e-8.
     float* s = MakeSinTable(32);
     ASSERT_NE(s, nullptr);
-    for (int i : {1, 16, 31})
-        EXPECT_EQ(s[i], (float)std::sin(6.28318 / 32 * i)) << i;
-    EXPECT_GT(s[16], 2e-6f);
+    // sin(3.14159) = pi - 3.14159 to eight digits.
+    EXPECT_NEAR(s[16], 2.6535898e-6, 1e-12);
+    // sin(2 pi 31/32 - 31 d / 32) = -sin(pi / 16) - 31 d / 32 cos(pi / 16) to first order.
+    EXPECT_NEAR(s[31], -0.19509032 - 5.1413e-6 * 0.98078528, 1e-7);
 }
 
 TEST_F(SinTablesTest, FractionalSizeStaysInsideItsBank) {

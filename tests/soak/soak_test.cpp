@@ -24,7 +24,7 @@
 #include "app/services/sound.h"
 #include "core/banks.h"
 #include "core/report.h"
-#include "e2e/harness.h"
+#include "support/harness.h"
 #include "games/menu/menu.h"
 #include "gfx/screens.h"
 #include "image/texts.h"

@@ -11,7 +11,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "e2e/harness.h"
+#include "support/harness.h"
 
 // The full path of a program found in PATH, or "".
 std::string FindProgram(const char* name);

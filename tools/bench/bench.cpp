@@ -35,6 +35,7 @@
 #include "app/services/sound.h"
 #include "core/banks.h"
 #include "core/report.h"
+#include "games/folders.h"
 #include "games/menu/menu.h"
 #include "games/quiz/quiz.h"
 #include "games/snack/snack.h"
@@ -206,8 +207,8 @@ void BM_SpriteSdlRle(benchmark::State& state) {
 
 // The quiz's big font, loaded for the glyph copies and closed again afterwards.
 Screen* LoadFont() {
-    SetScreenFilePrefix("data/banana/");
-    Screen* font = LoadNewScreen("font30", SCREEN_SINGLE, 2);
+    UseGamePictures(QUIZ_DATA_FOLDER);
+    Screen* font = LoadNewScreen(QUIZ_FONT30_SHEET, SCREEN_SINGLE, 2);
     if (font) PrepareScreen(font);
     return font;
 }

@@ -8,9 +8,9 @@
 // (the game's options.h). Exit codes: 0 after a normal quit or the last frame, 1 after a fatal
 // error or when an output could not be written whole (a full disk), 2 for a bad command line,
 // script or output file.
-// Depends on: headless.h (the backend), headless_options.h, png_writer.h, wav_writer.h, the
-// game's options.h (the data search, the version), the engine (platform/engine.h,
-// core/report.h, core/outputs.h, app/services/display.h).
+// Depends on: headless.h (the backend), headless_options.h, png_writer.h, the WAVE writer
+// (app/services/wave_writer.h), the game's options.h (the data search, the version), the
+// engine (platform/engine.h, core/report.h, core/outputs.h, app/services/display.h).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,12 +22,12 @@
 
 #include "platform/engine.h"
 #include "app/services/display.h"
+#include "app/services/wave_writer.h"
 #include "backends/headless/headless.h"
 #include "tools/headless/headless_options.h"
 #include "platform/platform.h"
 #include "tools/headless/png_writer.h"
 #include "backends/sdl/options.h"
-#include "tools/headless/wav_writer.h"
 #include "core/outputs.h"
 #include "core/report.h"
 
@@ -62,10 +62,9 @@ bool WriteCapture(const char* path) {
     return true;
 }
 
-// Shuts the services down, writes the last trace line and closes the outputs; the exit code.
+// Shuts the engine down (its last trace line included) and closes the outputs; the exit code.
 int Finish(int code) {
-    ShutdownServices();
-    Trace("quit %d", code);
+    AppShutdown(code);
     // An output cut short (a full disk) fails the run, also one that ended normally.
     const int traceError = HeadlessCloseTraceFile();
     const int audioError = CloseWav(&wav);
@@ -73,6 +72,117 @@ int Finish(int code) {
     if (audioError) ReportOutputFailure("vorn-headless", "audio file", audioPath, audioError);
     if ((traceError || audioError) && code == EXIT_NORMAL) code = EXIT_FATAL;
     return code;
+}
+
+// Loads the input script and opens the outputs the command line names: the trace, the WAV
+// file (whose writer becomes the audio sink) and the capture directory (made with its parents
+// when it does not exist yet). EXIT_NORMAL, or the exit code to end with.
+int OpenOutputs(const HeadlessOptions& o, InputScript* script) {
+    if (o.input && !LoadInputScript(o.input, script)) return EXIT_USAGE;
+    HeadlessSetActions(std::move(script->actions));
+    tracePath = o.trace;
+    audioPath = o.audioOut;
+    if (o.trace && !HeadlessOpenTraceFile(o.trace)) {
+        std::fprintf(stderr, "vorn-headless: cannot write trace file '%s'\n", o.trace);
+        return EXIT_USAGE;
+    }
+    if (o.audioOut) {
+        if (!OpenWav(&wav, o.audioOut, HEADLESS_AUDIO_RATE)) {
+            std::fprintf(stderr, "vorn-headless: cannot write audio file '%s'\n", o.audioOut);
+            return EXIT_USAGE;
+        }
+        HeadlessSetAudioSink(WriteWavSamples);
+    }
+    if (!o.captureDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(o.captureDir, error);
+        if (error) {
+            std::fprintf(stderr, "vorn-headless: cannot make capture directory '%s': %s\n",
+                         o.captureDir.c_str(), error.message().c_str());
+            return EXIT_FATAL;
+        }
+    }
+    return EXIT_NORMAL;
+}
+
+// Where the run stands in the script's clock lines and the command line's captures.
+struct Progress {
+    size_t nextClock = 0;
+    size_t nextCapture = 0;
+};
+
+// The clock of start-up: the script's clock for frame 0 when it has one, else the command
+// line's start ticks.
+uint32_t StartTicks(const HeadlessOptions& o, const std::vector<ScriptClock>& clocks,
+                    Progress* at) {
+    uint32_t ticks = o.startTicks;
+    while (at->nextClock < clocks.size() && clocks[at->nextClock].frame == 0)
+        ticks = clocks[at->nextClock++].ms;
+    return ticks;
+}
+
+// The time of the next frame, from `begin` on. A scripted clock moves the frame to its time
+// (never back), also to a time the pacing would not yet allow: a recorded game makes up a late
+// frame by running the next one early. Otherwise the frame waits in virtual time until the
+// pacing rule lets it run (bounded, should the clock ever wrap).
+uint32_t NextFrameTicks(const std::vector<ScriptClock>& clocks, uint32_t begin, Progress* at) {
+    int frame = systemTickCount + 1;
+    while (at->nextClock < clocks.size() && clocks[at->nextClock].frame < frame)
+        ++at->nextClock;
+    if (at->nextClock < clocks.size() && clocks[at->nextClock].frame == frame &&
+        clocks[at->nextClock].ms - begin < CLOCK_AHEAD_LIMIT)
+        return clocks[at->nextClock].ms;
+    return begin + AppFrameWait(previousFrameTime, begin);
+}
+
+// Captures the visible page when the frame just run is one the command line names.
+void CaptureIfNamed(const HeadlessOptions& o, Progress* at) {
+    while (at->nextCapture < o.captures.size() && o.captures[at->nextCapture] < systemTickCount)
+        ++at->nextCapture;
+    if (at->nextCapture >= o.captures.size() || o.captures[at->nextCapture] != systemTickCount)
+        return;
+    char path[CAPTURE_PATH_SIZE];
+    if (o.captureDir.empty())
+        std::snprintf(path, sizeof path, "frame-%06d.png", systemTickCount);
+    else
+        std::snprintf(path, sizeof path, "%s/frame-%06d.png", o.captureDir.c_str(),
+                      systemTickCount);
+    if (WriteCapture(path)) Trace("capture %s", path);
+    ++at->nextCapture;
+}
+
+// The frame loop in virtual time, until the quit message (posted by the game or after the
+// last frame the command line allows). The quit code.
+int RunFrames(const HeadlessOptions& o, const std::vector<ScriptClock>& clocks, Progress* at) {
+    for (;;) {
+        int code = EXIT_NORMAL;
+        if (AppQuitPosted(&code)) return code;
+        if (o.frames >= 0 && systemTickCount >= o.frames) {
+            RequestQuit();
+            continue;
+        }
+        const uint32_t begin = PlatTicks();
+        const uint32_t ticks = NextFrameTicks(clocks, begin, at);
+        HeadlessSetTicks(ticks);
+        AppFrame(ticks);
+        HeadlessMixAudio(ticks - begin);
+        CaptureIfNamed(o, at);
+    }
+}
+
+// Starts the program on the data tree, found as the game finds it. Start-up takes the data's
+// folder as the file service's base (a full path); the tool then returns to the start
+// directory, where the pages it captures are written. false after a fatal error.
+bool StartInDataTree() {
+    char startDir[CAPTURE_PATH_SIZE];
+    if (!getcwd(startDir, sizeof startDir)) startDir[0] = 0;
+    if (!EnterDataTree()) return false;
+    bool started = AppStartup();
+    if (startDir[0] && chdir(startDir) != 0) {
+        std::fprintf(stderr, "vorn-headless: cannot return to '%s'\n", startDir);
+        return false;
+    }
+    return started;
 }
 
 } // namespace
@@ -92,91 +202,12 @@ int main(int argc, char** argv) {
         return EXIT_NORMAL;
     }
     InputScript script;
-    if (o.input && !LoadInputScript(o.input, &script)) return EXIT_USAGE;
-    HeadlessSetActions(std::move(script.actions));
-    tracePath = o.trace;
-    audioPath = o.audioOut;
-    if (o.trace && !HeadlessOpenTraceFile(o.trace)) {
-        std::fprintf(stderr, "vorn-headless: cannot write trace file '%s'\n", o.trace);
-        return EXIT_USAGE;
-    }
-    if (o.audioOut) {
-        if (!OpenWav(&wav, o.audioOut, HEADLESS_AUDIO_RATE)) {
-            std::fprintf(stderr, "vorn-headless: cannot write audio file '%s'\n", o.audioOut);
-            return EXIT_USAGE;
-        }
-        HeadlessSetAudioSink(WriteWavSamples);
-    }
-    if (!o.captureDir.empty()) {
-        // The capture directory is made (with its parents) when it does not exist yet.
-        std::error_code error;
-        std::filesystem::create_directories(o.captureDir, error);
-        if (error) {
-            std::fprintf(stderr, "vorn-headless: cannot make capture directory '%s': %s\n",
-                         o.captureDir.c_str(), error.message().c_str());
-            return EXIT_FATAL;
-        }
-    }
+    const int opened = OpenOutputs(o, &script);
+    if (opened != EXIT_NORMAL) return opened;
     HeadlessSetDisplayDepth(o.depth);
-    const std::vector<ScriptClock>& clocks = script.clocks;
-    size_t nextClock = 0;
-    uint32_t ticks = o.startTicks;
-    // A script's clock for frame 0 is the clock of start-up.
-    while (nextClock < clocks.size() && clocks[nextClock].frame == 0)
-        ticks = clocks[nextClock++].ms;
-    HeadlessSetTicks(ticks);
+    Progress at;
+    HeadlessSetTicks(StartTicks(o, script.clocks, &at));
     AppActivate(1);
-
-    // The data tree is found as the game finds it. Start-up takes the data's folder as the
-    // file service's base (a full path); the tool then returns to the start directory, where
-    // the pages it captures are written.
-    char startDir[CAPTURE_PATH_SIZE];
-    if (!getcwd(startDir, sizeof startDir)) startDir[0] = 0;
-    if (!EnterDataTree()) return Finish(EXIT_FATAL);
-    bool started = AppStartup();
-    if (startDir[0] && chdir(startDir) != 0) {
-        std::fprintf(stderr, "vorn-headless: cannot return to '%s'\n", startDir);
-        return Finish(EXIT_FATAL);
-    }
-    if (!started) return Finish(EXIT_FATAL);
-
-    size_t nextCapture = 0;
-    char path[CAPTURE_PATH_SIZE];
-    for (;;) {
-        int code = EXIT_NORMAL;
-        if (AppQuitPosted(&code)) return Finish(code);
-        if (o.frames >= 0 && systemTickCount >= o.frames) {
-            RequestQuit();
-            continue;
-        }
-        const uint32_t begin = PlatTicks();
-        ticks = begin;
-        // A scripted clock moves the frame to its time (never back), also to a time the pacing
-        // would not yet allow: a recorded game makes up a late frame by running the next one
-        // early. Otherwise the frame waits in virtual time until the pacing rule lets it run
-        // (bounded, should the clock ever wrap).
-        int frame = systemTickCount + 1;
-        while (nextClock < clocks.size() && clocks[nextClock].frame < frame)
-            ++nextClock;
-        if (nextClock < clocks.size() && clocks[nextClock].frame == frame &&
-            clocks[nextClock].ms - begin < CLOCK_AHEAD_LIMIT) {
-            ticks = clocks[nextClock].ms;
-        } else {
-            ticks += AppFrameWait(previousFrameTime, ticks);
-        }
-        HeadlessSetTicks(ticks);
-        AppFrame(ticks);
-        HeadlessMixAudio(ticks - begin);
-        while (nextCapture < o.captures.size() && o.captures[nextCapture] < systemTickCount)
-            ++nextCapture;
-        if (nextCapture < o.captures.size() && o.captures[nextCapture] == systemTickCount) {
-            if (o.captureDir.empty())
-                std::snprintf(path, sizeof path, "frame-%06d.png", systemTickCount);
-            else
-                std::snprintf(path, sizeof path, "%s/frame-%06d.png", o.captureDir.c_str(),
-                              systemTickCount);
-            if (WriteCapture(path)) Trace("capture %s", path);
-            ++nextCapture;
-        }
-    }
+    if (!StartInDataTree()) return Finish(EXIT_FATAL);
+    return Finish(RunFrames(o, script.clocks, &at));
 }

@@ -1,4 +1,6 @@
-// wav_writer.h - writes mono 16-bit PCM samples as a RIFF WAVE file (vorn-headless's audio).
+// wave_writer.h - writes mono 16-bit PCM samples as a RIFF WAVE file: the one writer of the
+// format the sound service reads, used by vorn-headless (its audio output) and by the data
+// generator (every sample of the data tree). The engine itself never writes one.
 //
 // The header is written when the file is opened, with no samples, and written again with the
 // real size when it is closed; samples are little-endian whatever the machine.

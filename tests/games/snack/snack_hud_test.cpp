@@ -2,11 +2,12 @@
 // The score display and a sign are turned to a plain canvas screen (a memory picture filled
 // with one colour), so that what they draw can be found pixel by pixel and compared with the
 // shape records of "basic".
-#include "games/snack_fixture.h"
+#include "games/snack/snack_fixture.h"
 
 #include <cmath>
 
 #include "gfx/blitters.h"
+#include "gfx/screens.h"
 #include "gfx/shapes.h"
 
 namespace {

@@ -211,8 +211,4 @@ TEST_F(AppTest, TraceLinesCarryTheTickAndStopAtALineFeed) {
     EXPECT_TRUE(HeadlessTraced("12 error two"));
 }
 
-TEST_F(AppTest, SystemEnvFrameContinues) {
-    EXPECT_EQ(SystemEnvFrame(nullptr), 1);
-}
-
 } // namespace

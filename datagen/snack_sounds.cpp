@@ -1,115 +1,27 @@
-// sounds.cpp - every sound of the three modes as RIFF WAVE files (22050 Hz, mono, 16 bit):
-// effects synthesised here (clicks, zaps, crunches, explosion, bump, coin, bonus, alarm, the
-// saucer's beat, the thrust rumble), a cheerful background loop, and Swedish speech.
+// snack_sounds.cpp - the snack game's sounds: effects synthesised here (zaps, crunches,
+// explosion, bump, coin, bonus, alarm, the saucer's beat, the thrust rumble), a cheerful
+// background loop, and the ship's speech.
 //
 // Looping sounds ("beat", "thrust", "backloop") are rendered into a ring: whatever rings on past
-// the loop's end is added at its start, so the loop has no seam. Noise comes from a fixed-seed
-// generator, so the output is the same on every run.
-// Depends on: art.h (PI, MakeSounds), wave.h (WriteWave, Speak), random.h (noise), speech_texts.h
-// (what is said, and how).
+// the loop's end is added at its start, so the loop has no seam. Noise comes from fixed-seed
+// generators, so the output is the same on every run.
+// Depends on: synth.h (the sound kit), art.h (PI, MakeSnackSounds), random.h (noise),
+// speech_texts.h (what the ship says), the game's folder (games/snack/snack_assets.h).
 #include "datagen/art.h"
 #include "datagen/random.h"
 #include "datagen/speech_texts.h"
-#include "datagen/wave.h"
+#include "datagen/synth.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstdint>
+#include <cstring>
 #include <string>
-#include <vector>
+
+#include "games/snack/snack_assets.h"
 
 namespace {
 
-const double RATE = SAMPLE_RATE;
-
-typedef std::vector<float> Buf;
-
-int Samples(double seconds) {
-    return static_cast<int>(std::lround(seconds * RATE));
-}
-
-double MidiHz(int note) {
-    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
-}
-
-// Scales the sound so its loudest sample is peak (of full scale).
-void Normalize(Buf& b, double peak) {
-    float top = 0;
-    for (float v : b)
-        top = std::max(top, std::fabs(v));
-    if (top <= 0) return;
-    float k = static_cast<float>(peak / top);
-    for (float& v : b)
-        v *= k;
-}
-
-// Short fades at both ends of a one-shot sound, so it starts and stops without a click.
-void FadeEnds(Buf& b, double inSeconds, double outSeconds) {
-    int in = std::min(static_cast<int>(b.size()), Samples(inSeconds));
-    int out = std::min(static_cast<int>(b.size()), Samples(outSeconds));
-    for (int i = 0; i < in; i++)
-        b[i] *= static_cast<float>(i) / static_cast<float>(in);
-    for (int i = 0; i < out; i++)
-        b[b.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
-}
-
-std::vector<int16_t> ToPcm(const Buf& b) {
-    std::vector<int16_t> pcm(b.size());
-    for (size_t i = 0; i < b.size(); i++) {
-        double v = std::clamp(static_cast<double>(b[i]), -1.0, 1.0) * 32767.0;
-        pcm[i] = static_cast<int16_t>(std::lround(v));
-    }
-    return pcm;
-}
-
-void Save(const std::string& dir, const char* name, Buf b, double peak, bool oneShot = true) {
-    if (oneShot) FadeEnds(b, 0.002, 0.01);
-    Normalize(b, peak);
-    WriteWave(dir + "/" + name, ToPcm(b));
-}
-
-// One-pole low-pass filter in place; cutoff in Hz.
-void LowPass(Buf& b, double cutoff) {
-    double a = 1.0 - std::exp(-2.0 * PI * cutoff / RATE);
-    double y = 0;
-    for (float& v : b) {
-        y += a * (v - y);
-        v = static_cast<float>(y);
-    }
-}
-
-// A sine whose frequency glides exponentially from f0 to f1, with an exponential decay.
-void AddGlide(Buf& b, int start, double seconds, double f0, double f1, double amp, double decay) {
-    int n = Samples(seconds);
-    double phase = 0;
-    for (int i = 0; i < n && start + i < static_cast<int>(b.size()); i++) {
-        double t = static_cast<double>(i) / n;
-        double f = f0 * std::pow(f1 / f0, t);
-        phase += 2 * PI * f / RATE;
-        double env = std::exp(-decay * i / RATE) * std::min(1.0, i / (0.002 * RATE));
-        b[start + i] += static_cast<float>(amp * env * std::sin(phase));
-    }
-}
-
 // ---- Effects ------------------------------------------------------------------------------
-
-Buf Click() {
-    Buf b(Samples(0.07), 0);
-    Random noise(RandomAlgorithm::XORSHIFT, 11);
-    AddGlide(b, 0, 0.07, 2200, 1400, 0.7, 90);
-    AddGlide(b, 0, 0.05, 900, 700, 0.5, 120);
-    for (int i = 0; i < Samples(0.006); i++)
-        b[i] += 0.6f * noise.Signed() * (1.0f - static_cast<float>(i) / 132.0f);
-    return b;
-}
-
-Buf Tick() {
-    Buf b(Samples(0.035), 0);
-    AddGlide(b, 0, 0.035, 3200, 2900, 0.6, 180);
-    return b;
-}
 
 Buf Alarm() {
     Buf b(Samples(1.2), 0);
@@ -413,104 +325,29 @@ Buf BackLoop() {
     return ring.b;
 }
 
-// ---- Speech -------------------------------------------------------------------------------
-
-// Speech as the game plays it: a short lead-in of silence, then the voice, with the words
-// espeak-ng stresses wrongly given as phonemes. Quiet stretches inside the speech longer than
-// maxPause seconds (0: keep them all) are cut to maxPause, so short comments keep their pace
-// without espeak-ng's long breaks between sentences.
-Buf Voice(const std::string& text, int speed, int pitch, double maxPause = 0) {
-    std::vector<int16_t> pcm = Speak(WithPronunciations(text), speed, pitch);
-    const int quiet = 200;
-    size_t begin = 0, end = pcm.size();
-    while (end > 0 && std::abs(pcm[end - 1]) < quiet)
-        end--;
-    while (begin < end && std::abs(pcm[begin]) < quiet)
-        begin++;
-    // espeak-ng leaves a long silence after the words: keep 20 ms of the voice's fade, which
-    // Save then fades out, so the sample ends when the voice does.
-    end = std::min(pcm.size(), end + static_cast<size_t>(Samples(0.02)));
-    Buf b(Samples(0.03), 0);
-    const size_t longest = maxPause > 0 ? static_cast<size_t>(Samples(maxPause)) : pcm.size();
-    size_t run = 0;
-    for (size_t i = begin; i < end; i++) {
-        run = std::abs(pcm[i]) < quiet ? run + 1 : 0;
-        if (run <= longest) b.push_back(pcm[i] / 32768.0f);
-    }
-    return b;
-}
-
-// A comment or a closing speech: spoken at the text's pace, faster in steps of five words a
-// minute (up to FASTEST_SPEECH) until it lasts at most its limit.
-Buf FittedVoice(const SpokenText& spoken, int pitch) {
-    const double pause = 0.1;
-    int speed = spoken.speed;
-    Buf b = Voice(spoken.text, speed, pitch, pause);
-    if (spoken.longestMs <= 0) return b;
-    const size_t limit = static_cast<size_t>(Samples(spoken.longestMs / 1000.0));
-    while (b.size() > limit && speed < FASTEST_SPEECH)
-        b = Voice(spoken.text, speed += 5, pitch, pause);
-    if (b.size() > limit) {
-        std::fprintf(stderr,
-                     "vorn-datagen: \"%s\" lasts %.2f s even at %d words a minute: "
-                     "more than its %.2f s\n",
-                     spoken.text, static_cast<double>(b.size()) / RATE, speed,
-                     spoken.longestMs / 1000.0);
-        std::exit(1);
-    }
-    return b;
-}
-
-// The welcome fills the talking face's first twelve seconds: the speed is chosen so the speech
-// lasts from 10 seconds up to 11.8, within WELCOME_MS.
-Buf Welcome(const std::string& text, int pitch) {
-    int speed = CALM_SPEECH;
-    Buf b = Voice(text, speed, pitch);
-    while (b.size() > static_cast<size_t>(Samples(11.8)) && speed < 260)
-        b = Voice(text, speed += 5, pitch);
-    while (b.size() < static_cast<size_t>(Samples(10.0)) && speed > 100)
-        b = Voice(text, speed -= 5, pitch);
-    if (b.size() > static_cast<size_t>(Samples(WELCOME_MS / 1000.0))) {
-        std::fprintf(stderr, "vorn-datagen: the welcome lasts %.2f s even at %d words a minute\n",
-                     static_cast<double>(b.size()) / RATE, speed);
-        std::exit(1);
-    }
-    return b;
-}
-
 } // namespace
 
-void MakeSounds(const std::string& dataDir) {
-    const std::string menu = dataDir + "/meny/audio", snack = dataDir + "/snacks/audio",
-                      quiz = dataDir + "/banana/audio";
-    Save(menu, "klick1", Click(), 0.7);
-    Save(menu, "klick2", Tick(), 0.35);
-
+void MakeSnackSounds(const std::string& audioDir) {
     // The snack game's levels leave room for its busiest moments: the alarm, an explosion, a
     // bomb and a stream of shots (or a shower of crunches) over the music and the thrust stay
     // below full scale in the mixer's sum. The music lies well below the effects, and speech
     // clearly above the music.
-    Save(snack, "alarm", Alarm(), 0.25);
-    Save(snack, "beat", Beat(), 0.28, false);
-    Save(snack, "chip", ChipHit(), 0.32);
-    Save(snack, "explo", Explosion(), 0.45);
-    Save(snack, "thrust", Thrust(), 0.2, false);
-    Save(snack, "zap", ZapBomb(), 0.32);
-    Save(snack, "zap2", ZapShot(), 0.2);
-    for (int v = 0; v < 3; v++) {
-        std::string name = "crunch" + std::to_string(v + 1);
-        Save(snack, name.c_str(), Crunch(v), 0.25);
-    }
-    Save(snack, "backloop", BackLoop(), 0.16, false);
-    Save(snack, "krock", Bump(), 0.24);
-    Save(snack, "bonus", Bonus(), 0.4);
-    Save(snack, "coin", Coin(), 0.3);
+    SaveSound(audioDir, SNACK_ALARM_SAMPLE, Alarm(), 0.25);
+    SaveSound(audioDir, SNACK_BEAT_SAMPLE, Beat(), 0.28, false);
+    SaveSound(audioDir, SNACK_CHIP_SAMPLE, ChipHit(), 0.32);
+    SaveSound(audioDir, SNACK_EXPLOSION_SAMPLE, Explosion(), 0.45);
+    SaveSound(audioDir, SNACK_THRUST_SAMPLE, Thrust(), 0.2, false);
+    SaveSound(audioDir, SNACK_BOMB_ZAP_SAMPLE, ZapBomb(), 0.32);
+    SaveSound(audioDir, SNACK_SHOT_ZAP_SAMPLE, ZapShot(), 0.2);
+    for (int v = 0; v < 3; v++)
+        SaveSound(audioDir, SNACK_CRUNCH_SAMPLES[v], Crunch(v), 0.25);
+    SaveSound(audioDir, SNACK_MUSIC_SAMPLE, BackLoop(), 0.16, false);
+    SaveSound(audioDir, SNACK_BUMP_SAMPLE, Bump(), 0.24);
+    SaveSound(audioDir, SNACK_BONUS_SAMPLE, Bonus(), 0.4);
+    SaveSound(audioDir, SNACK_COIN_SAMPLE, Coin(), 0.3);
 
-    const int shipPitch = 40, bananaPitch = 62;
-    Save(quiz, QUIZ_WELCOME_SAMPLE, Welcome(WELCOME_TEXT, bananaPitch), 0.85);
-    for (const SpokenText& spoken : SPOKEN_TEXTS) {
-        bool ship = std::string(spoken.mode) == "snacks";
-        Save(ship ? snack : quiz, spoken.name, FittedVoice(spoken, ship ? shipPitch : bananaPitch),
-             ship ? 0.7 : 0.85);
-    }
+    const int shipPitch = 40;
+    for (const SpokenText& spoken : SPOKEN_TEXTS)
+        if (std::strcmp(spoken.mode, SNACK_DATA_FOLDER) == 0)
+            SaveSound(audioDir, spoken.name, FittedVoice(spoken, shipPitch), 0.7);
 }

@@ -3,7 +3,7 @@
 // pickup script running out into coins, the saucer's exact arrival and the statistics, which
 // never come while an enemy lives.
 #include "games/menu/menu.h"
-#include "games/snack_fixture.h"
+#include "games/snack/snack_fixture.h"
 #include "gfx/transitions.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/harness.h"
+#include "support/harness.h"
 #include "support/xsession.h"
 
 namespace {

@@ -1,8 +1,8 @@
-// wav_writer.cpp - mono 16-bit PCM samples as a RIFF WAVE file.
+// wave_writer.cpp - mono 16-bit PCM samples as a RIFF WAVE file.
 //
 // A canonical 44-byte header (RIFF, a 16-byte "fmt " chunk of PCM, "data") before the samples.
 // Depends on: the C library's streams, core/outputs.h.
-#include "tools/headless/wav_writer.h"
+#include "app/services/wave_writer.h"
 
 #include <cerrno>
 

@@ -1,7 +1,7 @@
 // snack_ship_test.cpp - the player's ship on the real engine: turning on the 4-frame pulse,
 // collisions that cost energy once per 10 frames, destruction, the respawn timeline, the
 // weapon level left behind, game over, pickups collected, firing and the single bomb.
-#include "games/snack_fixture.h"
+#include "games/snack/snack_fixture.h"
 
 #include <cmath>
 #include <vector>
@@ -207,7 +207,7 @@ TEST_F(SnackTest, LosingAShipCostsTheWeaponLevelAndTheLastOneEndsTheGame) {
             EXPECT_EQ(Ship(), nullptr) << "the ship ends at game over";
             TaskRegs* sign = FindTask(&layerTop, SignTask);
             ASSERT_NE(sign, nullptr);
-            EXPECT_EQ(sign->frame, 150);
+            EXPECT_EQ(sign->frame, SHAPE_GAME_OVER);
             EXPECT_TRUE(TracedPrefixAt(systemTickCount, "sample spkslut "));
             RunFramesUntil(systemTickCount + 100);
             EXPECT_FLOAT_EQ(sign->x, 320.0f);

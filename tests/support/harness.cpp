@@ -1,7 +1,7 @@
 // harness.cpp - runs vorn-headless for end-to-end tests and reads what it leaves.
 //
 // Depends on: support/xsession.h (RunProgram), libpng.
-#include "e2e/harness.h"
+#include "support/harness.h"
 
 #include <cstdlib>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // piece do to a chip and a cheese puff, a big chip entering before it wraps, a puff cannot be
 // hit before it has its box, the saucer's drops and its beat fading in and out, particles
 // waiting out their delay, a pickup's life ending in a ring.
-#include "games/snack_fixture.h"
+#include "games/snack/snack_fixture.h"
 
 #include "app/services/sound.h"
 

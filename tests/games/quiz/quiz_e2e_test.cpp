@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/harness.h"
+#include "support/harness.h"
 #include "games/quiz/quiz_assets.h"
 
 namespace {
