@@ -4,8 +4,9 @@
 // on (arrow steps, a digit, the click keys' state), the chosen button's number, and where the
 // platform's pointer was when the keys last moved the pointer, so that only a real move of the
 // mouse takes it back. A move of the pointer by the keys is traced ("F pointer X Y", F the tick
-// that just ran: a script's "F+1 move X Y" moves the mouse there). Depends on: input.h (key
-// codes), the report (trace).
+// that just ran: a script's "F+1 move X Y" moves the mouse there), and so is the start of a
+// click ("F click X Y": a move there and a tap of the mouse button at F+1). Depends on: input.h
+// (key codes), the report (trace).
 #include "app/services/targets.h"
 
 #include "app/services/input.h"
@@ -111,9 +112,13 @@ void AimPointer(bool read, int platformX, int platformY, int* x, int* y, int* le
             press = offeredCount == 1;
         }
         if (index >= 0) {
-            // The trace shows where the keys put the pointer, as a script's move line would.
-            if (!keysHold || heldX != offered[index].x || heldY != offered[index].y)
-                Trace("pointer %d %d", offered[index].x, offered[index].y);
+            // The trace shows where the keys put the pointer and where they began a click, as
+            // a script's move line and a tap of the mouse would.
+            const Target& t = offered[index];
+            if (press && (clickPressed || digit > 0))
+                Trace("click %d %d", t.x, t.y);
+            else if (!keysHold || heldX != t.x || heldY != t.y)
+                Trace("pointer %d %d", t.x, t.y);
             chosen = offered[index].number;
             keysHold = true;
             heldX = *x = offered[index].x;

@@ -11,6 +11,8 @@
 // clicks it in the same frame. With no button chosen, Enter clicks the only one offered, or
 // chooses the first of several. The pointer stays where the keys put it until the mouse
 // moves. Keys pressed while no button is offered (the snack game, a wipe) do nothing here.
+// The trace shows each move of the pointer by the keys ("F pointer X Y") and each click they
+// begin ("F click X Y").
 // Fixed table: TARGET_SLOTS buttons a frame. Depends on: input.h (the key codes), the report
 // (the trace line of a move by the keys).
 #pragma once
