@@ -245,9 +245,7 @@ TEST(Install, FilesValidateAndTheInstalledGameStartsFromAnywhere) {
     // Started as the desktop menu starts it: the entry's Exec line, from another directory.
     std::string entry = ReadWholeFile(prefix + "/share/applications/" + id + ".desktop");
     // The window's class is the entry's id (Window.CarriesTheIconAndTheEntrysClass).
-    EXPECT_TRUE(Contains(entry, "
-StartupWMClass=" + id + "
-")) << entry;
+    EXPECT_TRUE(Contains(entry, "\nStartupWMClass=" + id + "\n")) << entry;
     std::string program = ExecProgram(entry);
     EXPECT_EQ(program, prefix + "/bin/vorn") << entry;
     pid_t game = Spawn({program}, elsewhere, {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"}, "",
