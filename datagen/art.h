@@ -108,3 +108,8 @@ void MakeSnackSounds(const std::string& audioDir);
 void MakeQuizSounds(const std::string& audioDir);
 // The desktop icon, in the sizes a desktop asks for, below dir/hicolor/ (icons.cpp).
 void MakeIcons(const std::string& dir);
+// The desktop icon drawn at size x size pixels onto a transparent surface (icons.cpp).
+void DrawAppIcon(cairo_t* cr, double size);
+// The sources the program builds in: dir/signs.inc (the pause and volume signs) and
+// dir/window_icon.inc (the window's icon) (signs.cpp).
+void MakeSources(const std::string& dir);

@@ -24,8 +24,9 @@ const char* const ICON_NAME = "se.spelkalaset.spelkalaset";
 constexpr int ICON_SIZES[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 constexpr double DESIGN = 512.0;
 
-// The icon at `size` pixels on a transparent surface (origin top-left).
-void DrawIcon(cairo_t* cr, double size) {
+} // namespace
+
+void DrawAppIcon(cairo_t* cr, double size) {
     double s = size / DESIGN;
     // Outlines may not get thinner than about one pixel.
     double line = std::max(10.0, 1.2 / s);
@@ -46,6 +47,8 @@ void DrawIcon(cairo_t* cr, double size) {
     cairo_restore(cr);
 }
 
+namespace {
+
 void Check(cairo_status_t status, const std::string& path) {
     if (status == CAIRO_STATUS_SUCCESS) return;
     std::fprintf(stderr, "vorn-datagen: cannot write %s: %s\n", path.c_str(),
@@ -63,7 +66,7 @@ void MakeIcons(const std::string& dir) {
         std::string path = folder + "/" + ICON_NAME + ".png";
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
         cairo_t* cr = cairo_create(surface);
-        DrawIcon(cr, size);
+        DrawAppIcon(cr, size);
         cairo_destroy(cr);
         Check(cairo_surface_write_to_png(surface, path.c_str()), path);
         cairo_surface_destroy(surface);
@@ -73,7 +76,7 @@ void MakeIcons(const std::string& dir) {
     std::string path = folder + "/" + ICON_NAME + ".svg";
     cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), DESIGN, DESIGN);
     cairo_t* cr = cairo_create(surface);
-    DrawIcon(cr, DESIGN);
+    DrawAppIcon(cr, DESIGN);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     Check(cairo_surface_status(surface), path);

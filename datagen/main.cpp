@@ -1,12 +1,13 @@
 // main.cpp - vorn-datagen: writes the whole runtime data tree (pictures and sounds of the menu,
 // the snack game and the banana quiz).
 //
-// Usage: vorn-datagen --out DIR [--preview PDIR] | --icons IDIR. Makes DIR/meny, DIR/snacks and
-// DIR/banana with gfx16/, gfx15/ and audio/ below each; with --preview also one PNG contact sheet
-// per screen file in PDIR. --icons makes only the desktop icon, below IDIR/hicolor/. The output
-// depends only on the sources (and the installed fonts and speech engine). Depends on: art.h (the
-// picture and sound makers), the folder names the games read (games/folders.h, each game's
-// assets header, gfx/screenfile.h), std::filesystem.
+// Usage: vorn-datagen --out DIR [--preview PDIR] | --icons IDIR | --sources SDIR. Makes DIR/meny,
+// DIR/snacks and DIR/banana with gfx16/, gfx15/ and audio/ below each; with --preview also one PNG
+// contact sheet per screen file in PDIR. --icons makes only the desktop icon, below IDIR/hicolor/;
+// --sources only the signs and the window's icon that the program builds in, as C++ sources in
+// SDIR. The output depends only on the sources (and the installed fonts and speech engine). Depends
+// on: art.h (the picture and sound makers), the folder names the games read (games/folders.h,
+// each game's assets header, gfx/screenfile.h), std::filesystem.
 #include "datagen/art.h"
 
 #include "games/folders.h"
@@ -25,14 +26,15 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: vorn-datagen --out DIR [--preview DIR] | --icons DIR\n");
+    std::fprintf(stderr,
+                 "usage: vorn-datagen --out DIR [--preview DIR] | --icons DIR | --sources DIR\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string out, preview, icons;
+    std::string out, preview, icons, sources;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
             out = argv[++i];
@@ -40,8 +42,14 @@ int main(int argc, char** argv) {
             preview = argv[++i];
         else if (std::strcmp(argv[i], "--icons") == 0 && i + 1 < argc)
             icons = argv[++i];
+        else if (std::strcmp(argv[i], "--sources") == 0 && i + 1 < argc)
+            sources = argv[++i];
         else
             return Usage();
+    }
+    if (!sources.empty() && out.empty() && icons.empty()) {
+        MakeSources(sources);
+        return 0;
     }
     if (!icons.empty() && out.empty()) {
         MakeIcons(icons);

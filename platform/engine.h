@@ -2,12 +2,13 @@
 // whose first half, what the engine asks of a backend, is platform.h.
 //
 // A backend owns main() and the frame loop. It calls AppStartup once; then, each pass, it feeds
-// key and button events (InputKeyEvent, ReleaseAllKeys) and the activation (AppActivate), asks
+// key and button events (AppKeyEvent, ReleaseAllKeys) and the activation (AppActivate), asks
 // AppFrameWait how long until the next frame is due and runs AppFrame when it is; it ends when
 // AppQuitPosted says so (or calls AppWindowDestroyed when the window went away) and calls
 // AppShutdown on the way out. VisiblePage gives the page on view to captures. The key codes
 // are in app/services/input.h. The definitions stay with their modules: app/program/app.cpp,
-// core/report.cpp, app/services/input.cpp and app/services/display.cpp. Depends on: nothing.
+// app/program/controls.cpp, core/report.cpp, app/services/input.cpp and app/services/display.cpp.
+// Depends on: nothing.
 #pragma once
 
 #include <cstdint>
@@ -53,8 +54,17 @@ void ShutdownServices();
 // backend closes its own outputs (the trace file among them) after it. Returns code.
 int AppShutdown(int code);
 
-// Called for every key or button change (key: a virtual-key code of app/services/input.h).
+// Called for every key or button change (key: a virtual-key code of app/services/input.h):
+// the program's own keys act at once (pause, mute, volume; app/program/controls.h), then the
+// change goes on to the input service (InputKeyEvent).
+void AppKeyEvent(int key, bool down);
+
+// The input service's half: the key table and the keys that point at buttons.
 void InputKeyEvent(int key, bool down);
+
+// True while the player has paused the program: AppFrame then runs nothing, and a backend
+// waits for events instead of frames.
+bool AppPaused();
 
 // Lets go of every held key (the window lost the keyboard); pressed-since flags stay.
 void ReleaseAllKeys();

@@ -4,11 +4,13 @@
 // The halt, the quit request and the error report live in core/report; once the program is
 // halted no frame runs.
 // Depends on: the platform, the report, display, sound, input, banks, files, screens, the
-// restore buffer, transitions, envs, the game shell and the program's mode table.
+// restore buffer, transitions, envs, the game shell, the program's mode table and its
+// controls (pause: no frame runs).
 #include "app/program/app.h"
 
 #include "app/services/display.h"
 #include "app/services/input.h"
+#include "app/program/controls.h"
 #include "app/program/modes.h"
 #include "platform/platform.h"
 #include "app/services/sound.h"
@@ -73,18 +75,20 @@ uint32_t AppFrameWait(uint32_t previous, uint32_t now, uint32_t limit) {
 }
 
 void AppFrame(uint32_t now) {
-    if (AppHalted()) return;
+    if (AppHalted() || AppPaused()) return;
     previousFrameTime = now;
     SystemTick();
     if (AppHalted()) return;
     UpdateVoices();
     PollInput();
     if (AppHalted()) return;
+    StepControls();
     FlipDisplay();
 }
 
 void AppActivate(int active) {
     activeFlag = active;
+    ControlsFocusChanged();
 }
 
 void AppWindowDestroyed() {
@@ -141,5 +145,6 @@ int AppShutdown(int code) {
 
 void ResetAppState() {
     ResetReport();
+    ResetControls();
     shutdownDone = 0;
 }

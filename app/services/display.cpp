@@ -24,6 +24,9 @@
 // DISPLAY_PRESENT_RECTS rectangles. The whole page goes when the picture on view itself was
 // drawn on, and at the first flip. No list grows with the number of drawing operations.
 //
+// A sign (pause, volume) is blended over a copy of the page on view when it is shown, so that
+// the pages and their change tracking never see it; while a sign is up the whole page goes.
+//
 // Owns the display mode too: 640 x 480 at depth 16, or 15 when the display asks for 5-5-5.
 // Depends on: the report (error report, halted state), keystreams, the platform
 // (PlatOpenDisplay, PlatPresent, PlatCloseDisplay), tables (FirstFree).
@@ -36,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "app/services/keystreams.h"
 #include "platform/engine.h"
@@ -485,6 +489,98 @@ int BltSurfaceKeyed(int dst, int x, int y, int src, int sx, int sy, int width, i
     return Blt(dst, x, y, src, sx, sy, width, height, true);
 }
 
+namespace {
+
+// A sign over the picture on view (the pause sign, the volume sign): 32-bit ARGB pixels, not
+// owned, blended over the page, the page dimmed under it or not. signPage is what was last
+// presented while a sign was up.
+struct DisplaySign {
+    const uint32_t* pixels;
+    int width, height, x, y;
+    bool dim;
+};
+DisplaySign sign{};
+bool signPresented = false;
+std::vector<uint16_t> signPage;
+
+// One channel of a page pixel, widened to 8 bits, and back.
+int Channel(uint16_t p, int shift, int bits) {
+    const int v = (p >> shift) & ((1 << bits) - 1);
+    return (v << (8 - bits)) | (v >> (2 * bits - 8));
+}
+
+uint16_t BlendPixel(uint16_t p, uint32_t argb, int depth) {
+    const int a = static_cast<int>(argb >> 24);
+    if (a == 0) return p;
+    const int greenBits = depth == 15 ? 5 : 6;
+    const int redShift = depth == 15 ? 10 : 11;
+    const int under[3] = {Channel(p, redShift, 5), Channel(p, 5, greenBits), Channel(p, 0, 5)};
+    const int over[3] = {static_cast<int>((argb >> 16) & 0xFF),
+                         static_cast<int>((argb >> 8) & 0xFF), static_cast<int>(argb & 0xFF)};
+    int mixed[3];
+    for (int c = 0; c < 3; ++c)
+        mixed[c] = (over[c] * a + under[c] * (255 - a) + 127) / 255;
+    return static_cast<uint16_t>((mixed[0] >> 3) << redShift | (mixed[1] >> (8 - greenBits)) << 5 |
+                                 mixed[2] >> 3);
+}
+
+// The page with the sign over it, into signPage.
+const uint16_t* ComposeSign(const uint16_t* page, int width, int height) {
+    const size_t count = size_t(width) * size_t(height);
+    if (signPage.size() < count) signPage.resize(count);
+    // Dimmed: every channel halved (the top bit of each channel dropped after the shift).
+    const uint16_t half = displayDepth == 15 ? 0x3DEF : 0x7BEF;
+    for (size_t i = 0; i < count; ++i)
+        signPage[i] = sign.dim ? static_cast<uint16_t>((page[i] >> 1) & half) : page[i];
+    for (int row = 0; row < sign.height; ++row) {
+        const int y = sign.y + row;
+        if (y < 0 || y >= height) continue;
+        for (int col = 0; col < sign.width; ++col) {
+            const int x = sign.x + col;
+            if (x < 0 || x >= width) continue;
+            uint16_t& p = signPage[size_t(y) * size_t(width) + size_t(x)];
+            p = BlendPixel(p, sign.pixels[size_t(row) * size_t(sign.width) + size_t(col)],
+                           displayDepth);
+        }
+    }
+    return signPage.data();
+}
+
+// Hands the page on view to the platform: with the sign over it when one is up (all of it),
+// all of it when a sign has just gone, else the changed rectangles.
+void PresentShown(const PlatRect* changed, int count) {
+    const Surface& shown = surfaces[SURFACE_PRIMARY];
+    if (!shown.pixels) return;
+    const PlatRect whole{0, 0, shown.width, shown.height};
+    if (sign.pixels) {
+        PlatPresent(ComposeSign(shown.pixels, shown.width, shown.height), shown.width, shown.height,
+                    displayDepth, &whole, 1);
+        signPresented = true;
+    } else if (signPresented) {
+        PlatPresent(shown.pixels, shown.width, shown.height, displayDepth, &whole, 1);
+        signPresented = false;
+    } else {
+        PlatPresent(shown.pixels, shown.width, shown.height, displayDepth, changed, count);
+    }
+}
+
+} // namespace
+
+void SetDisplaySign(const uint32_t* argb, int width, int height, int x, int y, bool dim) {
+    sign = DisplaySign{argb, width, height, x, y, dim};
+    if (!argb) sign = DisplaySign{};
+}
+
+void PresentDisplayAgain() {
+    if (AppHalted()) return;
+    PresentShown(nullptr, 0);
+}
+
+const uint16_t* ShownPicture() {
+    if (signPresented && !signPage.empty()) return signPage.data();
+    return surfaces[SURFACE_PRIMARY].pixels;
+}
+
 void FlipDisplay() {
     if (!surfaces[SURFACE_BACK].pixels || !surfaces[SURFACE_PRIMARY].pixels || AppHalted()) return;
     const Surface& next = surfaces[SURFACE_BACK];
@@ -501,8 +597,7 @@ void FlipDisplay() {
     }
     std::swap(surfaces[SURFACE_BACK], surfaces[SURFACE_PRIMARY]);
     showAll = false;
-    const Surface& shown = surfaces[SURFACE_PRIMARY];
-    PlatPresent(shown.pixels, shown.width, shown.height, displayDepth, presented, count);
+    PresentShown(presented, count);
 }
 
 void ReleaseDisplay() {

@@ -58,5 +58,14 @@ int BltSurfaceKeyed(int dst, int x, int y, int src, int sx, int sy, int width, i
 // Shows the back page; afterwards the back page holds the picture shown before. The platform
 // gets the rectangles in which the two pictures differ (none when they are the same).
 void FlipDisplay();
+// Puts a sign over the picture shown from the next present on: width x height 32-bit ARGB
+// pixels (not copied; they must stay) with their top left corner at (x, y), blended over the
+// page, dimmed under it when dim. Null pixels take the sign away. The pages never hold it.
+void SetDisplaySign(const uint32_t* argb, int width, int height, int x, int y, bool dim);
+// Hands the page on view to the platform again, whole when a sign is up or has just gone
+// (between frames: a pause, the focus lost).
+void PresentDisplayAgain();
+// The picture as last handed to the platform: the page on view, or its copy with the sign.
+const uint16_t* ShownPicture();
 // Releases the pages and the display.
 void ReleaseDisplay();

@@ -3,11 +3,13 @@
 // Owns the key table (KEY_CODES entries: down now, pressed since the previous query), the
 // sampled mouse (mouseX, mouseY, mouseLeft) and the random seed. The platform backends feed
 // the key table from their key and button events through InputKeyEvent; the left mouse
-// button is key VK_LBUTTON.
-// Depends on: the platform (PlatCursorPos, PlatTicks); engine.h declares the calls the backends
-// make here (InputKeyEvent, ReleaseAllKeys).
+// button is key VK_LBUTTON. Every key change also goes to targets.h, and the mouse sample lets
+// the keys point at the game's buttons there. The game's clock can be held (a pause).
+// Depends on: targets.h, the platform (PlatCursorPos, PlatTicks); engine.h declares the calls the
+// backends make here (InputKeyEvent, ReleaseAllKeys).
 #include "app/services/input.h"
 
+#include "app/services/targets.h"
 #include "platform/engine.h"
 #include "platform/platform.h"
 
@@ -24,6 +26,9 @@ namespace {
 
 KeyState keys[KEY_CODES];
 uint32_t seed = 0;
+// The game's clock: held since heldAt, and held heldTotal milliseconds before.
+bool clockHeld = false;
+uint32_t heldAt = 0, heldTotal = 0;
 
 } // namespace
 
@@ -43,16 +48,29 @@ void FlushKeys() {
 }
 
 void PollInput() {
-    int x, y;
-    if (PlatCursorPos(&x, &y)) {
+    int x = mouseX, y = mouseY;
+    const bool read = PlatCursorPos(&x, &y);
+    if (read) {
         mouseX = x;
         mouseY = y;
     }
-    mouseLeft = (KeyDown(VK_LBUTTON) & (KEYSTATE_DOWN | KEYSTATE_PRESSED)) != 0 ? 1 : 0;
+    int left = (KeyDown(VK_LBUTTON) & (KEYSTATE_DOWN | KEYSTATE_PRESSED)) != 0 ? 1 : 0;
+    AimPointer(read, x, y, &mouseX, &mouseY, &left);
+    mouseLeft = left;
 }
 
 uint32_t ClockTicks() {
-    return PlatTicks();
+    if (clockHeld) return heldAt - heldTotal;
+    return PlatTicks() - heldTotal;
+}
+
+void HoldClock(bool hold) {
+    if (hold == clockHeld) return;
+    clockHeld = hold;
+    if (hold)
+        heldAt = PlatTicks();
+    else
+        heldTotal += PlatTicks() - heldAt;
 }
 
 uint32_t Random() {
@@ -64,6 +82,7 @@ void InputKeyEvent(int key, bool down) {
     if (key < 0 || key >= KEY_CODES) return;
     if (down && !keys[key].down) keys[key].pressed = true;
     keys[key].down = down;
+    TargetKeyEvent(key, down);
 }
 
 void ReleaseAllKeys() {
@@ -76,4 +95,7 @@ void ResetInput() {
         k = KeyState{};
     seed = 0;
     mouseX = mouseY = mouseLeft = 0;
+    clockHeld = false;
+    heldAt = heldTotal = 0;
+    ResetTargets();
 }

@@ -3,8 +3,9 @@
 // Keeps, for each of the KEY_CODES virtual-key codes, whether the key is down now and whether
 // it was pressed since the previous query of that key; the platform feeds both from its key
 // and button events (InputKeyEvent, in platform/engine.h). The mouse is sampled once per frame
-// by PollInput. Game code reads the clock here (ClockTicks), never from the platform. Depends on:
-// the platform (PlatCursorPos, PlatTicks).
+// by PollInput, which also lets the keys point at the game's buttons (targets.h). Game code reads
+// the clock here (ClockTicks), never from the platform. Depends on: the platform (PlatCursorPos,
+// PlatTicks), targets.h.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,18 @@ constexpr int VK_F1 = 112;
 constexpr int VK_F2 = 113;
 constexpr int VK_F12 = 123; // quits at once
 
+// Virtual-key codes of the keys that point at the buttons of the menu and the quiz
+// (targets.h): Enter, the down arrow, and the digits 1.. that click a button by its number.
+constexpr int VK_RETURN = 13;
+constexpr int VK_DOWN = 40;
+constexpr int VK_DIGIT_1 = '1';
+// Virtual-key codes of the program's own keys (the program's controls): pause, mute, and the
+// master volume up and down (both plus and both minus keys give these).
+constexpr int VK_P = 'P';
+constexpr int VK_M = 'M';
+constexpr int VK_ADD = 107;
+constexpr int VK_SUBTRACT = 109;
+
 extern int mouseX;
 extern int mouseY;
 extern int mouseLeft;
@@ -44,8 +57,11 @@ int KeyDown(int key);
 void FlushKeys();
 // Samples the mouse position and the left button.
 void PollInput();
-// Milliseconds since start-up: the platform's tick count (the headless backend's virtual clock).
+// Milliseconds the game has run: the platform's tick count (the headless backend's virtual
+// clock) less the time the clock was held.
 uint32_t ClockTicks();
+// Holds the game's clock (the program is paused) or lets it run on from where it stood.
+void HoldClock(bool hold);
 // seed := seed + tick count + RANDOM_STEP (unsigned, wrapping); returns the new seed.
 uint32_t Random();
 

@@ -13,6 +13,8 @@
 // platform's audio device and clock.
 #include "app/services/sound.h"
 
+#include <bit>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +70,10 @@ int mixerRate = MIXER_RATE;
 int mixerChannels = 1;
 bool tablesReady = false;
 bool noDeviceWanted = false; // tests: act as if the platform had no audio device
+// Read by the audio thread at each mix; a change takes effect from the next buffer.
+std::atomic<int> masterLevel{MASTER_VOLUME_STEPS};
+std::atomic<bool> muted{false};
+std::atomic<bool> held{false};
 
 void ClearVoice(VoiceRecord& voice) {
     voice = VoiceRecord{};
@@ -429,10 +435,32 @@ int LiveVoices() {
     return n;
 }
 
+void SetMasterVolume(int level) {
+    masterLevel = level < 0 ? 0 : level > MASTER_VOLUME_STEPS ? MASTER_VOLUME_STEPS : level;
+}
+
+int MasterVolume() {
+    return masterLevel;
+}
+
+void SetSoundMuted(bool mute) {
+    muted = mute;
+}
+
+bool SoundMuted() {
+    return muted;
+}
+
+void HoldSound(bool hold) {
+    held = hold;
+}
+
 void MixVoices(int16_t* out, int frames, int channels) {
     if (!out || frames <= 0 || channels <= 0) return;
     std::memset(out, 0, size_t(frames) * channels * sizeof(int16_t));
-    if (AppHalted() || !tablesReady || channels > MIX_CHUNK_VALUES) return;
+    if (AppHalted() || !tablesReady || channels > MIX_CHUNK_VALUES || held) return;
+    // Muted, the voices play on unheard.
+    const int level = muted ? 0 : masterLevel.load();
     int32_t acc[MIX_CHUNK_VALUES];
     int chunk = MIX_CHUNK_VALUES / channels;
     for (int done = 0; done < frames;) {
@@ -456,8 +484,13 @@ void MixVoices(int16_t* out, int frames, int channels) {
             }
         }
         int16_t* dest = out + size_t(done) * channels;
-        for (int i = 0; i < count * channels; i++)
-            dest[i] = Saturate(acc[i]);
+        if (level == MASTER_VOLUME_STEPS) {
+            for (int i = 0; i < count * channels; i++)
+                dest[i] = Saturate(acc[i]);
+        } else {
+            for (int i = 0; i < count * channels; i++)
+                dest[i] = Saturate(acc[i] * level / MASTER_VOLUME_STEPS);
+        }
         done += count;
     }
 }

@@ -64,6 +64,17 @@ bool VoicePlaying(int voice);
 int LiveSamples();
 int LiveVoices();
 
+// The master volume: MASTER_VOLUME_STEPS + 1 levels, the mixed output scaled by level / steps
+// (the full level leaves it as it is); muting silences it and keeps the level. It lasts as long
+// as the process.
+constexpr int MASTER_VOLUME_STEPS = 10;
+void SetMasterVolume(int level); // held within 0..MASTER_VOLUME_STEPS
+int MasterVolume();
+void SetSoundMuted(bool muted);
+bool SoundMuted();
+// Holds every voice where it is, the mixer giving silence (a pause), or lets them play on.
+void HoldSound(bool hold);
+
 // Mixes `frames` sample frames of the live voices into out (used by the audio callback and by
 // the headless backend in virtual time).
 void MixVoices(int16_t* out, int frames, int channels);

@@ -1,5 +1,7 @@
 // headless.cpp - the platform without a window or device, for tests and tools.
 //
+// Passes of the frame loop are counted as the ticks they run, plus the passes that ran none
+// while the program was paused; scripted actions and captures name passes.
 // A virtual millisecond clock that moves only when told to (the tool's frame loop runs each
 // frame exactly when the pacing rule first allows it), scripted input applied between frames,
 // a mirror of the presented page (MIRROR_WIDTH x MIRROR_HEIGHT), an event trace (a file, and a
@@ -52,6 +54,7 @@ FILE* traceFile = nullptr;
 
 std::vector<ScriptAction> actions; // sorted by frame, set before start-up
 size_t nextAction = 0;
+int pausedPasses = 0; // passes of the loop that ran no tick (the program was paused)
 
 } // namespace
 
@@ -118,7 +121,7 @@ void PlatCloseAudio() {
 bool PlatCursorPos(int* x, int* y) {
     // PollInput asks first thing before the next tick: everything scripted for that tick (and
     // before) happens now, after the previous tick's key queries.
-    HeadlessApplyActions(systemTickCount + 1);
+    HeadlessApplyActions(HeadlessPass() + 1);
     if (!cursorReadable) return false;
     *x = cursorX;
     *y = cursorY;
@@ -151,7 +154,7 @@ void HeadlessSetCursor(int x, int y, bool readable) {
 }
 
 void HeadlessKeyEvent(int key, bool down) {
-    InputKeyEvent(key, down);
+    AppKeyEvent(key, down);
 }
 
 void HeadlessSetDisplayDepth(int depth) {
@@ -219,6 +222,16 @@ void HeadlessReset() {
     traceCount = 0;
     actions.clear();
     nextAction = 0;
+    pausedPasses = 0;
+}
+
+int HeadlessPass() {
+    return systemTickCount + pausedPasses;
+}
+
+void HeadlessPausedPass() {
+    ++pausedPasses;
+    HeadlessApplyActions(HeadlessPass() + 1);
 }
 
 void HeadlessSetActions(std::vector<ScriptAction> script) {
@@ -231,14 +244,14 @@ void HeadlessApplyActions(int frame) {
         const ScriptAction& a = actions[nextAction++];
         switch (a.kind) {
         case ScriptActionKind::Down:
-            InputKeyEvent(a.key, true);
+            AppKeyEvent(a.key, true);
             break;
         case ScriptActionKind::Up:
-            InputKeyEvent(a.key, false);
+            AppKeyEvent(a.key, false);
             break;
         case ScriptActionKind::Tap:
-            InputKeyEvent(a.key, true);
-            InputKeyEvent(a.key, false);
+            AppKeyEvent(a.key, true);
+            AppKeyEvent(a.key, false);
             break;
         case ScriptActionKind::Move:
             cursorX = a.x;

@@ -62,8 +62,16 @@ struct ScriptAction {
     int x, y; // display pixels (Move)
 };
 
-// Replaces the scripted actions (sorted by frame). Each is applied when the
-// mouse is sampled before its tick, after the previous tick's key queries.
+// The passes of the frame loop so far: the ticks run and the passes that ran none while the
+// program was paused (without a pause, the tick count).
+int HeadlessPass();
+// One pass of the loop that ran no tick (paused): counts it and applies the actions meant
+// for the next pass.
+void HeadlessPausedPass();
+
+// Replaces the scripted actions (sorted by frame, which counts passes of the loop: ticks, and
+// passes while paused). Each is applied when the mouse is sampled before its pass (after the
+// previous tick's key queries), or at a paused pass.
 void HeadlessSetActions(std::vector<ScriptAction> actions);
 // Applies every scripted action meant for the ticks up to `frame` that is not applied yet.
 void HeadlessApplyActions(int frame);

@@ -35,9 +35,9 @@ struct Binding {
 };
 
 // The keys a controller presses, in a fixed order.
-Binding bindings[GAMEPAD_KEYS] = {{VK_LEFT, 0},  {VK_RIGHT, 0},   {VK_UP, 0},
-                                  {VK_SHIFT, 0}, {VK_LBUTTON, 0}, {VK_SPACE, 0},
-                                  {VK_F1, 0},    {VK_F2, 0},      {VK_ESCAPE, 0}};
+Binding bindings[GAMEPAD_KEYS] = {{VK_LEFT, 0},    {VK_RIGHT, 0}, {VK_UP, 0}, {VK_SHIFT, 0},
+                                  {VK_LBUTTON, 0}, {VK_SPACE, 0}, {VK_F1, 0}, {VK_F2, 0},
+                                  {VK_ESCAPE, 0},  {VK_DOWN, 0},  {VK_P, 0}};
 
 SDL_GameController* pads[GAMEPAD_SLOTS];
 bool subsystemOpen = false;
@@ -96,6 +96,12 @@ void Button(int slot, int button, bool down) {
         break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
         Press(VK_UP, slot, FROM_DPAD, down);
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        Press(VK_DOWN, slot, FROM_DPAD, down);
+        break;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        Press(VK_P, slot, FROM_BUTTON, down);
         break;
     case SDL_CONTROLLER_BUTTON_A:
         Press(VK_SHIFT, slot, FROM_BUTTON, down);

@@ -2,18 +2,19 @@
 // and mouse state as the keyboard and the mouse.
 //
 // Mapping (GAMEPAD_KEYS): the d-pad or the left stick turns (left, right) and thrusts (up); the
-// south button fires (Shift) and clicks (the left mouse button); the east button launches a
-// bomb (space); the left and right shoulder buttons choose the weapon (F1, F2); Start is
-// Escape. The left stick also moves the pointer, at up to GAMEPAD_POINTER_SPEED display pixels a
-// second, until the mouse moves again. At most GAMEPAD_SLOTS controllers are open at once.
-// The header names no SDL type beyond a declaration, so that tests need no SDL header.
-// Depends on: record.h (the key feed), SDL2.
+// d-pad's four directions are the arrow keys, which also move between the buttons of the menu
+// and the quiz; the south button fires (Shift) and clicks (the left mouse button); the east
+// button launches a bomb (space); the left and right shoulder buttons choose the weapon (F1,
+// F2); Start is Escape; Back pauses (P). The left stick also moves the pointer, at up to
+// GAMEPAD_POINTER_SPEED display pixels a second, until the mouse moves again. At most GAMEPAD_SLOTS
+// controllers are open at once. The header names no SDL type beyond a declaration, so that tests
+// need no SDL header. Depends on: record.h (the key feed), SDL2.
 #pragma once
 
 union SDL_Event;
 
 constexpr int GAMEPAD_SLOTS = 8;
-constexpr int GAMEPAD_KEYS = 9;
+constexpr int GAMEPAD_KEYS = 11;
 // Stick deflection (of 32767) below which the stick counts as centred.
 constexpr int GAMEPAD_DEAD_ZONE = 12000;
 constexpr int GAMEPAD_POINTER_SPEED = 480;

@@ -2,11 +2,11 @@
 //
 // Keys and the left mouse button reach the input service as the virtual-key codes the games
 // use (through the recorder, record.h, which also writes them to an input script with
-// --record); both Shift keys are one key. Game controllers feed the same keys and pointer
-// (gamepad.h). Focus changes are the program's activation; a window that lost its picture is
-// shown whole again.
-// Depends on: SDL2, the engine (platform/engine.h, app/services/input.h), gamepad.h, record.h,
-// present.h.
+// --record, to the program's AppKeyEvent); both Shift keys are one key, the keypad's digits,
+// Enter, plus and minus are those of the main keyboard, and Pause is P. Game controllers feed the
+// same keys and pointer (gamepad.h). Focus changes are the program's activation; a window that lost
+// its picture is shown whole again. Depends on: SDL2, the engine (platform/engine.h,
+// app/services/input.h), gamepad.h, record.h, present.h.
 #include <SDL.h>
 
 #include "app/services/input.h"
@@ -24,10 +24,8 @@ namespace {
 // Virtual-key codes of keys no game asks for by name (input.h names those the games use).
 constexpr int BACKSPACE_KEY = 8;
 constexpr int TAB_KEY = 9;
-constexpr int RETURN_KEY = 13;
 constexpr int CONTROL_KEY = 17;
 constexpr int ALT_KEY = 18;
-constexpr int DOWN_KEY = 40;
 
 bool leftShift = false, rightShift = false;
 
@@ -36,13 +34,31 @@ int VirtualKey(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<int>(key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9) return '0' + static_cast<int>(key - SDLK_0);
     if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<int>(key - SDLK_F1);
+    // The keypad's digits are the digits (the quiz's answers).
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return '1' + static_cast<int>(key - SDLK_KP_1);
     switch (key) {
+    case SDLK_KP_0:
+        return '0';
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    // Plus and minus of the main keyboard (also '=' where plus is its shifted sign) and of
+    // the keypad set the volume.
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+        return VK_ADD;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        return VK_SUBTRACT;
+    // The Pause key pauses, as P does.
+    case SDLK_PAUSE:
+        return VK_P;
     case SDLK_BACKSPACE:
         return BACKSPACE_KEY;
     case SDLK_TAB:
         return TAB_KEY;
     case SDLK_RETURN:
-        return RETURN_KEY;
+        return VK_RETURN;
     case SDLK_LCTRL:
     case SDLK_RCTRL:
         return CONTROL_KEY;
@@ -60,7 +76,7 @@ int VirtualKey(SDL_Keycode key) {
     case SDLK_RIGHT:
         return VK_RIGHT;
     case SDLK_DOWN:
-        return DOWN_KEY;
+        return VK_DOWN;
     default:
         return 0;
     }

@@ -4,8 +4,8 @@
 // Before start-up, main() reads the command line (options.h), refuses to run without a display
 // and makes the directory that holds the data tree the current one. The loop handles waiting
 // events first, runs a frame when one is due (pacing.cpp) and blocks on the event queue while
-// the program is not the active application. With --record the player's input goes to an
-// input script as well (record.h), and the clock the engine reads stands still during a frame.
+// the program is not the active application or is paused. With --record the player's input goes to
+// an input script as well (record.h), and the clock the engine reads stands still during a frame.
 // Depends on: SDL2, the engine (platform/engine.h, core/report.h), options.h, record.h,
 // gamepad.h, memory.h and the backend's other files (sdl_local.h).
 #include <cstdio>
@@ -29,6 +29,8 @@ namespace {
 
 // Room for the command line's error message.
 constexpr int OPTION_ERROR_SIZE = 256;
+// The desktop entry's id: the window's class and application id.
+constexpr const char* APP_ID = "se.spelkalaset.spelkalaset";
 
 // Takes "--renderer gpu|software" out of the command line. false on a bad value.
 bool TakeRendererOption(int* argc, char** argv) {
@@ -86,6 +88,12 @@ int ReadCommandLine(int argc, char** argv, GameOptions* options) {
 // without one SDL falls back to a video driver that shows nothing, which is a start-up failure
 // unless the user asked for that driver by name.
 bool OpenSdl() {
+    // The window's class (X11) and application id (Wayland) are the desktop entry's id, so that
+    // docks and task bars show the entry's icon and group the window under it (StartupWMClass).
+    // SDL 2.26 reads them from the environment; a value the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", APP_ID, 0);
+    SDL_SetHint("SDL_APP_ID", APP_ID);
     SDL_SetHint(SDL_HINT_APP_NAME, "Spelkalaset");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Spelkalaset");
     bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
@@ -110,7 +118,8 @@ int RunFrames() {
     int code = EXIT_NORMAL;
     while (!AppQuitPosted(&code)) {
         SDL_Event e;
-        if (!activeFlag) {
+        // Paused, or another program has the focus: no frame runs until an event says so.
+        if (!activeFlag || AppPaused()) {
             if (SDL_WaitEvent(&e)) HandleEvent(e);
             continue;
         }

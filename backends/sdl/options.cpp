@@ -89,6 +89,13 @@ void PrintGameUsage(FILE* out) {
                  "  --help          show this text and end\n"
                  "  --version       show the version and end\n"
                  "\n"
+                 "Keys: in the snack game the arrows turn and thrust, Shift fires, Space drops a\n"
+                 "bomb, F1/F2 choose the weapon; in the menu and the quiz the arrows move between\n"
+                 "the buttons, Enter or Space clicks, 1 2 3 answer the quiz. Everywhere: P (or\n"
+                 "Pause, the gamepad's Back) pauses and resumes, M mutes, + and - set the volume,\n"
+                 "Escape goes back (quits in the menu), F12 quits at once, Alt+Enter or F11\n"
+                 "switches between full screen and a window.\n"
+                 "\n"
                  "The game reads its pictures and sounds from data/ in the start directory, or\n"
                  "beside the program, or from the installed %s/data/.\n",
                  INSTALLED_DATA_DIR);

@@ -7,7 +7,7 @@
 // tick F, so a change seen between ticks T and T + 1 (systemTickCount == T) is written as
 // T + 1, and so is the mouse sample taken at the end of frame T.
 // Depends on: the report (systemTickCount), engine.h (previousFrameTime, AppFrameWait,
-// InputKeyEvent), input (key codes), script_keys.h (the key names), outputs (the checked
+// AppKeyEvent), input (key codes), script_keys.h (the key names), outputs (the checked
 // close), the C library's streams.
 #include "backends/sdl/record.h"
 
@@ -86,14 +86,14 @@ bool Recording() {
 
 void RecordKeyEvent(int key, bool down) {
     if (!script) {
-        InputKeyEvent(key, down);
+        AppKeyEvent(key, down);
         return;
     }
     if (key == VK_LBUTTON) {
         if (pendingCount < RECORD_PENDING_BUTTONS) pending[pendingCount++] = Pending{key, down};
         return;
     }
-    InputKeyEvent(key, down);
+    AppKeyEvent(key, down);
     int index = KeyIndex(key);
     if (index >= 0) WriteKey(index, down);
 }
@@ -110,7 +110,7 @@ void RecordReleaseAllKeys() {
 void RecordCursor(int x, int y) {
     if (!script) return;
     for (int i = 0; i < pendingCount; ++i) {
-        InputKeyEvent(pending[i].key, pending[i].down);
+        AppKeyEvent(pending[i].key, pending[i].down);
         WriteKey(KeyIndex(pending[i].key), pending[i].down);
     }
     pendingCount = 0;

@@ -5,18 +5,27 @@
 // largest of options.h's WINDOW_SIZES that fits the usable desktop; --window starts in it),
 // shows the 640 x 480 display scaled with its aspect ratio kept (present.cpp: a GPU renderer,
 // or the window's framebuffer and our own scaler where there is no GPU; --renderer gpu or
-// --renderer software forces one). The system cursor stays hidden; the game draws its own
-// pointer.
-// Depends on: SDL2, present.h, options.h (the window sizes), core/lines.h.
+// --renderer software forces one). In a window it can be resized and maximised; the page keeps
+// its aspect ratio at every size, and the mouse is mapped back through the presenter. The
+// window carries the generator's icon (window_icon.inc). The system cursor stays hidden; the
+// game draws its own pointer. The error box is shown from a child process, so that SIGTERM and
+// SIGINT can end the program while it is up.
+// Depends on: SDL2, present.h, options.h (the window sizes), core/lines.h, the generated icon.
+#include <csignal>
 #include <cstdio>
 
 #include <SDL.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "backends/sdl/options.h"
 #include "backends/sdl/present.h"
 #include "backends/sdl/sdl_local.h"
 #include "core/lines.h"
 #include "platform/platform.h"
+
+#include "window_icon.inc"
 
 SDL_Window* window = nullptr;
 bool displayOpen = false;
@@ -26,6 +35,19 @@ bool fullscreen = true;
 bool startWindowed = false;
 
 namespace {
+
+// The smallest window the player can drag it to: half the display page.
+constexpr int MIN_WINDOW_WIDTH = 320, MIN_WINDOW_HEIGHT = 240;
+
+// The generator's icon (window_icon.inc), for the window manager and the task bar.
+void SetWindowIcon() {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(WINDOW_ICON), WINDOW_ICON_SIZE, WINDOW_ICON_SIZE, 32,
+        WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 // The window's place when it is not full screen: the largest size that fits the usable part of
 // the window's display (less the window's frame, once it has one), centred there.
@@ -45,6 +67,66 @@ SDL_Rect WindowedRect() {
     if (rect.x < usable.x) rect.x = usable.x;
     if (rect.y < usable.y) rect.y = usable.y;
     return rect;
+}
+
+volatile sig_atomic_t boxInterrupted = 0;
+
+void StopWaitingForBox(int) {
+    boxInterrupted = 1;
+}
+
+void ChildEnded(int) {}
+
+// Shows the message box from a child process and waits for it to be closed. SIGTERM or SIGINT
+// meanwhile closes it (the child is ended) and the program goes on as after OK, to the same
+// exit code: a box nobody answers never holds the process. The signals are blocked but while
+// waiting (sigsuspend), so that none is lost between the checks and the wait. Without a child
+// the box is shown here, owned by the window.
+void ShowBoxAside(const char* caption, const char* text) {
+    struct sigaction stop {
+    }, ended{}, oldTerm{}, oldInt{}, oldChild{};
+    stop.sa_handler = StopWaitingForBox;
+    ended.sa_handler = ChildEnded;
+    sigemptyset(&stop.sa_mask);
+    sigemptyset(&ended.sa_mask);
+    sigset_t waited, old;
+    sigemptyset(&waited);
+    sigaddset(&waited, SIGTERM);
+    sigaddset(&waited, SIGINT);
+    sigaddset(&waited, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &waited, &old);
+    boxInterrupted = 0;
+    sigaction(SIGTERM, &stop, &oldTerm);
+    sigaction(SIGINT, &stop, &oldInt);
+    sigaction(SIGCHLD, &ended, &oldChild);
+    const pid_t child = fork();
+    if (child == 0) {
+        // The box's process (and any it starts: SDL may show the box from a child of its own,
+        // or through zenity) is a process group of its own, ended with the game's.
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGINT, SIG_DFL);
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+        _exit(0);
+    }
+    if (child > 0) {
+        while (waitpid(child, nullptr, WNOHANG) == 0) {
+            if (boxInterrupted) {
+                kill(-child, SIGKILL);
+                kill(child, SIGKILL);
+                waitpid(child, nullptr, 0);
+                break;
+            }
+            sigsuspend(&old);
+        }
+    }
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGCHLD, &oldChild, nullptr);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (child < 0) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window);
 }
 
 } // namespace
@@ -78,7 +160,7 @@ bool PlatOpenWindow(const char* title) {
     // With --window, a window of the size that fits the usable desktop instead.
     if (startWindowed) {
         SDL_Rect rect = WindowedRect();
-        window = SDL_CreateWindow(title, rect.x, rect.y, rect.w, rect.h, 0);
+        window = SDL_CreateWindow(title, rect.x, rect.y, rect.w, rect.h, SDL_WINDOW_RESIZABLE);
     } else {
         int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
         int width = WINDOW_SIZES[0][0], height = WINDOW_SIZES[0][1];
@@ -91,12 +173,15 @@ bool PlatOpenWindow(const char* title) {
         // The full-screen request waits up to 100 ms for a window manager to answer; it is
         // made after the first picture (PlatPresent), which this window already shows over the
         // desktop.
-        window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_BORDERLESS);
+        window = SDL_CreateWindow(title, x, y, width, height,
+                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
     }
     if (!window) {
         std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         return false;
     }
+    SDL_SetWindowMinimumSize(window, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+    SetWindowIcon();
     fullscreen = !startWindowed;
     SDL_RaiseWindow(window);
     return true;
@@ -143,5 +228,5 @@ void PlatMessageBox(const char* caption, const char* text) {
     // Out of full screen and with a cursor, so that the box can be seen and closed.
     if (window && fullscreen) ToggleFullscreen();
     SDL_ShowCursor(SDL_ENABLE);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window);
+    ShowBoxAside(caption, text);
 }

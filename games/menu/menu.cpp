@@ -6,10 +6,10 @@
 // (20, 470), the exit button rises from the lower left and the button labels slide in from the
 // right. Pictures come from data/meny/gfx15 or gfx16 (by the display depth), sounds from
 // data/meny/audio.
-// Depends on: the report (quit request), the display size, input, sound, files, screens, screen
-// files, the game folders (games/folders.h), shapes, transitions, tasks, shell, sine tables, shared
-// variables, the mode ids (games/modes.h), the menu's names, shape numbers and layout
-// (menu_assets.h).
+// Depends on: the report (quit request), the display size, input, the key targets, sound, files,
+// screens, screen files, the game folders (games/folders.h), shapes, transitions, tasks, shell,
+// sine tables, shared variables, the mode ids (games/modes.h), the menu's names, shape numbers
+// and layout (menu_assets.h).
 #include "games/menu/menu.h"
 
 #include "games/menu/menu_assets.h"
@@ -17,6 +17,7 @@
 #include "app/services/display.h"
 #include "app/services/input.h"
 #include "app/services/sound.h"
+#include "app/services/targets.h"
 #include "core/files.h"
 #include "core/report.h"
 #include "games/folders.h"
@@ -177,6 +178,8 @@ int MenuButtonTask(TaskRegs* regs) {
     }
     if (aboutShown) return TASKSTATUS_CONTINUE;
     ButtonBlock* b = static_cast<ButtonBlock*>(regs->extra);
+    // Arrived, the button can be pointed at with the keys: about 1, quiz 2, snack game 3.
+    if (b->count == 128) OfferTarget(b->base + 1, TruncPosition(regs->x), TruncPosition(regs->y));
     if (b->count != 128) {
         int i = TruncPosition(b->phase) & 4095;
         regs->x = cos4096[i] * 410 + 20;
@@ -236,6 +239,9 @@ int ExitButtonTask(TaskRegs* regs) {
     ExitBlock* e = static_cast<ExitBlock*>(regs->extra);
     if (!mouseLeft) regs->data0 = 0;
     if (!StepGlide(regs, &e->glide, e->step)) {
+        // The keys point at its middle, after the round buttons.
+        OfferTarget(MENU_BUTTONS + 1, TruncPosition(regs->x) + MENU_EXIT_SIZE / 2,
+                    TruncPosition(regs->y) + MENU_EXIT_SIZE / 2);
         if (Inside(regs->x, static_cast<float>(mouseX), regs->x + MENU_EXIT_SIZE) &&
             Inside(regs->y, static_cast<float>(mouseY), regs->y + MENU_EXIT_SIZE)) {
             regs->frame = SHAPE_EXIT_LIT;

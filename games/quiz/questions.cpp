@@ -9,9 +9,9 @@
 // bounds whatever the table holds.
 // Building the table writes the trace line "quiz order A,B,...", the table numbers of the
 // questions in the order they will be asked.
-// Depends on: the report (trace), input (the clock, Random), sound, screens, shapes, tasks,
-// sine tables, shared variables, quiz.cpp (state and fonts), quiz_assets.h (sample names,
-// closing-speech bands, the UTF-8 to glyph conversion), names (CopyName).
+// Depends on: the report (trace), input (the clock, Random), the key targets, sound, screens,
+// shapes, tasks, sine tables, shared variables, quiz.cpp (state and fonts), quiz_assets.h (sample
+// names, closing-speech bands, the UTF-8 to glyph conversion), names (CopyName).
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +19,7 @@
 
 #include "app/services/input.h"
 #include "app/services/sound.h"
+#include "app/services/targets.h"
 #include "core/names.h"
 #include "core/report.h"
 #include "games/quiz/quiz.h"
@@ -311,6 +312,9 @@ void OfferAnswer(TaskRegs* regs, TextLineBlock* b) {
     bool under = mx > regs->x && mx < regs->x + width && my > regs->y &&
                  my < regs->y + static_cast<float>(ANSWER_HEIGHT);
     regs->shapes = under ? quizFont22a : quizFont22b;
+    // The keys point at the middle of the answer (answer n is key n).
+    OfferTarget(b->answer, TruncPosition(regs->x + width / 2),
+                TruncPosition(regs->y + static_cast<float>(ANSWER_HEIGHT / 2)));
     if (!under || mouseLeft != 1) return;
     quizState = QUIZSTATE_ANSWERED;
     if (b->answer == correctAnswer) {

@@ -6,15 +6,16 @@
 // again through the closing speech; otherwise it idles. Its face is drawn on the frame before
 // the tasks run, so the text lines pass over it. Pictures come from data/banana/gfx15 or gfx16
 // (by the display depth), sounds from data/banana/audio.
-// Depends on: the report (AppHalted), the game folders (games/folders.h), input (the clock), sound,
-// files, screens, screen files, shapes, tasks, shell, sine tables, shared variables, the mode ids,
-// questions.cpp, the quiz's names and places (quiz_assets.h).
+// Depends on: the report (AppHalted), the game folders (games/folders.h), input (the clock), the
+// key targets, sound, files, screens, screen files, shapes, tasks, shell, sine tables, shared
+// variables, the mode ids, questions.cpp, the quiz's names and places (quiz_assets.h).
 #include "games/quiz/quiz.h"
 
 #include "games/quiz/quiz_assets.h"
 
 #include "app/services/input.h"
 #include "app/services/sound.h"
+#include "app/services/targets.h"
 #include "core/files.h"
 #include "core/report.h"
 #include "games/folders.h"
@@ -166,6 +167,8 @@ void QuizMode(Env* env) {
         RequestTransition(nullptr);
         return;
     }
+    // Once the result is shown, a click anywhere leaves: the keys click at the result line.
+    if (finalReached) OfferTarget(1, QUIZ_RESULT_POINT.x, QUIZ_RESULT_POINT.y);
     AdvanceTicks();
     // Whole seconds since the speech began; the unsigned difference survives a wrapped count.
     float t = static_cast<float>(static_cast<uint32_t>(ClockTicks() - talkStart) / 1000u);

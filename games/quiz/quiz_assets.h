@@ -26,6 +26,13 @@ constexpr int TALK_FACE_FRAMES = 32;
 constexpr int HAPPY_FACE_FRAMES = 40;
 constexpr int SAD_FACE_FRAMES = 36;
 
+// A point on the result line once it has arrived (centred at x 320, its top at y 210): where
+// the keys click to leave the quiz.
+struct QuizPoint {
+    int x, y;
+};
+constexpr QuizPoint QUIZ_RESULT_POINT = {320, 221};
+
 // The quiz's folder in the data tree (data/banana/).
 inline constexpr const char* QUIZ_DATA_FOLDER = "banana";
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
 #include <unistd.h>
 
 #include "support/xsession.h"
@@ -227,6 +228,8 @@ TEST(Install, FilesValidateAndTheInstalledGameStartsFromAnywhere) {
     fs::create_directories(elsewhere);
     // Started as the desktop menu starts it: the entry's Exec line, from another directory.
     std::string entry = ReadWholeFile(prefix + "/share/applications/" + id + ".desktop");
+    // The window's class is the entry's id (Window.CarriesTheIconAndTheEntrysClass).
+    EXPECT_TRUE(Contains(entry, "\nStartupWMClass=" + id + "\n")) << entry;
     std::string program = ExecProgram(entry);
     EXPECT_EQ(program, prefix + "/bin/vorn") << entry;
     pid_t game = Spawn({program}, elsewhere, {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"}, "",
@@ -390,6 +393,140 @@ TEST(Record, AnOutputCutShortIsAnError) {
     EXPECT_EQ(code, 1) << log;
     EXPECT_TRUE(Contains(log, "vorn: couldn't write the recording '/dev/full': ")) << log;
     EXPECT_TRUE(Contains(log, "vorn: couldn't write the trace '/dev/full': ")) << log;
+}
+
+// The window carries the generator's icon (_NET_WM_ICON, 64 x 64) and the desktop entry's id as
+// its class, so that task bars show the entry's icon and group the window under it; its size
+// hints let a window manager resize and maximise it.
+TEST(Window, CarriesTheIconAndTheEntrysClass) {
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not found";
+    const std::string xprop = FindProgram("xprop");
+    ASSERT_FALSE(xprop.empty()) << "xprop is missing (Debian package x11-utils; scripts/deps)";
+    std::string dir = MakeWorkDir("window-icon");
+    XServer x(1280, 1024, dir);
+    ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
+    pid_t game = Spawn({BuildDir() + "/vorn", "--window"}, BuildDir(),
+                       {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy", "-SDL_VIDEO_X11_WMCLASS"}, "",
+                       dir + "/vorn.log");
+    std::string id = x.WaitForWindow("Vorn App", 20);
+    std::string out, err;
+    int code = -1;
+    if (!id.empty())
+        code = RunProgram({xprop, "-id", id, "WM_CLASS", "WM_NORMAL_HINTS", "_NET_WM_ICON"}, "",
+                          {x.DisplayEnv()}, &out, &err, 20);
+    x.Xdotool({"key", "F12"});
+    int gameCode = WaitFor(game, 10);
+    if (gameCode == -1) Stop(game);
+    ASSERT_FALSE(id.empty()) << ReadWholeFile(dir + "/vorn.log");
+    ASSERT_EQ(code, 0) << err;
+    const std::string app = VORN_APP_ID;
+    EXPECT_TRUE(Contains(out, "WM_CLASS(STRING) = \"" + app + "\", \"" + app + "\"")) << out;
+    EXPECT_TRUE(Contains(out, "Icon (64 x 64)")) << out.substr(0, 400);
+    // Resizable: the size hints hold a smallest size and no largest (a fixed window has both).
+    EXPECT_TRUE(Contains(out, "minimum size")) << out.substr(0, 400);
+    EXPECT_FALSE(Contains(out, "maximum size")) << out.substr(0, 400);
+    EXPECT_EQ(gameCode, 0);
+}
+
+// In a window the player can make it any size: the picture keeps 4:3 in the middle with black
+// bars, and a click lands on the button under the pointer (the quiz's, on a window 1000 x 600
+// whose picture is 800 x 600 from x 100).
+TEST(Window, ResizedItKeepsThePictureAndClicksLand) {
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not found";
+    std::string dir = MakeWorkDir("window-resize");
+    XServer x(1280, 1024, dir);
+    ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
+    const std::string trace = dir + "/t.txt";
+    pid_t game = Spawn({BuildDir() + "/vorn", "--window", "--trace", trace}, BuildDir(),
+                       {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"}, "", dir + "/vorn.log");
+    struct Ender {
+        pid_t pid;
+        ~Ender() {
+            if (pid > 0) Stop(pid);
+        }
+    } ender{game};
+    std::string id = x.WaitForWindow("Vorn App", 20);
+    ASSERT_FALSE(id.empty()) << ReadWholeFile(dir + "/vorn.log");
+    ASSERT_TRUE(x.Xdotool({"windowsize", id, "1000", "600"}));
+    int w = 0, h = 0;
+    ASSERT_TRUE(SizeBecomes(x, id, 1000, 600, &w, &h)) << w << "x" << h;
+    // The buttons have flown in and clicks count from menu tick 200.
+    ASSERT_TRUE(TraceShows(trace, " mode MenuMode setup", 20));
+    Sleep(4);
+    const int atX = 100 + kQuizButton.x * 800 / 640, atY = kQuizButton.y * 600 / 480;
+    for (int i = 0; i < 20 && !TraceShows(trace, " mode QuizMode load", 0); ++i) {
+        x.Xdotool({"mousemove", "--window", id, std::to_string(atX - 1), std::to_string(atY)});
+        x.Xdotool({"mousemove", "--window", id, std::to_string(atX), std::to_string(atY)});
+        x.Xdotool({"click", "1"});
+        TraceShows(trace, " mode QuizMode load", 1);
+    }
+    EXPECT_TRUE(TraceShows(trace, " mode QuizMode load", 5)) << ReadWholeFile(trace);
+    // Black bars beside the picture, the picture between them.
+    RgbImage screen;
+    ASSERT_TRUE(x.Screenshot(&screen));
+    std::string geometry;
+    x.Xdotool({"getwindowgeometry", "--shell", id}, &geometry);
+    size_t px = geometry.find("X="), py = geometry.find("Y=");
+    ASSERT_NE(py, std::string::npos) << geometry;
+    const int left = std::atoi(geometry.c_str() + px + 2),
+              top = std::atoi(geometry.c_str() + py + 2);
+    long barLit = 0, pictureLit = 0;
+    for (int yy = top; yy < top + 600; yy += 4)
+        for (int xx = left; xx < left + 1000; xx += 4) {
+            const uint8_t* p = screen.Pixel(xx, yy);
+            const bool lit = p[0] + p[1] + p[2] > 0;
+            if (xx < left + 96 || xx >= left + 904)
+                barLit += lit;
+            else if (xx >= left + 104 && xx < left + 896)
+                pictureLit += lit;
+        }
+    EXPECT_EQ(barLit, 0);
+    EXPECT_GT(pictureLit, 792L / 4 * 150 * 9 / 10);
+    x.Xdotool({"key", "F12"});
+    int code = WaitFor(game, 10);
+    ender.pid = code == -1 ? game : -1;
+    EXPECT_EQ(code, 0) << ReadWholeFile(dir + "/vorn.log");
+}
+
+// A damaged data file's error box holds the game until OK; SIGTERM or SIGINT end it at once
+// instead, with the exit code of OK (1).
+TEST(Window, AnErrorBoxNeverHoldsTheProcess) {
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not found";
+    std::string dir = MakeWorkDir("error-box");
+    XServer x(1280, 1024, dir);
+    ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
+    // A tree whose menu backdrop is damaged: the game reports it at start-up.
+    fs::copy(BuildDir() + "/data", dir + "/data", fs::copy_options::recursive);
+    ASSERT_TRUE(WriteTextFile(dir + "/data/meny/gfx16/backdrop", "ID=SCREEN\nwidth=640\n"));
+    const struct {
+        const char* name;
+        int signal; // 0: OK is pressed
+    } cases[] = {{"ok", 0}, {"sigterm", SIGTERM}, {"sigint", SIGINT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = dir + "/" + c.name + ".log";
+        pid_t game = Spawn({BuildDir() + "/vorn", "--window"}, dir,
+                           {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"}, "", log);
+        ASSERT_GT(game, 0);
+        std::string box = x.WaitForWindow("Error", 20);
+        EXPECT_FALSE(box.empty()) << "no message box: " << ReadWholeFile(log);
+        auto begin = std::chrono::steady_clock::now();
+        if (c.signal)
+            kill(game, c.signal);
+        else if (!box.empty())
+            x.Xdotool({"windowfocus", box, "key", "Return"});
+        int code = WaitFor(game, 10);
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (code == -1) Stop(game);
+        EXPECT_EQ(code, 1) << ReadWholeFile(log);
+        if (c.signal) {
+            EXPECT_LT(seconds, 1.0);
+        }
+        EXPECT_TRUE(Contains(ReadWholeFile(log), "backdrop")) << ReadWholeFile(log);
+        // The box went with the game.
+        EXPECT_TRUE(x.WaitForWindow("Error", 0.5).empty());
+    }
 }
 
 TEST(Record, ALiveSessionReplaysHeadlessToTheSameTrace) {

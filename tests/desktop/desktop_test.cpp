@@ -10,6 +10,7 @@
 #include "app/services/input.h"
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/options.h"
+#include "platform/engine.h"
 #include "support/harness.h"
 
 namespace {
@@ -118,7 +119,7 @@ TEST(CommandLine, OptionsAndErrors) {
 }
 
 // Button and axis numbers of SDL's game controller API.
-enum { PAD_A = 0, PAD_B = 1, PAD_START = 6, PAD_LSHOULDER = 9, PAD_RSHOULDER = 10 };
+enum { PAD_A = 0, PAD_B = 1, PAD_BACK = 4, PAD_START = 6, PAD_LSHOULDER = 9, PAD_RSHOULDER = 10 };
 enum { PAD_UP = 11, PAD_DOWN = 12, PAD_LEFT = 13, PAD_RIGHT = 14 };
 enum { AXIS_LEFTX = 0, AXIS_LEFTY = 1 };
 
@@ -144,12 +145,14 @@ TEST_F(Gamepad, ButtonsPressTheGameKeys) {
         int button;
         std::vector<int> keys;
     } cases[] = {
-        {PAD_LEFT, {VK_LEFT}},           {PAD_RIGHT, {VK_RIGHT}},  {PAD_UP, {VK_UP}},
-        {PAD_A, {VK_SHIFT, VK_LBUTTON}}, {PAD_B, {VK_SPACE}},      {PAD_LSHOULDER, {VK_F1}},
-        {PAD_RSHOULDER, {VK_F2}},        {PAD_START, {VK_ESCAPE}}, {PAD_DOWN, {}},
+        {PAD_LEFT, {VK_LEFT}},    {PAD_RIGHT, {VK_RIGHT}},
+        {PAD_UP, {VK_UP}},        {PAD_A, {VK_SHIFT, VK_LBUTTON}},
+        {PAD_B, {VK_SPACE}},      {PAD_LSHOULDER, {VK_F1}},
+        {PAD_RSHOULDER, {VK_F2}}, {PAD_START, {VK_ESCAPE}},
+        {PAD_DOWN, {VK_DOWN}},    {PAD_BACK, {VK_P}},
     };
-    const int all[] = {VK_LEFT,  VK_RIGHT, VK_UP, VK_SHIFT, VK_LBUTTON,
-                       VK_SPACE, VK_F1,    VK_F2, VK_ESCAPE};
+    const int all[] = {VK_LEFT, VK_RIGHT, VK_UP,     VK_SHIFT, VK_LBUTTON, VK_SPACE,
+                       VK_F1,   VK_F2,    VK_ESCAPE, VK_DOWN,  VK_P};
     for (const auto& c : cases) {
         SetVirtualGamepadButton(c.button, true);
         PumpGamepadEvents();
@@ -162,6 +165,13 @@ TEST_F(Gamepad, ButtonsPressTheGameKeys) {
         for (int key : all)
             EXPECT_FALSE(Held(key)) << "button " << c.button << " let go, key " << key;
     }
+    // Back pauses the program, as P does; pressed again, it resumes.
+    EXPECT_TRUE(AppPaused());
+    SetVirtualGamepadButton(PAD_BACK, true);
+    PumpGamepadEvents();
+    SetVirtualGamepadButton(PAD_BACK, false);
+    PumpGamepadEvents();
+    EXPECT_FALSE(AppPaused());
 }
 
 TEST_F(Gamepad, StickSteersAndSharesKeysWithTheDpad) {

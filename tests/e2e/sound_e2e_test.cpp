@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,49 @@ TEST(SoundEndToEnd, HoverClickIsInTheAudioOutputFromItsFrame) {
         ASSERT_EQ(out[start + i], click[i]) << "sample " << i << " of the click";
     for (size_t i = start + click.size(); i < out.size(); i++)
         ASSERT_EQ(out[i], 0) << "sound after the click ended, at sample " << i;
+}
+
+// The master volume scales the mixed output: each step of minus takes a tenth off, plus puts
+// one back, M mutes and unmutes; the keys come before the hover sound, so each run's output is
+// the full run's, sample by sample, times the level's factor (truncated, as the mixer does).
+TEST(SoundEndToEnd, VolumeStepsScaleTheMixedOutput) {
+    const struct {
+        const char* keys;
+        int level; // tenths
+    } cases[] = {{"", 10},
+                 {"minus", 9},
+                 {"minus minus minus", 7},
+                 {"m", 0},
+                 {"minus minus minus plus", 8},
+                 {"m m", 10},
+                 {"m minus", 9},
+                 {"minus minus minus minus minus minus minus minus minus minus "
+                  "minus minus",
+                  0}};
+    std::vector<int16_t> full;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("keys: ") + c.keys);
+        std::string script = "1 move 40 430\n";
+        std::istringstream keys(c.keys);
+        std::string key;
+        for (int frame = 5; keys >> key; frame += 2)
+            script += std::to_string(frame) + " tap " + key + "\n";
+        const std::string name = "sound-volume-" + std::to_string(&c - cases);
+        const std::string wav = BuildDir() + "/e2e-work/" + name + "/a.wav";
+        ScriptRun run = RunScript(name, script, 300, {"--audio-out", wav});
+        ASSERT_EQ(run.code, 0) << run.errors;
+        ASSERT_EQ(TicksOf(run, "sample klick2").size(), 1u) << TraceText(run);
+        std::vector<int16_t> out;
+        ASSERT_TRUE(ReadMonoWave(wav, &out));
+        if (c.level == 10 && full.empty()) {
+            full = out;
+            ASSERT_GT(std::count_if(full.begin(), full.end(), [](int16_t v) { return v != 0; }),
+                      500);
+        }
+        ASSERT_EQ(out.size(), full.size());
+        for (size_t i = 0; i < out.size(); i++)
+            ASSERT_EQ(out[i], int16_t(full[i] * c.level / 10)) << "sample " << i;
+    }
 }
 
 // The snack game at its loudest: the ship thrusts and fires from the start of the wave, drops a

@@ -4,10 +4,12 @@
 // directory), starts the program and runs its frame loop in virtual time: each frame at the
 // first millisecond the pacing rule allows, or at the time a script's clock line gives; the
 // time that passed is mixed into the audio, and the pages named on the command line are
-// captured as PNG files after their tick. The data tree is looked for as the game looks for it
-// (the game's options.h). Exit codes: 0 after a normal quit or the last frame, 1 after a fatal
-// error or when an output could not be written whole (a full disk), 2 for a bad command line,
-// script or output file.
+// captured as PNG files after their tick, as shown (with a sign over the page while one is
+// up). While the program is paused each pass of the loop runs no tick and takes one frame
+// period; the script's frames, the captures and --frames count passes (ticks, and paused
+// passes). The data tree is looked for as the game looks for it (the game's options.h). Exit
+// codes: 0 after a normal quit or the last frame, 1 after a fatal error or when an output could
+// not be written whole (a full disk), 2 for a bad command line, script or output file.
 // Depends on: headless.h (the backend), headless_options.h, png_writer.h, the WAVE writer
 // (app/services/wave_writer.h), the game's options.h (the data search, the version), the
 // engine (platform/engine.h, core/report.h, core/outputs.h, app/services/display.h).
@@ -38,6 +40,8 @@ constexpr int CAPTURE_PATH_SIZE = 4096;
 // A scripted clock at most this far ahead of the clock (modulo 2^32) moves it; one further
 // ahead is behind it, and the frame runs when the pacing allows.
 constexpr uint32_t CLOCK_AHEAD_LIMIT = 0x80000000u;
+// The virtual time a pass of the loop takes while the program is paused: one frame period.
+constexpr uint32_t PAUSED_PASS_MS = 13;
 
 WavFile wav;
 const char* tracePath = nullptr; // the outputs' names, for messages
@@ -50,7 +54,7 @@ void WriteWavSamples(const int16_t* samples, int frames) {
 // Writes the visible page as a PNG file. A page that cannot be written is a fatal error
 // (exit code 1).
 bool WriteCapture(const char* path) {
-    const uint16_t* page = VisiblePage();
+    const uint16_t* page = ShownPicture();
     if (!page) {
         ReportErrorf("WriteCapture() - No page to capture for '%s'\n", path);
         return false;
@@ -126,7 +130,7 @@ uint32_t StartTicks(const HeadlessOptions& o, const std::vector<ScriptClock>& cl
 // frame by running the next one early. Otherwise the frame waits in virtual time until the
 // pacing rule lets it run (bounded, should the clock ever wrap).
 uint32_t NextFrameTicks(const std::vector<ScriptClock>& clocks, uint32_t begin, Progress* at) {
-    int frame = systemTickCount + 1;
+    int frame = HeadlessPass() + 1;
     while (at->nextClock < clocks.size() && clocks[at->nextClock].frame < frame)
         ++at->nextClock;
     if (at->nextClock < clocks.size() && clocks[at->nextClock].frame == frame &&
@@ -137,16 +141,15 @@ uint32_t NextFrameTicks(const std::vector<ScriptClock>& clocks, uint32_t begin, 
 
 // Captures the visible page when the frame just run is one the command line names.
 void CaptureIfNamed(const HeadlessOptions& o, Progress* at) {
-    while (at->nextCapture < o.captures.size() && o.captures[at->nextCapture] < systemTickCount)
+    const int pass = HeadlessPass();
+    while (at->nextCapture < o.captures.size() && o.captures[at->nextCapture] < pass)
         ++at->nextCapture;
-    if (at->nextCapture >= o.captures.size() || o.captures[at->nextCapture] != systemTickCount)
-        return;
+    if (at->nextCapture >= o.captures.size() || o.captures[at->nextCapture] != pass) return;
     char path[CAPTURE_PATH_SIZE];
     if (o.captureDir.empty())
-        std::snprintf(path, sizeof path, "frame-%06d.png", systemTickCount);
+        std::snprintf(path, sizeof path, "frame-%06d.png", pass);
     else
-        std::snprintf(path, sizeof path, "%s/frame-%06d.png", o.captureDir.c_str(),
-                      systemTickCount);
+        std::snprintf(path, sizeof path, "%s/frame-%06d.png", o.captureDir.c_str(), pass);
     if (WriteCapture(path)) Trace("capture %s", path);
     ++at->nextCapture;
 }
@@ -157,14 +160,22 @@ int RunFrames(const HeadlessOptions& o, const std::vector<ScriptClock>& clocks, 
     for (;;) {
         int code = EXIT_NORMAL;
         if (AppQuitPosted(&code)) return code;
-        if (o.frames >= 0 && systemTickCount >= o.frames) {
+        if (o.frames >= 0 && HeadlessPass() >= o.frames) {
             RequestQuit();
             continue;
         }
         const uint32_t begin = PlatTicks();
-        const uint32_t ticks = NextFrameTicks(clocks, begin, at);
-        HeadlessSetTicks(ticks);
-        AppFrame(ticks);
+        uint32_t ticks = begin;
+        if (AppPaused()) {
+            // Paused: a pass of one frame period runs no tick; the script goes on.
+            ticks += PAUSED_PASS_MS;
+            HeadlessSetTicks(ticks);
+            HeadlessPausedPass();
+        } else {
+            ticks = NextFrameTicks(clocks, begin, at);
+            HeadlessSetTicks(ticks);
+            AppFrame(ticks);
+        }
         HeadlessMixAudio(ticks - begin);
         CaptureIfNamed(o, at);
     }
