@@ -20,7 +20,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Serves `dir` on 127.0.0.1 at a free port; gzipped where the browser takes it, as a web host
 // would. Resolves to { url, close, sent } (sent: bytes sent since start).
-function serveSite(dir) {
+function serveSite(siteDir) {
+  const dir = path.resolve(siteDir);
   const stats = { sent: 0 };
   const zipped = new Map(); // file -> its gzipped bytes, made once
   const server = http.createServer((req, res) => {

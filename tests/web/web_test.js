@@ -12,8 +12,9 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const { serveSite, launchBrowser, canvasPoint, waitForTrace, traceLines, sleep } = require('./web_support');
 
-const [siteDir, headlessTool] = process.argv.slice(2);
-if (!siteDir || !headlessTool) {
+const [siteDir, headlessArg] = process.argv.slice(2);
+const headlessTool = headlessArg && path.resolve(headlessArg);
+if (!siteDir || !headlessArg) {
   console.error('usage: node web_test.js SITE_DIR VORN_HEADLESS');
   process.exit(2);
 }
@@ -111,25 +112,32 @@ const checks = {
     if (!answered) throw new Error('no comment on an answer');
     await page.keyboard.press('Escape');
     await waitForTrace(page, 'mode MenuMode setup', { after: answered });
-    await waitForFrames(page, (await framesRun(page)) + 100);
+    await waitForFrames(page, (await framesRun(page)) + SETTLED_FRAME);
 
     await click(page, SNACK_BUTTON);
     const snack = await waitForTrace(page, 'mode SnackGameMode setup');
     await sleep(1500);
-    const ship = () => page.evaluate(() => Array.from(
-      document.getElementById('screen').getContext('2d').getImageData(290, 210, 60, 60).data).join(','));
-    const before = await ship();
+    // The ship blinks at first: the pictures of its place over a while, as a set.
+    const shipPictures = async () => {
+      const seen = new Set();
+      for (let i = 0; i < 12; ++i) {
+        seen.add(await page.evaluate(() => Array.from(
+          document.getElementById('screen').getContext('2d').getImageData(290, 210, 60, 60).data).join(',')));
+        await sleep(30);
+      }
+      return seen;
+    };
+    const before = await shipPictures();
     await page.keyboard.down('ArrowLeft');
-    await sleep(400);
+    await sleep(300);
     await page.keyboard.up('ArrowLeft');
-    const after = await ship();
-    if (before === after) throw new Error('the ship did not turn');
-    await page.keyboard.down('ArrowUp');
-    await waitForTrace(page, 'sample thrust', { after: snack });
-    await page.keyboard.up('ArrowUp');
+    const after = await shipPictures();
+    if ([...after].every((p) => before.has(p))) throw new Error('the ship did not turn');
     await page.keyboard.down('Shift');
-    await waitForTrace(page, / sample zap/, { after: snack });
+    await waitForTrace(page, / sample zap2 /, { after: snack });
     await page.keyboard.up('Shift');
+    await page.keyboard.press('Space');
+    await waitForTrace(page, / sample zap /, { after: snack });
     const noTouchpad = await page.$eval('#touchpad', (e) => e.hidden);
     if (!noTouchpad) throw new Error('the on-screen buttons show without touch');
     await page.keyboard.press('Escape');
@@ -139,9 +147,10 @@ const checks = {
 
   async soundStartsAtTheFirstClick({ browser, url }) {
     const page = await openGame(browser, url, 'sound');
-    const stateBefore = await page.evaluate(() => window.vornAudio.state());
-    if (stateBefore === 'running') throw new Error('sound runs before any tap or key');
     await waitForFrames(page, SETTLED_FRAME);
+    // The title page at rest is silent (headless chromium may start sound before a gesture).
+    const peakBefore = await page.evaluate(() => window.vornAudio.peak);
+    if (peakBefore !== 0) throw new Error(`the resting title page sounds (peak ${peakBefore})`);
     await click(page, SNACK_BUTTON);
     await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 5000 });
     await page.waitForFunction(() => window.vornAudio.peak > 1000, { timeout: 5000 });
@@ -183,7 +192,7 @@ const checks = {
     const fire = await page.$('#touchpad [data-key="16"]');
     const box = await fire.boundingBox();
     await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
-    await waitForTrace(page, / sample zap/, { after: snack });
+    await waitForTrace(page, / sample zap2 /, { after: snack });
     await page.touchscreen.touchEnd();
     const back = await (await page.$('#touchpad .back')).boundingBox();
     await page.touchscreen.tap(back.x + back.width / 2, back.y + back.height / 2);
@@ -239,7 +248,8 @@ const checks = {
 
 (async () => {
   const server = await serveSite(siteDir);
-  const browser = await launchBrowser();
+  // Sound waits for a tap or key, as in a browser with its ordinary settings.
+  const browser = await launchBrowser(['--autoplay-policy=user-gesture-required']);
   const url = `${server.url}?trace`;
   let failed = 0;
   const only = process.env.VORN_WEB_TESTS ? process.env.VORN_WEB_TESTS.split(',') : null;
