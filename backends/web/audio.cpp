@@ -26,8 +26,8 @@ PlatAudioFn audioFn = nullptr;
 int audioRate = 0;
 int audioChannels = 1;
 int16_t chunk[AUDIO_CHUNK_FRAMES * AUDIO_MAX_CHANNELS];
-uint32_t silentMixedUntil = 0;        // tick up to which the silent time has been mixed
-uint32_t silentCarry = 0;             // ms * rate not yet turned into whole frames (< 1000)
+uint32_t silentMixedUntil = 0; // tick up to which the silent time has been mixed
+uint32_t silentCarry = 0;      // ms * rate not yet turned into whole frames (< 1000)
 
 // clang-format off
 EM_JS(int, PageOpenAudio, (int channels, int chunkFrames), {

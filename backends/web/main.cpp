@@ -78,8 +78,7 @@ EM_BOOL OnAnimationFrame(double, void*) {
             return EM_FALSE;
         }
         MixWhileSilent(tick);
-        nextFrameMs +=
-            AppFrameWait(static_cast<float>(tick), tick, FRAME_PERIOD_LIMIT_MS);
+        nextFrameMs += AppFrameWait(static_cast<float>(tick), tick, FRAME_PERIOD_LIMIT_MS);
     }
     return EM_TRUE;
 }
