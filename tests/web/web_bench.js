@@ -14,6 +14,7 @@ const [siteDir, headlessArg, secondsArg] = process.argv.slice(2);
 const headlessTool = path.resolve(headlessArg);
 const seconds = Number(secondsArg || 10);
 const STARTS = 3;
+const NATIVE_RUNS = 7;
 const FIRST_FRAME = 60;   // frames timed: FIRST_FRAME .. FIRST_FRAME + TIMED_FRAMES of the title page
 const TIMED_FRAMES = 600;
 const SNACK_BUTTON = [421, 386];
@@ -55,16 +56,19 @@ async function cpuPercent(browser, secondsRun) {
   return (browserCpu(pid) - before) / secondsRun * 100;
 }
 
+// The native frame over the same frames: vorn-headless run to the first and to the last of them,
+// the fastest of NATIVE_RUNS runs each (the start-up's own time swings by more than the frames').
 function nativeFrameMs() {
   const run = (frames) => {
-    const begun = process.hrtime.bigint();
-    execFileSync(headlessTool, ['--frames', String(frames)], { cwd: path.dirname(headlessTool) });
-    return Number(process.hrtime.bigint() - begun) / 1e6;
+    let best = Infinity;
+    for (let i = 0; i < NATIVE_RUNS; ++i) {
+      const begun = process.hrtime.bigint();
+      execFileSync(headlessTool, ['--frames', String(frames)], { cwd: path.dirname(headlessTool) });
+      best = Math.min(best, Number(process.hrtime.bigint() - begun) / 1e6);
+    }
+    return best;
   };
-  const times = [];
-  for (let i = 0; i < STARTS; ++i)
-    times.push((run(FIRST_FRAME + TIMED_FRAMES) - run(FIRST_FRAME)) / TIMED_FRAMES);
-  return median(times);
+  return (run(FIRST_FRAME + TIMED_FRAMES) - run(FIRST_FRAME)) / TIMED_FRAMES;
 }
 
 (async () => {
