@@ -1,11 +1,12 @@
 // platform.h - the contract between the engine and the machine it runs on.
 //
 // Each backend is a folder of its own below backends/: sdl/ (the game, a real window, keyboard,
-// mouse and audio device through SDL2) and headless/ (no window and no device: a virtual clock,
-// scripted input, an event trace; used by the tests and by the tools of tools/).
+// mouse and audio device through SDL2), headless/ (no window and no device: a virtual clock,
+// scripted input, an event trace; used by the tests and by the tools of tools/) and web/ (the
+// game in a browser, compiled to WebAssembly: a canvas, the page's events and Web Audio).
 // The programs built on a backend own main() and the frame loop and call the engine through
 // engine.h beside this header; the engine calls back only through the functions below.
-// Nothing outside backends/ and tools/ includes SDL.
+// Nothing outside backends/ and tools/ includes SDL or a browser header.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,130 @@
+// web_bench.js - the browser build's figures (scripts/bench runs it): the first picture with
+// an empty cache and on a second visit, the transfer gzipped, the engine's frame in wasm beside
+// the native one over the same frames, and the browser's processor use at rest and in play.
+// Debian's chromium headless, the site served on 127.0.0.1. A measuring tool, not a test.
+//   node tests/web/web_bench.js SITE_DIR VORN_HEADLESS [SECONDS]
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+const { serveSite, launchBrowser, canvasPoint, waitForTrace, sleep } = require('./web_support');
+
+const [siteDir, headlessArg, secondsArg] = process.argv.slice(2);
+const headlessTool = path.resolve(headlessArg);
+const seconds = Number(secondsArg || 10);
+const STARTS = 3;
+const NATIVE_RUNS = 7;
+const FIRST_FRAME = 60;   // frames timed: FIRST_FRAME .. FIRST_FRAME + TIMED_FRAMES of the title page
+const TIMED_FRAMES = 600;
+const SNACK_BUTTON = [421, 386];
+const CLOCK_TICKS = 100;  // the kernel's clock ticks a second (/proc/PID/stat)
+
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+async function firstPicture(page, url) {
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.vornFirstPicture > 0, { timeout: 30000, polling: 20 });
+  return page.evaluate(() => window.vornFirstPicture);
+}
+
+// Processor seconds used so far by the browser and every process below it.
+function browserCpu(rootPid) {
+  const parent = new Map();
+  const used = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(Number(name), Number(fields[1]));
+      used.set(Number(name), (Number(fields[11]) + Number(fields[12])) / CLOCK_TICKS);
+    } catch (e) { /* the process ended meanwhile */ }
+  }
+  let total = 0;
+  for (const [pid, cpu] of used) {
+    for (let p = pid; p > 1; p = parent.get(p) || 0)
+      if (p === rootPid) { total += cpu; break; }
+  }
+  return total;
+}
+
+async function cpuPercent(browser, secondsRun) {
+  const pid = browser.process().pid;
+  const before = browserCpu(pid);
+  await sleep(secondsRun * 1000);
+  return (browserCpu(pid) - before) / secondsRun * 100;
+}
+
+// The native frame over the same frames: vorn-headless run to the first and to the last of them,
+// the fastest of NATIVE_RUNS runs each (the start-up's own time swings by more than the frames').
+function nativeFrameMs() {
+  const run = (frames) => {
+    let best = Infinity;
+    for (let i = 0; i < NATIVE_RUNS; ++i) {
+      const begun = process.hrtime.bigint();
+      execFileSync(headlessTool, ['--frames', String(frames)], { cwd: path.dirname(headlessTool) });
+      best = Math.min(best, Number(process.hrtime.bigint() - begun) / 1e6);
+    }
+    return best;
+  };
+  return (run(FIRST_FRAME + TIMED_FRAMES) - run(FIRST_FRAME)) / TIMED_FRAMES;
+}
+
+(async () => {
+  const server = await serveSite(siteDir);
+  const url = server.url;
+
+  // Transfer: what a visit with an empty cache fetches, gzipped.
+  const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(siteDir, f)), { level: 6 }).length;
+  const code = gz('spelkalaset.wasm') + gz('spelkalaset.js') + gz('page.js');
+  const data = gz('spelkalaset.data');
+  console.log(`transfer gzipped: code (wasm + js) ${(code / 1024).toFixed(0)} KB (target <= 400 KB), ` +
+              `data ${(data / 1048576).toFixed(2)} MB (target <= 5 MB)`);
+
+  // First picture, empty cache, then a second visit (service worker and HTTP cache).
+  const cold = [], warm = [];
+  for (let i = 0; i < STARTS; ++i) {
+    const browser = await launchBrowser();
+    const page = await browser.newPage();
+    cold.push(await firstPicture(page, url));
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    await sleep(500);
+    await page.close();
+    const again = await browser.newPage();
+    warm.push(await firstPicture(again, url));
+    await browser.close();
+  }
+  console.log(`first picture after navigation: empty cache ${median(cold).toFixed(0)} ms (target <= 1000), ` +
+              `second visit ${median(warm).toFixed(0)} ms (target <= 300); medians of ${STARTS}: ` +
+              `${cold.map((t) => t.toFixed(0)).join(', ')} / ${warm.map((t) => t.toFixed(0)).join(', ')}`);
+
+  // The engine's frame: the title page's frames FIRST_FRAME.. timed in wasm and natively.
+  const browser = await launchBrowser();
+  const page = await browser.newPage();
+  await page.goto(`${url}?trace`, { waitUntil: 'load' });
+  const at = async (n) => {
+    await page.waitForFunction((m) => window.Module && Module.calledRun && Module._WebFramesRun() >= m,
+                               { timeout: 120000, polling: 5 }, n);
+    return page.evaluate(() => [Module._WebFramesRun(), Module._WebFrameMs()]);
+  };
+  const [f0, ms0] = await at(FIRST_FRAME);
+  const [f1, ms1] = await at(FIRST_FRAME + TIMED_FRAMES);
+  const wasm = (ms1 - ms0) / (f1 - f0);
+  const native = nativeFrameMs();
+  console.log(`engine frame, title page frames ${FIRST_FRAME}..${FIRST_FRAME + TIMED_FRAMES}: wasm ` +
+              `${wasm.toFixed(3)} ms (with the canvas update), native (vorn-headless) ${native.toFixed(3)} ms, ` +
+              `ratio ${(wasm / native).toFixed(2)} (target <= 2)`);
+
+  // Processor use of every browser process: the resting title page, then the snack game.
+  const rest = await cpuPercent(browser, seconds);
+  const [x, y] = await canvasPoint(page, SNACK_BUTTON);
+  await page.mouse.click(x, y);
+  await waitForTrace(page, 'mode SnackGameMode setup');
+  await sleep(1000);
+  const play = await cpuPercent(browser, seconds);
+  console.log(`browser processes over ${seconds} s: title page at rest ${rest.toFixed(1)} % of a core ` +
+              `(target <= 5), snack game ${play.toFixed(1)} % (target <= 10)`);
+  await browser.close();
+  server.close();
+})().catch((e) => { console.error(e); process.exit(1); });

@@ -1,0 +1,279 @@
+// web_test.js - the browser build played in real Chromium (Debian's, headless, driven by the
+// pinned puppeteer-core), the site served on 127.0.0.1 from build-web/site/.
+//
+// Each check is a function run in turn; one that fails is reported and the rest still run.
+// The trace (?trace) gives the modes and samples as vorn-headless writes them; the title page is
+// compared with vorn-headless's capture of the same page pixel for pixel.
+//   node tests/web/web_test.js SITE_DIR VORN_HEADLESS   (scripts/test runs it, NODE_PATH set)
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { serveSite, launchBrowser, canvasPoint, waitForTrace, traceLines, sleep } = require('./web_support');
+
+const [siteDir, headlessArg] = process.argv.slice(2);
+const headlessTool = headlessArg && path.resolve(headlessArg);
+if (!siteDir || !headlessArg) {
+  console.error('usage: node web_test.js SITE_DIR VORN_HEADLESS');
+  process.exit(2);
+}
+
+// Display points of the title page's buttons and of the quiz's first answers.
+const QUIZ_BUTTON = [350, 226];
+const SNACK_BUTTON = [421, 386];
+const ANSWER_YS = [155, 189, 223, 257, 291];
+// The title page has settled (its buttons in place) by this frame.
+const SETTLED_FRAME = 300;
+
+const problems = []; // console errors and unhandled rejections of every page
+function watch(page, name) {
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`${name}: console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`${name}: ${e.message}`));
+  return page;
+}
+
+async function framesRun(page) {
+  return page.evaluate(() => Module._WebFramesRun());
+}
+
+async function waitForFrames(page, count, timeout = 30000) {
+  await page.waitForFunction((n) => window.Module && Module.calledRun && Module._WebFramesRun() >= n,
+                             { timeout, polling: 50 }, count);
+}
+
+async function openGame(browser, url, name, options = {}) {
+  const page = watch(await browser.newPage(), name);
+  if (options.viewport) await page.setViewport(options.viewport);
+  await page.goto(url, { waitUntil: 'load' });
+  await waitForTrace(page, 'mode MenuMode setup');
+  return page;
+}
+
+async function click(page, point) {
+  const [x, y] = await canvasPoint(page, point);
+  await page.mouse.click(x, y);
+}
+
+// The reference: vorn-headless's capture of the settled title page, a PNG.
+function referenceTitlePage() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-web-'));
+  execFileSync(headlessTool, ['--frames', String(SETTLED_FRAME), '--capture', String(SETTLED_FRAME),
+                              '--capture-dir', dir], { cwd: path.dirname(headlessTool) });
+  const file = path.join(dir, `frame-${String(SETTLED_FRAME).padStart(6, '0')}.png`);
+  const png = fs.readFileSync(file);
+  fs.rmSync(dir, { recursive: true, force: true });
+  return png.toString('base64');
+}
+
+const checks = {
+  async titlePageEqualsHeadlessCapture({ browser, url }) {
+    const page = await openGame(browser, url, 'title');
+    await waitForFrames(page, SETTLED_FRAME + 20);
+    const result = await page.evaluate(async (png) => {
+      const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                             { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const ref = new OffscreenCanvas(640, 480).getContext('2d');
+      ref.drawImage(bitmap, 0, 0);
+      const want = ref.getImageData(0, 0, 640, 480).data;
+      const got = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+      let differing = 0, first = -1;
+      for (let i = 0; i < want.length; i += 4)
+        if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) {
+          if (first < 0) first = i / 4;
+          ++differing;
+        }
+      return { differing, first };
+    }, referenceTitlePage());
+    await page.close();
+    if (result.differing)
+      throw new Error(`${result.differing} pixels differ, the first at (${result.first % 640}, ${Math.floor(result.first / 640)})`);
+  },
+
+  async quizAnswerAndSnackKeysAndEscape({ browser, url }) {
+    const page = await openGame(browser, url, 'play');
+    await waitForFrames(page, SETTLED_FRAME);
+    await click(page, QUIZ_BUTTON);
+    await waitForTrace(page, 'mode QuizMode setup');
+    // Hold the button and sweep the first answer places until one is taken.
+    await page.mouse.down();
+    const start = Date.now();
+    let answered = null;
+    while (!answered && Date.now() - start < 40000) {
+      for (const y of ANSWER_YS) {
+        const [cx, cy] = await canvasPoint(page, [320, y]);
+        await page.mouse.move(cx, cy);
+        await sleep(40);
+      }
+      answered = (await traceLines(page)).find((l) => / sample (ratt|fel)\d/.test(l));
+    }
+    await page.mouse.up();
+    if (!answered) throw new Error('no comment on an answer');
+    await page.keyboard.press('Escape');
+    await waitForTrace(page, 'mode MenuMode setup', { after: answered });
+    await waitForFrames(page, (await framesRun(page)) + SETTLED_FRAME);
+
+    await click(page, SNACK_BUTTON);
+    const snack = await waitForTrace(page, 'mode SnackGameMode setup');
+    await sleep(1500);
+    // The ship blinks at first: the pictures of its place over a while, as a set.
+    const shipPictures = async () => {
+      const seen = new Set();
+      for (let i = 0; i < 12; ++i) {
+        seen.add(await page.evaluate(() => Array.from(
+          document.getElementById('screen').getContext('2d').getImageData(290, 210, 60, 60).data).join(',')));
+        await sleep(30);
+      }
+      return seen;
+    };
+    const before = await shipPictures();
+    await page.keyboard.down('ArrowLeft');
+    await sleep(300);
+    await page.keyboard.up('ArrowLeft');
+    const after = await shipPictures();
+    if ([...after].every((p) => before.has(p))) throw new Error('the ship did not turn');
+    await page.keyboard.down('Shift');
+    await waitForTrace(page, / sample zap2 /, { after: snack });
+    await page.keyboard.up('Shift');
+    await page.keyboard.press('Space');
+    await waitForTrace(page, / sample zap /, { after: snack });
+    const noTouchpad = await page.$eval('#touchpad', (e) => e.hidden);
+    if (!noTouchpad) throw new Error('the on-screen buttons show without touch');
+    await page.keyboard.press('Escape');
+    await waitForTrace(page, 'mode MenuMode setup', { after: snack });
+    await page.close();
+  },
+
+  async soundStartsAtTheFirstClick({ browser, url }) {
+    const page = await openGame(browser, url, 'sound');
+    await waitForFrames(page, SETTLED_FRAME);
+    // The title page at rest is silent (headless chromium may start sound before a gesture).
+    const peakBefore = await page.evaluate(() => window.vornAudio.peak);
+    if (peakBefore !== 0) throw new Error(`the resting title page sounds (peak ${peakBefore})`);
+    await click(page, SNACK_BUTTON);
+    await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 5000 });
+    await page.waitForFunction(() => window.vornAudio.peak > 1000, { timeout: 5000 });
+    await page.close();
+  },
+
+  async resizedWindowKeepsShapeAndClicksLand({ browser, url }) {
+    for (const viewport of [{ width: 1000, height: 500 }, { width: 420, height: 700 }]) {
+      const page = await openGame(browser, url, `resize ${viewport.width}x${viewport.height}`,
+                                  { viewport: { width: 800, height: 600 } });
+      await page.setViewport(viewport);
+      const box = await page.$eval('#screen', (e) => {
+        const r = e.getBoundingClientRect();
+        return { left: r.left, top: r.top, width: r.width, height: r.height };
+      });
+      if (Math.abs(box.width * 3 - box.height * 4) > 4)
+        throw new Error(`canvas ${box.width}x${box.height} is not 4:3`);
+      const centred = Math.abs(box.left * 2 + box.width - viewport.width) <= 2 &&
+        Math.abs(box.top * 2 + box.height - viewport.height) <= 2;
+      const fits = Math.abs(box.width - viewport.width) <= 1 || Math.abs(box.height - viewport.height) <= 1;
+      if (!centred || !fits) throw new Error(`canvas at ${JSON.stringify(box)} is not letterboxed`);
+      await waitForFrames(page, SETTLED_FRAME);
+      await click(page, QUIZ_BUTTON);
+      await waitForTrace(page, 'mode QuizMode setup');
+      await page.close();
+    }
+  },
+
+  async touchTapsAndOnScreenButtons({ browser, url }) {
+    const page = await openGame(browser, url, 'touch',
+                                { viewport: { width: 800, height: 600, hasTouch: true, isMobile: true } });
+    await waitForFrames(page, SETTLED_FRAME);
+    const [x, y] = await canvasPoint(page, SNACK_BUTTON);
+    await page.touchscreen.tap(x, y);
+    if (!await page.$eval('#touchpad', (e) => e.hidden))
+      throw new Error('on-screen buttons show on the title page');
+    const snack = await waitForTrace(page, 'mode SnackGameMode setup');
+    await page.waitForFunction(() => !document.getElementById('touchpad').hidden, { timeout: 3000 });
+    const fire = await page.$('#touchpad [data-key="16"]');
+    const box = await fire.boundingBox();
+    await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+    await waitForTrace(page, / sample zap2 /, { after: snack });
+    await page.touchscreen.touchEnd();
+    const back = await (await page.$('#touchpad .back')).boundingBox();
+    await page.touchscreen.tap(back.x + back.width / 2, back.y + back.height / 2);
+    await waitForTrace(page, 'mode MenuMode setup', { after: snack });
+    await page.waitForFunction(() => document.getElementById('touchpad').hidden, { timeout: 3000 });
+    await page.close();
+  },
+
+  async hiddenPageRunsNoFrames({ browser, url }) {
+    const page = await openGame(browser, url, 'hidden');
+    await waitForFrames(page, 50);
+    const session = await page.createCDPSession();
+    await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+    const other = watch(await browser.newPage(), 'other');
+    await other.bringToFront();
+    await page.waitForFunction(() => document.hidden, { timeout: 5000 });
+    const hiddenAt = await framesRun(page);
+    await sleep(1000);
+    const later = await framesRun(page);
+    if (later > hiddenAt + 1) throw new Error(`${later - hiddenAt} frames ran while hidden`);
+    await other.close();
+    await page.bringToFront();
+    await page.waitForFunction(() => !document.hidden, { timeout: 5000 });
+    await waitForFrames(page, later + 20, 10000);
+    await page.close();
+  },
+
+  async quitShowsGoodbyeAndPlaysAgain({ browser, url }) {
+    const page = await openGame(browser, url, 'quit');
+    await waitForFrames(page, 30);
+    await page.keyboard.press('F12');
+    await page.waitForFunction(() => !document.getElementById('goodbye').hidden, { timeout: 5000 });
+    if (!(await traceLines(page)).some((l) => / quit 0$/.test(l))) throw new Error('no quit 0 traced');
+    await Promise.all([page.waitForNavigation(), page.click('#again')]);
+    await waitForTrace(page, 'mode MenuMode setup');
+    await page.close();
+  },
+
+  async reloadWithoutNetworkStarts({ browser, url }) {
+    const page = await openGame(browser, url, 'offline');
+    await page.waitForFunction(async () => {
+      const r = await navigator.serviceWorker.ready;
+      return r.active && r.active.state === 'activated';
+    }, { timeout: 30000 });
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    await waitForTrace(page, 'mode MenuMode setup');
+    await waitForFrames(page, 30);
+    await page.setOfflineMode(false);
+    await page.close();
+  },
+};
+
+(async () => {
+  const server = await serveSite(siteDir);
+  // Sound waits for a tap or key, as in a browser with its ordinary settings.
+  const browser = await launchBrowser(['--autoplay-policy=user-gesture-required']);
+  const url = `${server.url}?trace`;
+  let failed = 0;
+  const only = process.env.VORN_WEB_TESTS ? process.env.VORN_WEB_TESTS.split(',') : null;
+  try {
+    for (const [name, check] of Object.entries(checks)) {
+      if (only && !only.includes(name)) continue;
+      const begun = Date.now();
+      try {
+        await check({ browser, url });
+        console.log(`ok      Web.${name} (${Date.now() - begun} ms)`);
+      } catch (e) {
+        ++failed;
+        console.log(`FAILED  Web.${name}: ${e.message}`);
+      }
+    }
+    if (problems.length) {
+      ++failed;
+      console.log(`FAILED  Web.noConsoleErrors:\n  ${problems.join('\n  ')}`);
+    } else {
+      console.log('ok      Web.noConsoleErrors');
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  process.exit(failed ? 1 : 0);
+})();
