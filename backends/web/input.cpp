@@ -16,9 +16,10 @@ int pointerX = 0, pointerY = 0;
 
 } // namespace
 
-// A key (a virtual-key code) went down or up.
+// A key (a virtual-key code) went down or up: the program's own keys (pause, mute, volume)
+// act at once, the rest reach the input service.
 WEB_EXPORT void WebKey(int key, int down) {
-    if (key > 0 && key < KEY_CODES) InputKeyEvent(key, down != 0);
+    if (key > 0 && key < KEY_CODES) AppKeyEvent(key, down != 0);
 }
 
 // The pointer moved to (x, y) in display pixels.
@@ -30,7 +31,7 @@ WEB_EXPORT void WebPointerMove(int x, int y) {
 // The pointer's button (a mouse's left button, a finger or a pen) went down or up at (x, y).
 WEB_EXPORT void WebPointerButton(int x, int y, int down) {
     WebPointerMove(x, y);
-    InputKeyEvent(VK_LBUTTON, down != 0);
+    AppKeyEvent(VK_LBUTTON, down != 0);
 }
 
 bool PlatCursorPos(int* x, int* y) {

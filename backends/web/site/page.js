@@ -117,7 +117,8 @@
   const NAMED_KEYS = {
     ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Space: 32, Escape: 27,
     Enter: 13, NumpadEnter: 13, Tab: 9, Backspace: 8, ControlLeft: 17, ControlRight: 17,
-    AltLeft: 18, AltRight: 18,
+    AltLeft: 18, AltRight: 18, Pause: 80, Equal: 107, NumpadAdd: 107, Minus: 109,
+    NumpadSubtract: 109,
   };
   const shift = { ShiftLeft: false, ShiftRight: false };
 
@@ -126,7 +127,7 @@
     if (code in NAMED_KEYS) return NAMED_KEYS[code];
     let m = /^Key([A-Z])$/.exec(code);
     if (m) return m[1].charCodeAt(0);
-    m = /^Digit([0-9])$/.exec(code);
+    m = /^(?:Digit|Numpad)([0-9])$/.exec(code);
     if (m) return m[1].charCodeAt(0);
     m = /^F([0-9]+)$/.exec(code);
     if (m && m[1] >= 1 && m[1] <= 12) return 111 + Number(m[1]);
