@@ -88,7 +88,7 @@ void AppFrame(uint32_t now) {
 
 void AppActivate(int active) {
     activeFlag = active;
-    ControlsFocusChanged();
+    ControlsFocusChanged(active != 0);
 }
 
 void AppWindowDestroyed() {

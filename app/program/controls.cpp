@@ -2,8 +2,9 @@
 //
 // Owns the pause flag, the frames the volume sign has left and the volume sign of the current
 // level (VOLUME_SIGN_WIDTH x VOLUME_SIGN_HEIGHT pixels, composed from the generator's lit and
-// unlit pictures when the level changes). Depends on: the report, the display, sound, input,
-// engine.h (activeFlag), the generated pictures (signs.inc).
+// unlit pictures when the level changes), and whether the program has the focus, as the
+// program's activation last said (ControlsFocusChanged). Depends on: the report, the display,
+// sound, input, the generated pictures (signs.inc).
 #include "app/program/controls.h"
 
 #include "app/services/display.h"
@@ -17,6 +18,7 @@
 namespace {
 
 bool paused = false;
+bool focused = false;   // the program's activation, as AppActivate last set it
 int volumeSignLeft = 0; // frames
 uint32_t volumeSign[VOLUME_SIGN_WIDTH * VOLUME_SIGN_HEIGHT];
 
@@ -41,7 +43,7 @@ void ComposeVolumeSign() {
 // The sign the picture carries now: the pause sign while held, else the volume sign while it
 // lasts, else none.
 void ShowSign() {
-    if (paused || !activeFlag)
+    if (paused || !focused)
         SetDisplaySign(PAUSE_SIGN, PAUSE_SIGN_WIDTH, PAUSE_SIGN_HEIGHT,
                        (displayWidth - PAUSE_SIGN_WIDTH) / 2,
                        (displayHeight - PAUSE_SIGN_HEIGHT) / 2, true);
@@ -54,7 +56,7 @@ void ShowSign() {
 
 // Holds the sound and the game's clock while paused or without the focus, and shows it.
 void FollowHold() {
-    const bool hold = paused || !activeFlag;
+    const bool hold = paused || !focused;
     HoldSound(hold);
     HoldClock(hold);
     ShowSign();
@@ -97,7 +99,8 @@ void AppKeyEvent(int key, bool down) {
     InputKeyEvent(key, down);
 }
 
-void ControlsFocusChanged() {
+void ControlsFocusChanged(bool active) {
+    focused = active;
     FollowHold();
 }
 

@@ -17,7 +17,7 @@
 constexpr int VOLUME_SIGN_TICKS = 77;
 
 // The program's activation changed (the focus): the pause sign and the hold follow it.
-void ControlsFocusChanged();
+void ControlsFocusChanged(bool active);
 // Once a frame, before the page is shown: counts the volume sign down.
 void StepControls();
 // Not paused, full volume, no sign (tests).
