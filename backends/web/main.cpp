@@ -49,9 +49,7 @@ EM_JS(void, PageEnded, (int code), { webPage.ended(code); });
 
 // The page after the program ended: the goodbye page, or the message that it stopped.
 void EndProgram(int code) {
-    ShutdownServices();
-    Trace("quit %d", code);
-    PageEnded(code);
+    PageEnded(AppShutdown(code));
 }
 
 // One animation frame: every frame due by now, on the schedule.
@@ -78,7 +76,7 @@ EM_BOOL OnAnimationFrame(double, void*) {
             return EM_FALSE;
         }
         MixWhileSilent(tick);
-        nextFrameMs += AppFrameWait(static_cast<float>(tick), tick, FRAME_PERIOD_LIMIT_MS);
+        nextFrameMs += AppFrameWait(tick, tick, FRAME_PERIOD_LIMIT_MS);
     }
     return EM_TRUE;
 }
