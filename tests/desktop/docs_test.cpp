@@ -4,7 +4,6 @@
 // the licence the build puts into the metainfo.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,14 +22,34 @@ std::string Join(const Options& options) {
     return text;
 }
 
+// The option name at `at` of `text` ("--" and a lower-case letter, then letters and dashes;
+// in a manual page each dash is written "\\-"), or "" when none starts there.
+std::string LongOptionAt(const std::string& text, size_t at, const std::string& dash) {
+    if (text.compare(at, 2 * dash.size(), dash + dash) != 0) return "";
+    std::string name = "--";
+    size_t i = at + 2 * dash.size();
+    while (i < text.size()) {
+        if (text[i] >= 'a' && text[i] <= 'z') {
+            name += text[i++];
+        } else if (name.size() > 2 && text.compare(i, dash.size(), dash) == 0) {
+            name += '-';
+            i += dash.size();
+        } else {
+            break;
+        }
+    }
+    return name.size() > 2 ? name : "";
+}
+
 // The long options of a --help text: the lines that start, indented, with an option.
 Options HelpOptions(const std::string& help) {
     Options options;
-    static const std::regex line(R"(^ +(--[a-z][a-z-]*))");
     std::istringstream in(help);
     for (std::string l; std::getline(in, l);) {
-        std::smatch m;
-        if (std::regex_search(l, m, line)) options.insert(m[1]);
+        const size_t first = l.find_first_not_of(' ');
+        if (first == 0 || first == std::string::npos) continue;
+        const std::string name = LongOptionAt(l, first, "-");
+        if (!name.empty()) options.insert(name);
     }
     return options;
 }
@@ -39,15 +58,17 @@ Options HelpOptions(const std::string& help) {
 // section.
 Options ManOptions(const std::string& page) {
     Options options;
-    static const std::regex option(R"(\\-\\-([a-z][a-z\\-]*))");
     std::istringstream in(page);
     bool inOptions = false, tag = false;
     for (std::string l; std::getline(in, l);) {
         if (l.rfind(".SH", 0) == 0) inOptions = l == ".SH OPTIONS";
         if (!inOptions) continue;
         if (tag)
-            for (std::sregex_iterator m(l.begin(), l.end(), option), end; m != end; ++m)
-                options.insert("--" + std::regex_replace((*m)[1].str(), std::regex(R"(\\-)"), "-"));
+            for (size_t at = l.find("\\-\\-"); at != std::string::npos;
+                 at = l.find("\\-\\-", at + 1)) {
+                const std::string name = LongOptionAt(l, at, "\\-");
+                if (!name.empty()) options.insert(name);
+            }
         tag = l == ".TP";
     }
     return options;
@@ -105,12 +126,15 @@ TEST(Docs, ManualPagesFormatWithoutWarnings) {
 // The licence of the project's own files in debian/copyright is the build's setting.
 TEST(Docs, DebianCopyrightNamesTheProjectLicence) {
     std::string copyright = ReadWholeFile(std::string(VORN_SOURCE_DIR) + "/debian/copyright");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(copyright, m,
-                                  std::regex("\nFiles: \\*\nCopyright: [^\n]*\n"
-                                             "License: ([^\n]*)\n")))
-        << copyright;
-    EXPECT_EQ(m[1].str(), VORN_PROJECT_LICENSE);
+    // The paragraph of the project's own files: "Files: *", its copyright, its licence.
+    const std::string head = "\nFiles: *\nCopyright: ";
+    const size_t files = copyright.find(head);
+    ASSERT_NE(files, std::string::npos) << copyright;
+    const size_t licence = copyright.find("\nLicense: ", copyright.find('\n', files + head.size()));
+    ASSERT_EQ(licence, copyright.find('\n', files + head.size())) << copyright;
+    const size_t from = licence + 10;
+    const std::string name = copyright.substr(from, copyright.find('\n', from) - from);
+    EXPECT_EQ(name, VORN_PROJECT_LICENSE);
 }
 
 } // namespace
