@@ -148,7 +148,8 @@ void WriteSound(const char* name, const Bytes& image) {
     std::string path = TempDir() + "/audio/" + name;
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fwrite(image.data(), 1, image.size(), f);
+    // An empty image has no data to point at, and fwrite may not be handed a null pointer.
+    if (!image.empty()) std::fwrite(image.data(), 1, image.size(), f);
     std::fclose(f);
 }
 
