@@ -252,6 +252,7 @@ const checks = {
   const browser = await launchBrowser(['--autoplay-policy=user-gesture-required']);
   const url = `${server.url}?trace`;
   let failed = 0;
+  let passed = 0;
   const only = process.env.VORN_WEB_TESTS ? process.env.VORN_WEB_TESTS.split(',') : null;
   try {
     for (const [name, check] of Object.entries(checks)) {
@@ -259,6 +260,7 @@ const checks = {
       const begun = Date.now();
       try {
         await check({ browser, url });
+        ++passed;
         console.log(`ok      Web.${name} (${Date.now() - begun} ms)`);
       } catch (e) {
         ++failed;
@@ -269,11 +271,13 @@ const checks = {
       ++failed;
       console.log(`FAILED  Web.noConsoleErrors:\n  ${problems.join('\n  ')}`);
     } else {
+      ++passed;
       console.log('ok      Web.noConsoleErrors');
     }
   } finally {
     await browser.close();
     server.close();
   }
+  console.log(`web: ${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 })();
