@@ -4,8 +4,11 @@
 // window keeping its shape (site/page.js, site/style.css). PlatPresent widens the changed
 // rectangles of the 16-bit page (5-6-5, or 5-5-5 at depth 15) into the RGBA picture `rgba`,
 // with the very conversion the engine's page captures use (image/pixelwords.h), and the page
-// puts those rectangles only on the canvas.
+// puts on the canvas only the part of each rectangle whose pixels really changed: the engine
+// draws some things again unchanged every frame, and every canvas update costs the browser a
+// composite of the whole scaled picture.
 // Depends on: emscripten, the platform contract, image/pixelwords.h, the page (window.webPage).
+#include <algorithm>
 #include <cstdint>
 
 #include <emscripten/emscripten.h>
@@ -34,18 +37,32 @@ EM_JS(void, PageShowRect, (int x, int y, int width, int height), {
 EM_JS(void, PageShowCursor, (int show), { webPage.showCursor(show != 0); });
 // clang-format on
 
-template <bool Depth15> void Widen(const uint16_t* pixels, int pitch, const PlatRect& r) {
+// Widens rectangle `r` of the page into `rgba` and returns the part of it whose pixels changed
+// (width 0 when none did): a page presented again unchanged, as it is every frame while a sign
+// is up, then costs the browser nothing.
+template <bool Depth15> PlatRect Widen(const uint16_t* pixels, int pitch, const PlatRect& r) {
+    int left = r.x + r.width, right = r.x, top = r.y + r.height, bottom = r.y;
     for (int y = r.y; y < r.y + r.height; ++y) {
         const uint16_t* from = pixels + y * pitch + r.x;
         uint32_t* to = rgba + y * DISPLAY_WIDTH + r.x;
         for (int x = 0; x < r.width; ++x) {
             const PixelRgb c = Depth15 ? Word15ToRgb(from[x]) : Word16ToRgb(from[x]);
-            to[x] = OPAQUE | c.b << 16 | c.g << 8 | c.r;
+            const uint32_t word = OPAQUE | c.b << 16 | c.g << 8 | c.r;
+            if (to[x] == word) continue;
+            to[x] = word;
+            left = std::min(left, r.x + x);
+            right = std::max(right, r.x + x + 1);
+            top = std::min(top, y);
+            bottom = y + 1;
         }
     }
+    if (right <= left) return PlatRect{r.x, r.y, 0, 0};
+    return PlatRect{left, top, right - left, bottom - top};
 }
 
 } // namespace
+
+long picturesShown = 0;
 
 bool PlatOpenWindow(const char*) {
     return true;
@@ -66,17 +83,19 @@ bool PlatOpenDisplay(int width, int height, int* depth) {
 void PlatPresent(const uint16_t* pixels, int width, int height, int depth, const PlatRect* changed,
                  int count) {
     if (!displayOpen || !pixels || width != DISPLAY_WIDTH || height != DISPLAY_HEIGHT) return;
+    bool shownAny = false;
     for (int i = 0; i < count; ++i) {
         const PlatRect& r = changed[i];
         if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x + r.width > width ||
             r.y + r.height > height)
             continue;
-        if (depth == 15)
-            Widen<true>(pixels, width, r);
-        else
-            Widen<false>(pixels, width, r);
-        PageShowRect(r.x, r.y, r.width, r.height);
+        const PlatRect shown =
+            depth == 15 ? Widen<true>(pixels, width, r) : Widen<false>(pixels, width, r);
+        if (shown.width > 0 && !benchMode)
+            PageShowRect(shown.x, shown.y, shown.width, shown.height);
+        shownAny = shownAny || shown.width > 0;
     }
+    if (shownAny) ++picturesShown;
 }
 
 void PlatCloseDisplay() {

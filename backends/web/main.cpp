@@ -1,19 +1,27 @@
-// main.cpp - the game's program on the web backend: start-up, the frame loop on the browser's
-// animation frame, activation, quitting, the trace and the message box.
+// main.cpp - the game's program on the web backend: start-up, the frame loop, activation,
+// quitting, the trace and the message box.
 //
-// main() runs once the page has put the data tree into the in-memory file system (at /data,
-// beside which the program starts). Each animation frame runs every frame that is due by the
+// main() runs once the page has put the menu's data into the in-memory file system (at /data,
+// beside which the program starts). Each pass of the loop runs every frame that is due by the
 // pacing rule (AppFrameWait) on a schedule one frame period apart, so that short hiccups are
 // made up as on the desktop; a frame more than LATE_RESTART_MS late starts the schedule again
-// from now, so that no more than that is ever made up. While the page is hidden or without
-// focus the program is inactive and runs no frames. The trace goes to the page (a list the
-// tests read) when the address asks for it with ?trace; the page always hears of a new game
-// mode (it shows the on-screen buttons in the snack game only).
+// from now, so that no more than that is ever made up. The passes run on the browser's
+// animation frame while the picture moves; once STILL_FRAMES frames in a row have put nothing
+// new on the canvas (the title page at rest, a paused game) they run on a timer at the frame's
+// due time instead, because an animation-frame loop keeps the browser composing pages even
+// when nothing changes; the first frame that changes the picture goes back to the animation
+// frame. While the page is hidden or without focus the program is inactive and no pass runs
+// (WebActivate starts the loop again). The trace goes to the page (a list the tests read) when
+// the address asks for it with ?trace; the page always hears of a new game mode (it shows the
+// on-screen buttons in the snack game only). With ?bench the loop does not run: the page times
+// the engine's frames in virtual time with WebBenchFrames, as vorn-headless runs them.
 // Depends on: emscripten, the engine (platform/engine.h, core/report.h), web_local.h, the page
 // (site/page.js: window.webPage).
+#include <algorithm>
 #include <cstring>
 
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include "backends/web/web_local.h"
@@ -22,6 +30,7 @@
 #include "platform/platform.h"
 
 double startMs = 0;
+bool benchMode = false;
 
 namespace {
 
@@ -29,14 +38,25 @@ namespace {
 constexpr double LATE_RESTART_MS = 200;
 // The longest frame period the schedule takes from the pacing rule.
 constexpr uint32_t FRAME_PERIOD_LIMIT_MS = 1000;
+// Frames in a row that put nothing new on the canvas before the loop leaves the animation frame.
+constexpr int STILL_FRAMES = 30;
+// The virtual clock at start-up with ?bench, as vorn-headless's.
+constexpr uint32_t BENCH_START_TICKS = 1000;
+
+enum class Pass { None, AnimationFrame, Timer }; // what the next pass of the loop waits for
 
 double nextFrameMs = 0; // when the next frame is due on the page clock; 0: at once
+Pass pending = Pass::None;
+int stillFrames = 0; // frames in a row that showed nothing new
 long framesRun = 0;
 double frameMs = 0; // time spent in the engine's frames (AppFrame), for measuring
 bool tracing = false;
+bool looping = false; // the loop runs: started, not ended, not measuring
+uint32_t benchTicks = BENCH_START_TICKS;
 
 // clang-format off
 EM_JS(int, PageWantsTrace, (), { return webPage.wantsTrace() ? 1 : 0; });
+EM_JS(int, PageWantsBench, (), { return webPage.wantsBench() ? 1 : 0; });
 EM_JS(void, PageTrace, (const char* line), { webPage.trace(UTF8ToString(line)); });
 EM_JS(void, PageMode, (const char* name, int length), {
     webPage.setMode(UTF8ToString(name, length));
@@ -49,41 +69,68 @@ EM_JS(void, PageEnded, (int code), { webPage.ended(code); });
 
 // The page after the program ended: the goodbye page, or the message that it stopped.
 void EndProgram(int code) {
+    looping = false;
     PageEnded(AppShutdown(code));
 }
 
-// One animation frame: every frame due by now, on the schedule.
-EM_BOOL OnAnimationFrame(double, void*) {
+// Runs every frame due by now, on the schedule. false once the program has ended.
+bool RunDueFrames() {
     int code = EXIT_NORMAL;
     if (AppQuitPosted(&code)) {
         EndProgram(code);
-        return EM_FALSE;
-    }
-    if (!activeFlag) {
-        nextFrameMs = 0;
-        return EM_TRUE;
+        return false;
     }
     const double now = emscripten_get_now();
     if (nextFrameMs == 0 || now - nextFrameMs > LATE_RESTART_MS) nextFrameMs = now;
     while (now >= nextFrameMs && activeFlag) {
         const uint32_t tick = PlatTicks();
         const double begun = emscripten_get_now();
+        const long shownBefore = picturesShown;
         AppFrame(tick);
         frameMs += emscripten_get_now() - begun;
         ++framesRun;
+        stillFrames = picturesShown == shownBefore ? stillFrames + 1 : 0;
         if (AppQuitPosted(&code)) {
             EndProgram(code);
-            return EM_FALSE;
+            return false;
         }
         MixWhileSilent(tick);
         nextFrameMs += AppFrameWait(tick, tick, FRAME_PERIOD_LIMIT_MS);
     }
-    return EM_TRUE;
+    return true;
+}
+
+void OnTimer(void*);
+
+// Asks for the next pass: on the animation frame while the picture moves, else on a timer
+// when the next frame is due; none while the program is inactive.
+void SchedulePass() {
+    pending = Pass::None;
+    if (!activeFlag || !looping) return;
+    if (stillFrames < STILL_FRAMES) {
+        pending = Pass::AnimationFrame;
+        emscripten_request_animation_frame(
+            [](double, void*) -> EM_BOOL {
+                pending = Pass::None;
+                if (RunDueFrames()) SchedulePass();
+                return EM_FALSE;
+            },
+            nullptr);
+    } else {
+        pending = Pass::Timer;
+        emscripten_set_timeout(OnTimer, std::max(0.0, nextFrameMs - emscripten_get_now()), nullptr);
+    }
+}
+
+void OnTimer(void*) {
+    pending = Pass::None;
+    if (RunDueFrames()) SchedulePass();
 }
 
 } // namespace
 
 uint32_t PlatTicks() {
+    if (benchMode) return benchTicks;
     return static_cast<uint32_t>(emscripten_get_now() - startMs);
 }
 
@@ -110,6 +157,10 @@ WEB_EXPORT void WebActivate(int active) {
         nextFrameMs = 0;
         AppActivate(active);
     }
+    if (activeFlag && looping && pending == Pass::None) {
+        stillFrames = 0;
+        SchedulePass();
+    }
 }
 
 // Frames run since start-up (the tests check that a hidden page runs none).
@@ -122,9 +173,24 @@ WEB_EXPORT double WebFrameMs() {
     return frameMs;
 }
 
+// ?bench: runs `count` frames at once in virtual time, each when the pacing rule lets it, with
+// the sound of the time between them mixed, as vorn-headless runs them; the canvas is left
+// alone. The milliseconds they took.
+WEB_EXPORT double WebBenchFrames(int count) {
+    const double begun = emscripten_get_now();
+    for (int i = 0; i < count && benchMode; ++i) {
+        const uint32_t before = benchTicks;
+        benchTicks += AppFrameWait(previousFrameTime, benchTicks);
+        AppFrame(benchTicks);
+        MixTime(benchTicks - before);
+    }
+    return emscripten_get_now() - begun;
+}
+
 int main() {
     startMs = emscripten_get_now();
     tracing = PageWantsTrace() != 0;
+    benchMode = PageWantsBench() != 0;
     // The page is shown with the focus when the program starts; the page tells otherwise.
     AppActivate(1);
     if (!AppStartup()) {
@@ -133,6 +199,7 @@ int main() {
         EndProgram(EXIT_FATAL);
         return 0;
     }
-    emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
+    looping = !benchMode;
+    SchedulePass();
     return 0;
 }

@@ -18,7 +18,16 @@
 
 // Milliseconds on the page's clock (performance.now()) at start-up: tick 0.
 extern double startMs;
+// The page measures the engine's frames (?bench): the clock is virtual, the canvas left alone.
+extern bool benchMode;
+// Presents that put something new on the canvas, since start-up (display.cpp).
+extern long picturesShown;
 
-// Mixes the audio due since the last frame and throws it away while the browser plays no
-// sound (before the first tap or key), so that voices end on time also then.
+// While the browser plays no sound, mixes the audio due since the last frame: before the first
+// tap or key it is thrown away, so that voices end on time also then; while the page has put
+// the sound to rest after a silence, a mix that is not silent is kept and the sound woken, so
+// that it plays from its first sample.
 void MixWhileSilent(uint32_t now);
+
+// Mixes `ms` milliseconds of sound and throws it away (?bench, as vorn-headless mixes).
+void MixTime(uint32_t ms);

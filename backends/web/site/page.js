@@ -1,11 +1,15 @@
 // page.js - the page around the program (spelkalaset.js): the browser's side of the web
 // backend (backends/web/).
 //
-// It loads the program and its packed data tree with a progress bar, shows the pictures the
+// It loads the program and its data tree, packed in two (backends/web/pack_data.py): the
+// menu's pack, with a progress bar, before the program starts, and the games' pack while the
+// menu already runs (the player's keys and clicks reach the program once it is in, so that no
+// game starts without its files; a slim bar shows it coming). It shows the pictures the
 // program hands over on the canvas (window.webPage.showRect), turns keyboard, mouse and touch
 // events into the program's keys and display pixels, plays the program's sound through Web
-// Audio, tells the program when the page is hidden or loses the focus, shows message boxes,
-// the goodbye page and the on-screen buttons of the snack game, switches to full screen and
+// Audio and puts the sound to rest after a second of silence, tells the program when the page
+// is hidden or loses the focus, shows message boxes, the goodbye page and the on-screen
+// buttons of the snack game, switches to full screen and, once everything is loaded,
 // registers the service worker. With ?trace in the address the program's trace lines gather
 // in window.vornTrace.
 'use strict';
@@ -14,6 +18,13 @@
   const HEIGHT = 480;
   const SNACK_MODE = 'SnackGameMode';
   const VK_SHIFT = 16;
+  const MENU_PACK = 'spelkalaset-menu.data';
+  const GAMES_PACK = 'spelkalaset-games.data';
+  const PACK_MAGIC = 'VRNP';
+  // A file's path in a pack: folders and names of lower-case letters, digits and '_'.
+  const PACK_PATH = /^[a-z0-9_]+(\/[a-z0-9_]+)*$/;
+  const REST_AFTER_SECONDS = 1; // silence before the sound is put to rest
+  const CHUNK_SECONDS = 0.03;   // the longest sound chunk: two are queued, under 60 ms
 
   const params = new URLSearchParams(location.search);
   const $ = (id) => document.getElementById(id);
@@ -22,6 +33,7 @@
   const touchpad = $('touchpad');
 
   let started = false; // the program's main() has run
+  let ready = false;   // the games' pack is in: the player's keys and clicks reach the program
   let image = null;
   let imageBuffer = null;
   let pixelsAddress = 0;
@@ -30,10 +42,13 @@
   let mode = '';
   let audio = null;
   let processor = null;
+  let resting = false;     // the page put the sound to rest after a silence
+  let silentFrames = 0;    // sample frames of silence in a row
   const trace = [];
   window.vornTrace = trace;
   // Sound figures for the tests: the mixed chunks and the loudest sample in them.
-  window.vornAudio = { chunks: 0, peak: 0, state: () => (audio ? audio.state : 'none') };
+  window.vornAudio = { chunks: 0, peak: 0, state: () => (audio ? audio.state : 'none'),
+                      resting: () => resting };
 
   function show(id, shown) {
     $(id).hidden = !shown;
@@ -49,26 +64,46 @@
 
   // ---- sound ----
 
-  function resumeAudio() {
-    if (audio && audio.state !== 'running' && audio.state !== 'closed') audio.resume().catch(() => {});
+  // The program's sound ({ channels, rate, chunkFrames }) once it has opened it. The audio
+  // graph itself is made at the first tap or key, the only time browsers let sound start; made
+  // earlier it would hold up the first picture (the browser's first audio graph can take half a
+  // second to make).
+  let audioSpec = null;
+
+  function openAudio(channels, rate, chunkFrames) {
+    if (!(window.AudioContext || window.webkitAudioContext)) return 0;
+    audioSpec = { channels, rate, chunkFrames };
+    return 1;
   }
 
-  function openAudio(channels, chunkFrames) {
+  // The audio graph at the program's own rate (the browser converts to the device's): a script
+  // processor whose chunks, the largest power of two within CHUNK_SECONDS, the program mixes.
+  function makeAudio() {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextClass) return 0;
+    const { channels, rate, chunkFrames } = audioSpec;
     try {
-      audio = new AudioContextClass({ latencyHint: 'interactive' });
+      audio = new AudioContextClass({ latencyHint: 'interactive', sampleRate: rate });
     } catch (e) {
       audio = null;
-      return 0;
     }
-    processor = audio.createScriptProcessor(chunkFrames, 0, channels);
+    if (audio && audio.sampleRate !== rate) {
+      audio.close().catch(() => {});
+      audio = null;
+    }
+    if (!audio) {
+      console.warn(`This browser plays no sound at ${rate} Hz; the game runs silently.`);
+      audioSpec = null;
+      return;
+    }
+    let chunk = 256;
+    while (chunk * 2 <= chunkFrames && chunk * 2 <= rate * CHUNK_SECONDS) chunk *= 2;
+    processor = audio.createScriptProcessor(chunk, 0, channels);
     processor.onaudioprocess = (event) => {
       const out = event.outputBuffer;
       const frames = out.length;
       const first = Module._WebMixAudio(frames) >> 1;
       const samples = Module.HEAP16;
-      let peak = window.vornAudio.peak;
+      let peak = 0;
       for (let c = 0; c < channels; ++c) {
         const data = out.getChannelData(c);
         for (let i = 0, at = first + c; i < frames; ++i, at += channels) {
@@ -78,14 +113,33 @@
           else if (-v > peak) peak = -v;
         }
       }
-      window.vornAudio.peak = peak;
+      window.vornAudio.peak = Math.max(window.vornAudio.peak, peak);
       ++window.vornAudio.chunks;
+      noteSilence(frames, peak === 0);
     };
     processor.connect(audio.destination);
-    return audio.sampleRate;
+  }
+
+  // At a tap or key: the sound starts, or wakes from rest.
+  function resumeAudio() {
+    if (!audio && audioSpec && started) makeAudio();
+    if (audio && audio.state !== 'running' && audio.state !== 'closed') {
+      audio.resume().then(() => { resting = false; }, () => {});
+    }
+  }
+
+  // After REST_AFTER_SECONDS of silence the audio graph stops (it costs the browser as much as
+  // the game's frames); the program wakes it (wakeAudio) with the first sound it mixes.
+  function noteSilence(frames, silent) {
+    silentFrames = silent ? silentFrames + frames : 0;
+    if (silentFrames < REST_AFTER_SECONDS * audio.sampleRate || resting) return;
+    resting = true;
+    silentFrames = 0;
+    audio.suspend().catch(() => {});
   }
 
   function closeAudio() {
+    audioSpec = null;
     if (!audio) return;
     processor.disconnect();
     processor.onaudioprocess = null;
@@ -150,7 +204,7 @@
       if (!event.repeat) toggleFullscreen();
       return;
     }
-    if (event.repeat) return;
+    if (event.repeat || !ready) return;
     if (code in shift) {
       shift[code] = down;
       Module._WebKey(VK_SHIFT, shift.ShiftLeft || shift.ShiftRight ? 1 : 0);
@@ -187,7 +241,7 @@
   canvas.addEventListener('pointerdown', (event) => {
     noteTouch(event);
     resumeAudio();
-    if (!started || !event.isPrimary || event.button !== 0) return;
+    if (!ready || !event.isPrimary || event.button !== 0) return;
     event.preventDefault();
     canvas.focus({ preventScroll: true });
     canvas.setPointerCapture(event.pointerId);
@@ -195,7 +249,7 @@
     Module._WebPointerButton(x, y, 1);
   });
   const pointerUp = (event) => {
-    if (!started || !event.isPrimary || event.button !== 0) return;
+    if (!ready || !event.isPrimary || event.button !== 0) return;
     const [x, y] = displayPoint(event);
     Module._WebPointerButton(x, y, 0);
   };
@@ -215,7 +269,7 @@
   function release(button) {
     if (!button.classList.contains('held')) return;
     button.classList.remove('held');
-    if (started) Module._WebKey(Number(button.dataset.key), 0);
+    if (ready) Module._WebKey(Number(button.dataset.key), 0);
   }
 
   for (const button of touchpad.querySelectorAll('button')) {
@@ -225,7 +279,7 @@
       event.preventDefault();
       button.setPointerCapture(event.pointerId);
       button.classList.add('held');
-      if (started) Module._WebKey(Number(button.dataset.key), 1);
+      if (ready) Module._WebKey(Number(button.dataset.key), 1);
     });
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
       button.addEventListener(type, () => release(button));
@@ -243,6 +297,7 @@
 
   window.webPage = {
     wantsTrace: () => params.has('trace'),
+    wantsBench: () => params.has('bench'),
     trace: (line) => { trace.push(line); },
     setMode: (name) => { mode = name; updateTouchpad(); },
     message: (caption, text) => {
@@ -253,6 +308,7 @@
     },
     ended: (code) => {
       started = false;
+      ready = false;
       closeAudio();
       touchpad.hidden = true;
       if (code === 0) {
@@ -277,36 +333,125 @@
     },
     showCursor: (shown) => { canvas.style.cursor = shown ? '' : 'none'; },
     openAudio,
-    audioPlaying: () => audio !== null && audio.state === 'running',
+    audioPlaying: () => audio !== null && audio.state === 'running' && !resting,
+    audioResting: () => audio !== null && resting,
+    wakeAudio: resumeAudio,
     closeAudio,
   };
 
   // ---- loading ----
 
+  // The page stops with a message when a pack cannot be fetched or is not sound.
+  function packFailed(url, error) {
+    window.webPage.message('Spelkalaset', `Spelets filer kunde inte hämtas (${url}: ${error.message}).`);
+    window.webPage.ended(1);
+  }
+
+  // Reads a pack's index from its first bytes (null until they are all there): the files with
+  // their places, checked against each other, and the pack's whole size.
+  function readIndex(head) {
+    if (head.length < 8) return null;
+    if (String.fromCharCode(...head.subarray(0, 4)) !== PACK_MAGIC) throw new Error('not a pack');
+    const length = new DataView(head.buffer, head.byteOffset, 8).getUint32(4, true);
+    if (head.length < 8 + length) return null;
+    const files = JSON.parse(new TextDecoder().decode(head.subarray(8, 8 + length)));
+    let size = 0;
+    if (!Array.isArray(files)) throw new Error('bad index');
+    for (const f of files) {
+      if (!Array.isArray(f) || f.length !== 3 || typeof f[0] !== 'string' || !PACK_PATH.test(f[0]) ||
+          !Number.isSafeInteger(f[1]) || !Number.isSafeInteger(f[2]) || f[1] !== size || f[2] < 0)
+        throw new Error('bad index');
+      size += f[2];
+    }
+    return { files, start: 8 + length, size };
+  }
+
+  // Fetches a pack, telling `progress` the share that has arrived; resolves to its index and
+  // the files' bytes.
+  async function fetchPack(url, progress) {
+    const response = await fetch(url);
+    if (!response.ok || !response.body) throw new Error(`HTTP ${response.status}`);
+    const reader = response.body.getReader();
+    let head = new Uint8Array(0);
+    let index = null;
+    let body = null;
+    let filled = 0;
+    const add = (bytes) => {
+      if (filled + bytes.length > body.length) throw new Error('longer than its index says');
+      body.set(bytes, filled);
+      filled += bytes.length;
+    };
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      if (index) {
+        add(value);
+      } else {
+        const joined = new Uint8Array(head.length + value.length);
+        joined.set(head);
+        joined.set(value, head.length);
+        head = joined;
+        index = readIndex(head);
+        if (!index) continue;
+        body = new Uint8Array(index.size);
+        add(head.subarray(index.start));
+        head = null;
+      }
+      progress(body.length ? filled / body.length : 1);
+    }
+    if (!index || filled !== body.length) throw new Error('cut short');
+    return { files: index.files, body };
+  }
+
+  // Puts a pack's files into the program's file system under /data/ (the bytes stay where they
+  // are: the file system keeps them).
+  function installPack(pack) {
+    for (const [path, offset, length] of pack.files) {
+      const slash = path.lastIndexOf('/');
+      const folder = slash < 0 ? 'data' : `data/${path.slice(0, slash)}`;
+      Module.FS_createPath('/', folder, true, true);
+      Module.FS_createDataFile(`/${folder}`, path.slice(slash + 1), pack.body.subarray(offset, offset + length),
+                               true, false, true);
+    }
+  }
+
+  // The menu's pack is on its way before the program is; the program starts once it is in.
+  const menuPack = fetchPack(MENU_PACK, (share) => { $('progress').value = share; });
+
+  // The games' pack, once the program runs; the player's input reaches the program when it is
+  // in, and then the service worker may fetch the site for offline use.
+  function loadGames() {
+    show('games-progress', true);
+    fetchPack(GAMES_PACK, (share) => { $('games-progress').value = share; }).then((pack) => {
+      if (!started) return;
+      installPack(pack);
+      ready = true;
+      show('games-progress', false);
+      if ('serviceWorker' in navigator && location.protocol !== 'file:')
+        navigator.serviceWorker.register('sw.js').catch(() => {});
+    }, (error) => packFailed(GAMES_PACK, error));
+  }
+
   window.Module = {
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    // "Downloading data... (loaded/total)" while the data tree arrives.
-    setStatus: (text) => {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
-      if (m) $('progress').value = Number(m[1]) / Number(m[2]);
-    },
+    preRun: [() => {
+      Module.addRunDependency('menu-pack');
+      menuPack.then((pack) => {
+        installPack(pack);
+        Module.removeRunDependency('menu-pack');
+      }, (error) => packFailed(MENU_PACK, error));
+    }],
     // The program's functions may be called from here on; main() follows.
     onRuntimeInitialized: () => {
       started = true;
       show('loading', false);
       canvas.focus({ preventScroll: true });
     },
-    postRun: [activity],
+    postRun: [activity, () => { if (started) loadGames(); }],
     onAbort: (what) => {
       window.webPage.message('Error', String(what));
       window.webPage.ended(1);
     },
   };
-
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch(() => {});
-    });
-  }
 })();
