@@ -23,6 +23,8 @@ if (!siteDir || !headlessArg) {
 const QUIZ_BUTTON = [350, 226];
 const SNACK_BUTTON = [421, 386];
 const ANSWER_YS = [155, 189, 223, 257, 291];
+const NOWHERE = [600, 20]; // a point of the title page where a click does nothing
+const FRAME_RATE = 1000 / 13;
 // The title page has settled (its buttons in place) by this frame.
 const SETTLED_FRAME = 300;
 
@@ -53,6 +55,52 @@ async function openGame(browser, url, name, options = {}) {
 async function click(page, point) {
   const [x, y] = await canvasPoint(page, point);
   await page.mouse.click(x, y);
+}
+
+// A page whose requests for the pack `name` go to `respond(request)` instead of the site (and
+// past the service worker). Resolves to a function that ends it.
+async function interceptPack(page, name, respond) {
+  const handler = (request) => {
+    if (new URL(request.url()).pathname.endsWith(`/${name}`)) respond(request);
+    else request.continue();
+  };
+  await page.setBypassServiceWorker(true);
+  await page.setRequestInterception(true);
+  page.on('request', handler);
+  return async () => {
+    page.off('request', handler);
+    await page.setRequestInterception(false);
+  };
+}
+
+// The site's pack `name` with the file `file` overwritten with zeros.
+function packWithZeroedFile(name, file) {
+  const pack = Buffer.from(fs.readFileSync(path.join(siteDir, name)));
+  const length = pack.readUInt32LE(4);
+  const entry = JSON.parse(pack.subarray(8, 8 + length).toString()).find((f) => f[0] === file);
+  if (!entry) throw new Error(`no ${file} in ${name}`);
+  const start = 8 + length + entry[1];
+  pack.fill(0, start, start + entry[2]);
+  return pack;
+}
+
+// Sample frames in a sound file of the data tree (a WAVE file: the 'data' chunk's size over the
+// frame's size).
+function soundFrames(file) {
+  const wave = fs.readFileSync(path.join(path.dirname(headlessTool), 'data', file));
+  let channels = 1;
+  let bits = 16;
+  for (let at = 12; at + 8 <= wave.length;) {
+    const id = wave.toString('latin1', at, at + 4);
+    const size = wave.readUInt32LE(at + 4);
+    if (id === 'fmt ') {
+      channels = wave.readUInt16LE(at + 10);
+      bits = wave.readUInt16LE(at + 22);
+    }
+    if (id === 'data') return size / channels / (bits / 8);
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(`${file}: no data chunk`);
 }
 
 // The reference: vorn-headless's capture of the settled title page, a PNG.
@@ -154,6 +202,89 @@ const checks = {
     await click(page, SNACK_BUTTON);
     await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 5000 });
     await page.waitForFunction(() => window.vornAudio.peak > 1000, { timeout: 5000 });
+    await page.close();
+  },
+
+  async soundRestsInSilenceAndWakesWithItsFirstSample({ browser, url }) {
+    const page = await openGame(browser, url, 'sound at rest');
+    await waitForFrames(page, SETTLED_FRAME);
+    await click(page, NOWHERE);
+    await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 5000 });
+    // A second of silence puts the sound to rest.
+    await page.waitForFunction(() => window.vornAudio.resting() && window.vornAudio.state() === 'suspended',
+                               { timeout: 5000 });
+    const before = await page.evaluate(() => window.vornAudio.sounding);
+    const [x, y] = await canvasPoint(page, QUIZ_BUTTON);
+    await page.mouse.move(x, y);
+    await waitForTrace(page, / sample klick2 /);
+    // It wakes, and the whole of the pointer's sound plays, its start included (a sound that
+    // lost the frames mixed while the graph woke would miss a quarter of its samples or more).
+    await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 5000 });
+    const wanted = Math.floor(soundFrames('meny/audio/klick2') * 0.9);
+    try {
+      await page.waitForFunction((b, n) => window.vornAudio.sounding - b >= n, { timeout: 3000 }, before, wanted);
+    } catch (e) {
+      const played = await page.evaluate((b) => window.vornAudio.sounding - b, before);
+      throw new Error(`the woken sound played ${played} samples, not the ${wanted} or more of klick2`);
+    }
+    await page.close();
+  },
+
+  async restingTitlePageKeepsTheFrameRate({ browser, url }) {
+    const page = await openGame(browser, url, 'frame rate');
+    await waitForFrames(page, SETTLED_FRAME);
+    const SECONDS = 3;
+    const [f0, t0] = await page.evaluate(() => [Module._WebFramesRun(), performance.now()]);
+    await sleep(SECONDS * 1000);
+    const [f1, t1] = await page.evaluate(() => [Module._WebFramesRun(), performance.now()]);
+    const rate = (f1 - f0) / ((t1 - t0) / 1000);
+    if (Math.abs(rate - FRAME_RATE) > FRAME_RATE * 0.08)
+      throw new Error(`${rate.toFixed(1)} frames a second at rest, not ${FRAME_RATE.toFixed(1)}`);
+    await page.close();
+  },
+
+  async gamesWaitForTheirData({ browser, url }) {
+    const page = watch(await browser.newPage(), 'games data');
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await interceptPack(page, 'spelkalaset-games.data', (request) => held.then(() => request.continue()));
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForFrames(page, SETTLED_FRAME);
+    if (await page.$eval('#games-progress', (e) => e.hidden)) throw new Error('no bar while the games load');
+    await click(page, QUIZ_BUTTON);
+    await sleep(1000);
+    if ((await traceLines(page)).some((l) => / mode QuizMode /.test(l)))
+      throw new Error('the quiz started before its data was in');
+    release();
+    await page.waitForFunction(() => document.getElementById('games-progress').hidden, { timeout: 10000 });
+    await click(page, QUIZ_BUTTON);
+    await waitForTrace(page, 'mode QuizMode setup');
+    await page.close();
+  },
+
+  async damagedDataStopsWithItsMessage({ browser, url }) {
+    const page = watch(await browser.newPage(), 'damaged data');
+    const damaged = packWithZeroedFile('spelkalaset-menu.data', 'meny/gfx16/buttons');
+    const stop = await interceptPack(page, 'spelkalaset-menu.data', (request) =>
+      request.respond({ status: 200, contentType: 'application/octet-stream', body: damaged }));
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
+    const shown = await page.evaluate(() => ({
+      text: document.getElementById('message-text').textContent,
+      stopped: !document.getElementById('message-stopped').hidden,
+      button: document.getElementById('message-ok').textContent,
+    }));
+    if (!/Damaged chunk file '\/data\/meny\/gfx16\/buttons'/.test(shown.text) || !shown.stopped ||
+        shown.button !== 'Starta om')
+      throw new Error(`the page says ${JSON.stringify(shown)}`);
+    if (!(await traceLines(page)).some((l) => / quit 1$/.test(l))) throw new Error('no quit 1 traced');
+    const frames = await framesRun(page);
+    await sleep(500);
+    if (await framesRun(page) !== frames) throw new Error('frames still run after the fatal error');
+    // "Starta om" starts the game again, here on the sound data.
+    await stop();
+    await Promise.all([page.waitForNavigation(), page.click('#message-ok')]);
+    await waitForTrace(page, 'mode MenuMode setup');
     await page.close();
   },
 

@@ -46,8 +46,9 @@
   let silentFrames = 0;    // sample frames of silence in a row
   const trace = [];
   window.vornTrace = trace;
-  // Sound figures for the tests: the mixed chunks and the loudest sample in them.
-  window.vornAudio = { chunks: 0, peak: 0, state: () => (audio ? audio.state : 'none'),
+  // Sound figures for the tests: the chunks played, the loudest sample and the number of samples
+  // that were not silent in them, the audio graph's state and whether it was put to rest.
+  window.vornAudio = { chunks: 0, peak: 0, sounding: 0, state: () => (audio ? audio.state : 'none'),
                       resting: () => resting };
 
   function show(id, shown) {
@@ -104,6 +105,7 @@
       const first = Module._WebMixAudio(frames) >> 1;
       const samples = Module.HEAP16;
       let peak = 0;
+      let sounding = 0;
       for (let c = 0; c < channels; ++c) {
         const data = out.getChannelData(c);
         for (let i = 0, at = first + c; i < frames; ++i, at += channels) {
@@ -111,9 +113,11 @@
           data[i] = v / 32768;
           if (v > peak) peak = v;
           else if (-v > peak) peak = -v;
+          if (v !== 0) ++sounding;
         }
       }
       window.vornAudio.peak = Math.max(window.vornAudio.peak, peak);
+      window.vornAudio.sounding += sounding;
       ++window.vornAudio.chunks;
       noteSilence(frames, peak === 0);
     };
