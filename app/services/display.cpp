@@ -151,14 +151,31 @@ void NotePageChange(int slot, int x, int y, int width, int height) {
         drawnTiles[row] |= columns;
 }
 
+// Whether `count` pixels at a and b differ, compared four at a time (or-ing the differences, so
+// that a whole row is one test): tile rows are short, and some C libraries' memcmp (the browser
+// build's among them) goes byte by byte.
+template <int Count> bool RowDiffers(const uint16_t* a, const uint16_t* b) {
+    uint64_t differ = 0;
+    for (int i = 0; i < Count; i += 4) {
+        uint64_t u, v;
+        std::memcpy(&u, a + i, sizeof u);
+        std::memcpy(&v, b + i, sizeof v);
+        differ |= u ^ v;
+    }
+    return differ != 0;
+}
+
 // Whether tile (column, row) differs between the pages a and b.
 bool TileDiffers(const uint16_t* a, const uint16_t* b, int width, int height, int column, int row) {
+    static_assert(DISPLAY_TILE % 4 == 0);
     const int x = column * DISPLAY_TILE, y = row * DISPLAY_TILE;
-    const size_t bytes = size_t(std::min(DISPLAY_TILE, width - x)) * 2;
+    const int pixels = std::min(DISPLAY_TILE, width - x);
     const int y1 = std::min(y + DISPLAY_TILE, height);
     for (int line = y; line < y1; line++) {
         const size_t at = size_t(line) * size_t(width) + size_t(x);
-        if (std::memcmp(a + at, b + at, bytes) != 0) return true;
+        if (pixels == DISPLAY_TILE ? RowDiffers<DISPLAY_TILE>(a + at, b + at)
+                                   : std::memcmp(a + at, b + at, size_t(pixels) * 2) != 0)
+            return true;
     }
     return false;
 }
