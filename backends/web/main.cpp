@@ -7,10 +7,10 @@
 // made up as on the desktop; a frame more than LATE_RESTART_MS late starts the schedule again
 // from now, so that no more than that is ever made up. The passes run on the browser's
 // animation frame while the picture moves; once STILL_FRAMES frames in a row have put nothing
-// new on the canvas (the title page at rest, a paused game) they run on a timer at the frame's
-// due time instead, because an animation-frame loop keeps the browser composing pages even
-// when nothing changes; the first frame that changes the picture goes back to the animation
-// frame. While the page is hidden or without focus the program is inactive and no pass runs
+// new on the canvas (the title page at rest, a paused game) they run on a timer instead,
+// STILL_PASS_FRAMES frames a pass, because an animation-frame loop keeps the browser composing
+// pages even when nothing changes; the first frame that changes the picture goes back to the
+// animation frame. While the page is hidden or without focus the program is inactive and no pass runs
 // (WebActivate starts the loop again). The trace goes to the page (a list the tests read) when
 // the address asks for it with ?trace; the page always hears of a new game mode (it shows the
 // on-screen buttons in the snack game only). With ?bench the loop does not run: the page times
@@ -40,6 +40,10 @@ constexpr double LATE_RESTART_MS = 200;
 constexpr uint32_t FRAME_PERIOD_LIMIT_MS = 1000;
 // Frames in a row that put nothing new on the canvas before the loop leaves the animation frame.
 constexpr int STILL_FRAMES = 30;
+// Frames each timer pass runs while the picture stands still: the browser's wake-up, not the
+// frame, is most of a pass's cost, and nothing is to be seen until the picture moves again
+// (which it does at most two frames later than on the schedule).
+constexpr int STILL_PASS_FRAMES = 3;
 // The virtual clock at start-up with ?bench, as vorn-headless's.
 constexpr uint32_t BENCH_START_TICKS = 1000;
 
@@ -118,7 +122,9 @@ void SchedulePass() {
             nullptr);
     } else {
         pending = Pass::Timer;
-        emscripten_set_timeout(OnTimer, std::max(0.0, nextFrameMs - emscripten_get_now()), nullptr);
+        const double period = AppFrameWait(0, 0, FRAME_PERIOD_LIMIT_MS);
+        const double due = nextFrameMs + (STILL_PASS_FRAMES - 1) * period;
+        emscripten_set_timeout(OnTimer, std::max(0.0, due - emscripten_get_now()), nullptr);
     }
 }
 

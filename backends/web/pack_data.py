@@ -3,9 +3,11 @@
 
 A pack is "VRNP", the length of its index as a 4-byte little-endian number, the index (JSON: a
 list of [path, offset, length], the path relative to the data tree, the offset counted from
-the end of the index), then the files' bytes one after the other. The page (site/page.js)
-reads the index, checks every entry against the pack's size and puts each file into the
-program's file system under /data/.
+the end of the index), then the files' bytes one after the other, the whole compressed with
+gzip (the pictures shrink to a tenth: the browser's cache then hands the page a tenth of the
+bytes on every visit, and the page unpacks them with the browser's own DecompressionStream).
+The page (site/page.js) reads the index, checks every entry against the pack's size and puts
+each file into the program's file system under /data/.
 
 The browser build makes two packs: the first holds the folders the program needs for its first
 picture (the menu's), the second every other folder, loaded while the menu already runs.
@@ -14,6 +16,7 @@ Pictures at depth 15 are left out (the browser's display is always at depth 16).
   pack_data.py DATA_TREE OUT FOLDER...          pack the named top-level folders
   pack_data.py DATA_TREE OUT --except FOLDER... pack every top-level folder but those
 """
+import gzip
 import json
 import os
 import struct
@@ -54,7 +57,9 @@ def main(argv):
         offset += len(blob)
     header = json.dumps(index, separators=(",", ":")).encode()
     temp = out + ".new"
-    with open(temp, "wb") as f:
+    # mtime 0: the same tree makes the same bytes (the service worker's cache is named by them).
+    with open(temp, "wb") as raw, gzip.GzipFile(fileobj=raw, mode="wb", compresslevel=9,
+                                                mtime=0) as f:
         f.write(MAGIC + struct.pack("<I", len(header)) + header)
         for blob in blobs:
             f.write(blob)

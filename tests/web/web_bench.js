@@ -1,10 +1,13 @@
 // web_bench.js - the browser build's figures (scripts/bench runs it): the first picture with
 // an empty cache and on a second visit, the transfer gzipped, the engine's frame in wasm beside
 // the native one over the same frames, and the browser's processor use at rest and in play.
-// Debian's chromium headless, the site served on 127.0.0.1. A measuring tool, not a test.
+// Beside them, bare reference pages: what the browser spends on a still canvas and on putting
+// pixels every frame. Debian's chromium headless, the site served on 127.0.0.1. A measuring
+// tool, not a test.
 //   node tests/web/web_bench.js SITE_DIR VORN_HEADLESS [SECONDS]
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
@@ -15,8 +18,10 @@ const headlessTool = path.resolve(headlessArg);
 const seconds = Number(secondsArg || 10);
 const STARTS = 3;
 const NATIVE_RUNS = 7;
-const FIRST_FRAME = 60;   // frames timed: FIRST_FRAME .. FIRST_FRAME + TIMED_FRAMES of the title page
-const TIMED_FRAMES = 600;
+// The title page's frames FIRST_FRAME .. FIRST_FRAME + TIMED_FRAMES are timed: by then the
+// browser has compiled the hot code fully (it starts the program on a quick first compile).
+const FIRST_FRAME = 1000;
+const TIMED_FRAMES = 2000;
 const SNACK_BUTTON = [421, 386];
 const CLOCK_TICKS = 100;  // the kernel's clock ticks a second (/proc/PID/stat)
 
@@ -69,6 +74,44 @@ function nativeFrameMs() {
     return best;
   };
   return (run(FIRST_FRAME + TIMED_FRAMES) - run(FIRST_FRAME)) / TIMED_FRAMES;
+}
+
+// A bare page with the game's 640 x 480 canvas that, on every animation frame, puts a rectangle
+// of SIZE x SIZE changed pixels (0: none, and no animation frames at all).
+const REFERENCE_PAGE = `<!doctype html><html><body style="margin:0;background:#000">
+<canvas id="c" width="640" height="480" style="width:100vw;height:75vw"></canvas><script>
+const size = Number(new URLSearchParams(location.search).get('size'));
+const ctx = document.getElementById('c').getContext('2d');
+if (size > 0) {
+  const image = ctx.createImageData(size, size);
+  let n = 0;
+  const frame = () => {
+    image.data.fill(n++ & 255);
+    ctx.putImageData(image, 0, 0);
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}
+</script></body></html>`;
+
+// The browser's processor use on the reference pages: a still canvas, a small rectangle and the
+// whole canvas put every frame.
+async function referenceCpu() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-reference-'));
+  fs.writeFileSync(path.join(dir, 'index.html'), REFERENCE_PAGE);
+  const server = await serveSite(dir);
+  const result = {};
+  for (const [name, size] of [['still', 0], ['small', 100], ['whole', 640]]) {
+    const browser = await launchBrowser();
+    const page = await browser.newPage();
+    await page.goto(`${server.url}?size=${size}`, { waitUntil: 'load' });
+    await sleep(2000);
+    result[name] = await cpuPercent(browser, seconds);
+    await browser.close();
+  }
+  server.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+  return result;
 }
 
 (async () => {
@@ -141,4 +184,10 @@ function nativeFrameMs() {
               `the game ${again.toFixed(1)} % (sound ${await page.evaluate(() => window.vornAudio.state())})`);
   await browser.close();
   server.close();
+
+  // What the browser itself costs, in the same run: bare pages on the same server setup.
+  const refs = await referenceCpu();
+  console.log(`reference pages over ${seconds} s: a page with a still canvas ${refs.still.toFixed(1)} %, ` +
+              `a 100 x 100 rectangle put on the canvas every animation frame ${refs.small.toFixed(1)} %, ` +
+              `the whole 640 x 480 canvas put every animation frame ${refs.whole.toFixed(1)} %`);
 })().catch((e) => { console.error(e); process.exit(1); });

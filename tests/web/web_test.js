@@ -9,6 +9,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const { execFileSync } = require('child_process');
 const { serveSite, launchBrowser, canvasPoint, waitForTrace, traceLines, sleep } = require('./web_support');
 
@@ -75,13 +76,13 @@ async function interceptPack(page, name, respond) {
 
 // The site's pack `name` with the file `file` overwritten with zeros.
 function packWithZeroedFile(name, file) {
-  const pack = Buffer.from(fs.readFileSync(path.join(siteDir, name)));
+  const pack = zlib.gunzipSync(fs.readFileSync(path.join(siteDir, name)));
   const length = pack.readUInt32LE(4);
   const entry = JSON.parse(pack.subarray(8, 8 + length).toString()).find((f) => f[0] === file);
   if (!entry) throw new Error(`no ${file} in ${name}`);
   const start = 8 + length + entry[1];
   pack.fill(0, start, start + entry[2]);
-  return pack;
+  return zlib.gzipSync(pack);
 }
 
 // Sample frames in a sound file of the data tree (a WAVE file: the 'data' chunk's size over the

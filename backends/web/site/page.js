@@ -370,12 +370,12 @@
     return { files, start: 8 + length, size };
   }
 
-  // Fetches a pack, telling `progress` the share that has arrived; resolves to its index and
-  // the files' bytes.
+  // Fetches a pack (gzip-compressed, unpacked as it arrives), telling `progress` the share that
+  // has arrived; resolves to its index and the files' bytes.
   async function fetchPack(url, progress) {
     const response = await fetch(url);
     if (!response.ok || !response.body) throw new Error(`HTTP ${response.status}`);
-    const reader = response.body.getReader();
+    const reader = response.body.pipeThrough(new DecompressionStream('gzip')).getReader();
     let head = new Uint8Array(0);
     let index = null;
     let body = null;
