@@ -10,9 +10,9 @@
 // new on the canvas (the title page at rest, a paused game) they run on a timer instead,
 // STILL_PASS_FRAMES frames a pass, because an animation-frame loop keeps the browser composing
 // pages even when nothing changes; the first frame that changes the picture goes back to the
-// animation frame. While the page is hidden or without focus the program is inactive and no pass runs
-// (WebActivate starts the loop again). The trace goes to the page (a list the tests read) when
-// the address asks for it with ?trace; the page always hears of a new game mode (it shows the
+// animation frame. While the page is hidden or without focus the program is inactive and no
+// pass runs (WebActivate starts the loop again). The trace goes to the page (a list the tests read)
+// when the address asks for it with ?trace; the page always hears of a new game mode (it shows the
 // on-screen buttons in the snack game only). With ?bench the loop does not run: the page times
 // the engine's frames in virtual time with WebBenchFrames, as vorn-headless runs them.
 // Depends on: emscripten, the engine (platform/engine.h, core/report.h), web_local.h, the page

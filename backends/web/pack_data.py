@@ -4,8 +4,9 @@
 A pack is "VRNP", the length of its index as a 4-byte little-endian number, the index (JSON: a
 list of [path, offset, length], the path relative to the data tree, the offset counted from
 the end of the index), then the files' bytes one after the other, the whole compressed with
-gzip (the pictures shrink to a tenth: the browser's cache then hands the page a tenth of the
-bytes on every visit, and the page unpacks them with the browser's own DecompressionStream).
+gzip (the menu's pack shrinks to a fourteenth, the games' to under a third: the browser's
+cache then hands the page that much less on every visit, and the page unpacks them with the
+browser's own DecompressionStream).
 The page (site/page.js) reads the index, checks every entry against the pack's size and puts
 each file into the program's file system under /data/.
 
