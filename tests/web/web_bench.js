@@ -77,13 +77,13 @@ function nativeFrameMs() {
 }
 
 // A bare page with the game's 640 x 480 canvas that, on every animation frame, puts a rectangle
-// of SIZE x SIZE changed pixels (0: none, and no animation frames at all).
+// of SIZE x SIZE changed pixels, cut to the canvas (0: none, and no animation frames at all).
 const REFERENCE_PAGE = `<!doctype html><html><body style="margin:0;background:#000">
 <canvas id="c" width="640" height="480" style="width:100vw;height:75vw"></canvas><script>
 const size = Number(new URLSearchParams(location.search).get('size'));
 const ctx = document.getElementById('c').getContext('2d');
 if (size > 0) {
-  const image = ctx.createImageData(size, size);
+  const image = ctx.createImageData(Math.min(size, 640), Math.min(size, 480));
   let n = 0;
   const frame = () => {
     image.data.fill(n++ & 255);
