@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "datagen/speech_texts.h"
-#include "datagen/wave.h"
+#include "datagen/kit/wave.h"
 
 const double RATE = SAMPLE_RATE;
 

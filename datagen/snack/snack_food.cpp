@@ -3,9 +3,9 @@
 // (48 frames: growing in, a wobbly first turn and a looping turn).
 // Depends on: snack_art.h, point_render.h (PointRender, rotations), random.h (sequences,
 // noise), art.h (SheetBuilder).
-#include "datagen/point_render.h"
-#include "datagen/random.h"
-#include "datagen/snack_art.h"
+#include "datagen/kit/point_render.h"
+#include "datagen/kit/random.h"
+#include "datagen/snack/snack_art.h"
 
 #include <algorithm>
 #include <cmath>

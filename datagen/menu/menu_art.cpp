@@ -8,9 +8,10 @@
 // blended over the title page at that place, so their soft edges match what is under them.
 // Depends on: art.h, paint.h, random.h, the display size, the game folders (the backdrop's
 // name), the menu's layout and screen names, cairo.
-#include "datagen/art.h"
-#include "datagen/paint.h"
-#include "datagen/random.h"
+#include "datagen/kit/art.h"
+#include "datagen/kit/paint.h"
+#include "datagen/kit/random.h"
+#include "datagen/makers.h"
 #include "app/services/display.h"
 #include "games/folders.h"
 #include "games/menu/menu_assets.h"

@@ -3,9 +3,10 @@
 //
 // Depends on: synth.h (the sound kit), art.h (MakeQuizSounds), speech_texts.h (what is said,
 // and how), the quiz's names (games/quiz/quiz_assets.h).
-#include "datagen/art.h"
+#include "datagen/kit/art.h"
 #include "datagen/speech_texts.h"
-#include "datagen/synth.h"
+#include "datagen/kit/synth.h"
+#include "datagen/makers.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // espeak-ng runs as a child process (posix_spawnp, no shell, so the text needs no quoting) and
 // writes its WAV into a private temporary file, which is read back and removed.
 // Depends on: wave.h, POSIX (posix_spawnp, waitpid, mkstemp), espeak-ng.
-#include "datagen/wave.h"
+#include "datagen/kit/wave.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -6,7 +6,7 @@
 // ship is drawn nose up in its own coordinates; turning that by pi - a points it along d, which
 // puts the cannons' muzzles (local (-10, -30) and (10, -30)) exactly where the shots start.
 // Depends on: snack_art.h, paint.h, art.h (SheetBuilder), cairo.
-#include "datagen/snack_art.h"
+#include "datagen/snack/snack_art.h"
 
 #include <cmath>
 

@@ -6,9 +6,11 @@
 // with every bar lit, and the speaker crossed out (muted); VOLUME_BAR_ENDS[k] is the column
 // left of which the lit picture shows level k. window_icon.inc: the desktop icon at
 // WINDOW_ICON_SIZE pixels. Pixels are 0xAARRGGBB with straight (not premultiplied) alpha.
-// Depends on: paint.h (shapes, fills, text), art.h (MakeDir, the icon), cairo.
-#include "datagen/art.h"
-#include "datagen/paint.h"
+// Depends on: paint.h (shapes, fills, text), art.h (MakeDir), icons.h (the icon), cairo.
+#include "datagen/kit/art.h"
+#include "datagen/kit/paint.h"
+#include "datagen/program/icons.h"
+#include "datagen/makers.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -9,8 +9,9 @@
 // face and the marks are drawn comes from the quiz's layout.
 // Depends on: art.h, paint.h, the display size, the game folders (the backdrop's name), the
 // quiz's layout, face lengths, screen names and glyph codes (games/quiz/quiz_assets.h), cairo.
-#include "datagen/art.h"
-#include "datagen/paint.h"
+#include "datagen/kit/art.h"
+#include "datagen/kit/paint.h"
+#include "datagen/makers.h"
 #include "app/services/display.h"
 #include "games/folders.h"
 #include "games/quiz/quiz_assets.h"

@@ -5,7 +5,7 @@
 // Keeps no state.
 // Depends on: synth.h, art.h (PI), wave.h (Speak, SAMPLE_RATE), speech_texts.h (how the words
 // are said), the WAVE writer (app/services/wave_writer.h).
-#include "datagen/synth.h"
+#include "datagen/kit/synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/services/wave_writer.h"
-#include "datagen/art.h"
+#include "datagen/kit/art.h"
 #include "datagen/speech_texts.h"
-#include "datagen/wave.h"
+#include "datagen/kit/wave.h"
 
 int Samples(double seconds) {
     return static_cast<int>(std::lround(seconds * RATE));

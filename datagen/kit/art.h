@@ -96,20 +96,3 @@ void SetPreviewDir(const std::string& dir);
 
 // Makes a folder and its parents; ends the generator with a message when it cannot.
 void MakeDir(const std::string& path);
-
-// Each mode's pictures, written below its folder (data/meny, data/snacks, data/banana).
-void MakeMenuArt(const std::string& modeDir);
-void MakeSnackArt(const std::string& modeDir);
-void MakeQuizArt(const std::string& modeDir);
-// Each mode's sounds, written into its audio folder (menu_sounds.cpp, snack_sounds.cpp,
-// quiz_sounds.cpp).
-void MakeMenuSounds(const std::string& audioDir);
-void MakeSnackSounds(const std::string& audioDir);
-void MakeQuizSounds(const std::string& audioDir);
-// The desktop icon, in the sizes a desktop asks for, below dir/hicolor/ (icons.cpp).
-void MakeIcons(const std::string& dir);
-// The desktop icon drawn at size x size pixels onto a transparent surface (icons.cpp).
-void DrawAppIcon(cairo_t* cr, double size);
-// The sources the program builds in: dir/signs.inc (the pause and volume signs) and
-// dir/window_icon.inc (the window's icon) (signs.cpp).
-void MakeSources(const std::string& dir);

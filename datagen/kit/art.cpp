@@ -8,7 +8,7 @@
 // Depends on: image/pixelwords.h (the engine's 15- and 16-bit words), gfx/screenfile.h (the
 // screen file's keys and chunk names, the depth folders), cairo (image surfaces,
 // text, the FreeType font backend to check the font family, PNG writer), the C++ standard library.
-#include "datagen/art.h"
+#include "datagen/kit/art.h"
 
 #include "gfx/screenfile.h"
 #include "image/pixelwords.h"

@@ -2,8 +2,8 @@
 // under the glass) and the four pickups of 16 frames each: a spinning gold coin and a spinning
 // puffy heart (3D, point renderer), and the fire and plasma weapon bubbles (cairo).
 // Depends on: snack_art.h, paint.h, point_render.h, art.h (SheetBuilder), cairo.
-#include "datagen/point_render.h"
-#include "datagen/snack_art.h"
+#include "datagen/kit/point_render.h"
+#include "datagen/snack/snack_art.h"
 
 #include <algorithm>
 #include <cmath>

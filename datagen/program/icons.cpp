@@ -5,8 +5,10 @@
 // DIR/hicolor/scalable/apps/ICON_NAME.svg (cairo's SVG surface). Small sizes draw the same
 // picture with thicker lines relative to their size, so that the outline stays visible.
 // Depends on: paint.h (shapes and fills), cairo (PNG and SVG surfaces), std::filesystem.
-#include "datagen/art.h"
-#include "datagen/paint.h"
+#include "datagen/kit/art.h"
+#include "datagen/kit/paint.h"
+#include "datagen/program/icons.h"
+#include "datagen/makers.h"
 
 #include <cairo-svg.h>
 

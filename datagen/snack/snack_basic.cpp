@@ -6,7 +6,7 @@
 // draws are blanks.
 // Depends on: snack_art.h (DrawShipBody), paint.h, art.h (SheetBuilder, UseFont), the snack
 // game's shape numbers and sign places, cairo.
-#include "datagen/snack_art.h"
+#include "datagen/snack/snack_art.h"
 
 #include <algorithm>
 #include <cmath>
