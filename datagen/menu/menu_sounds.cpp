@@ -3,9 +3,10 @@
 //
 // Depends on: synth.h (the sound kit), random.h (noise), art.h (MakeMenuSounds), the menu's
 // sample names (games/menu/menu_assets.h).
-#include "datagen/art.h"
-#include "datagen/random.h"
-#include "datagen/synth.h"
+#include "datagen/kit/art.h"
+#include "datagen/kit/random.h"
+#include "datagen/kit/synth.h"
+#include "datagen/makers.h"
 
 #include "games/menu/menu_assets.h"
 

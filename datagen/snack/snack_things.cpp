@@ -2,8 +2,9 @@
 // under the glass) and the four pickups of 16 frames each: a spinning gold coin and a spinning
 // puffy heart (3D, point renderer), and the fire and plasma weapon bubbles (cairo).
 // Depends on: snack_art.h, paint.h, point_render.h, art.h (SheetBuilder), cairo.
-#include "datagen/point_render.h"
-#include "datagen/snack_art.h"
+#include "datagen/kit/point_render.h"
+#include "datagen/snack/snack_art.h"
+#include "games/snack/snack_assets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -398,27 +399,31 @@ void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
 } // namespace
 
 Picture MakeUfoSheet() {
-    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
+    SheetBuilder sheet(SNACK_UFO_SHEET, SHEET_KEY, SPACE_COLOUR);
     for (int f = 0; f < FRAMES; f++)
         sheet.Add(UFO_W, UFO_H, [&](cairo_t* cr) { DrawUfo(cr, f); });
     return sheet.Finish();
 }
 
-// kind: 1 coin, 2 heart, 3 fire weapon, 4 plasma weapon.
+// kind: PICKUP_COIN, PICKUP_HEART, PICKUP_FIRE or PICKUP_PLASMA.
 Picture MakePickupSheet(int kind) {
-    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
+    const char* const names[] = {SNACK_COIN_PICKUP_SHEET, SNACK_HEART_PICKUP_SHEET,
+                                 SNACK_FIRE_PICKUP_SHEET, SNACK_PLASMA_PICKUP_SHEET};
+    static_assert(PICKUP_HEART == PICKUP_COIN + 1 && PICKUP_FIRE == PICKUP_COIN + 2 &&
+                  PICKUP_PLASMA == PICKUP_COIN + 3);
+    SheetBuilder sheet(names[kind - PICKUP_COIN], SHEET_KEY, SPACE_COLOUR);
     HeartField hf;
-    if (kind == 2) hf = MakeHeartField();
+    if (kind == PICKUP_HEART) hf = MakeHeartField();
     std::vector<Sample> coin;
-    if (kind == 1) coin = CoinModel();
+    if (kind == PICKUP_COIN) coin = CoinModel();
     for (int f = 0; f < FRAMES; f++)
         sheet.Add(PICKUP_SIZE, PICKUP_SIZE, [&](cairo_t* cr) {
-            if (kind == 1)
+            if (kind == PICKUP_COIN)
                 DrawCoin(cr, coin, f);
-            else if (kind == 2)
+            else if (kind == PICKUP_HEART)
                 DrawHeart(cr, hf, f);
             else
-                DrawWeaponBubble(cr, kind == 3, f);
+                DrawWeaponBubble(cr, kind == PICKUP_FIRE, f);
         });
     return sheet.Finish();
 }

@@ -8,9 +8,10 @@
 // blended over the title page at that place, so their soft edges match what is under them.
 // Depends on: art.h, paint.h, random.h, the display size, the game folders (the backdrop's
 // name), the menu's layout and screen names, cairo.
-#include "datagen/art.h"
-#include "datagen/paint.h"
-#include "datagen/random.h"
+#include "datagen/kit/art.h"
+#include "datagen/kit/paint.h"
+#include "datagen/kit/random.h"
+#include "datagen/makers.h"
 #include "app/services/display.h"
 #include "games/folders.h"
 #include "games/menu/menu_assets.h"
@@ -22,7 +23,7 @@
 namespace {
 
 // Layout of the title page.
-const int TITLE_X = 0, TITLE_Y = 13, TITLE_W = 464, TITLE_H = 58;
+const int TITLE_X = MENU_TITLE_AT.x, TITLE_Y = MENU_TITLE_AT.y, TITLE_W = 464, TITLE_H = 58;
 const int SUN_X = 470, SUN_W = 170, SUN_H = 150;
 const int PICNIC_W = 300, PICNIC_H = 140;
 const int PLATE_W = 170, PLATE_H = 34, LABEL_H = 20;
@@ -522,46 +523,58 @@ void DrawSnacksTitle(cairo_t* cr) {
     OutlinedText(cr, "Skjut sönder alla chips!", 320, 290, 0x7FE0FF, 6);
 }
 
-} // namespace
-
-void MakeMenuArt(const std::string& modeDir) {
-    Picture backdrop = DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawBackdrop);
-    SaveScreen(modeDir, BACKDROP_SCREEN, backdrop);
-
-    // The finished title page: the two corner pictures and the title over the backdrop.
-    Picture withCorners = DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, [](cairo_t* cr) {
+// The finished title page: the two corner pictures and the title over the backdrop.
+Picture DrawTitlePage() {
+    return DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, [](cairo_t* cr) {
         DrawBackdrop(cr);
         DrawPicnic(cr);
         DrawSun(cr);
         cairo_translate(cr, TITLE_X, TITLE_Y);
         DrawTitle(cr, 1.0, 11);
     });
+}
 
-    SheetBuilder shapes(SHEET_KEY, 0x6BC64A);
+// The "bdshapes" sheet: the corner pictures and the finished title, copied from the title page,
+// and the title's opening frames.
+Picture MakePartsSheet(const Picture& backdrop, const Picture& withCorners) {
+    SheetBuilder shapes(MENU_PARTS_SHEET, SHEET_KEY, 0x6BC64A);
+    shapes.Expect(SHAPE_PICNIC);
     shapes.AddOpaque(withCorners, 0, DISPLAY_HEIGHT - PICNIC_H, PICNIC_W, PICNIC_H);
+    shapes.Expect(SHAPE_SUN);
     shapes.AddOpaque(withCorners, SUN_X, 0, SUN_W, SUN_H);
-    // Frames 2..9: the sign opens from its centre, then the letters arrive; each frame holds
-    // everything of the one before, so they can be drawn over each other without erasing.
-    const double opening[8] = {0.2, 0.45, 0.72, 1.0, 1.0, 1.0, 1.0, 1.0};
-    const int letters[8] = {0, 0, 0, 2, 4, 6, 9, 11};
+    // The sign opens from its centre, then the letters arrive; each frame holds everything of
+    // the one before, so they can be drawn over each other without erasing.
+    const double opening[TITLE_OPENING_FRAMES] = {0.2, 0.45, 0.72, 1.0, 1.0, 1.0, 1.0, 1.0};
+    const int letters[TITLE_OPENING_FRAMES] = {0, 0, 0, 2, 4, 6, 9, 11};
     shapes.SetBlendPicture(backdrop, TITLE_X, TITLE_Y);
-    for (int i = 0; i < 8; i++)
+    shapes.Expect(SHAPE_TITLE_OPENING);
+    for (int i = 0; i < TITLE_OPENING_FRAMES; i++)
         shapes.Add(TITLE_W, TITLE_H, [&](cairo_t* cr) { DrawTitle(cr, opening[i], letters[i]); });
+    shapes.Expect(SHAPE_TITLE);
     shapes.AddOpaque(withCorners, TITLE_X, TITLE_Y, TITLE_W, TITLE_H);
-    SaveScreen(modeDir, MENU_PARTS_SHEET, shapes.Finish());
+    shapes.Expect(PARTS_SHAPES);
+    return shapes.Finish();
+}
 
-    SheetBuilder buttons(SHEET_KEY, 0x8CD3F7);
-    for (int lit = 0; lit < 2; lit++)
+// The "buttons" sheet: the round buttons plain and lit, each blended over where it rests, the
+// exit button, the label plate and the labels, and the pointer.
+Picture MakeButtonsSheet(const Picture& backdrop, const Picture& withCorners) {
+    SheetBuilder buttons(MENU_BUTTONS_SHEET, SHEET_KEY, 0x8CD3F7);
+    for (int lit = 0; lit < 2; lit++) {
+        buttons.Expect(lit ? SHAPE_BUTTON_LIT : SHAPE_BUTTON);
         for (int kind = 0; kind < MENU_BUTTONS; kind++) {
             const MenuPoint at = MENU_BUTTON_REST[kind];
             buttons.SetBlendPicture(backdrop, at.x, at.y);
             buttons.Add(MENU_BUTTON_WIDTH, MENU_BUTTON_HEIGHT,
                         [&](cairo_t* cr) { DrawMenuButton(cr, kind, lit == 1); });
         }
+    }
     buttons.SetBlendPicture(withCorners, MENU_EXIT_REST.x, MENU_EXIT_REST.y);
+    buttons.Expect(SHAPE_EXIT);
     buttons.Add(MENU_EXIT_SIZE, MENU_EXIT_SIZE, [](cairo_t* cr) { DrawExitButton(cr, false); });
+    buttons.Expect(SHAPE_EXIT_LIT);
     buttons.Add(MENU_EXIT_SIZE, MENU_EXIT_SIZE, [](cairo_t* cr) { DrawExitButton(cr, true); });
-    buttons.AddBlank();
+    buttons.PadTo(SHAPE_PLATE);
     buttons.SetBlendPicture(backdrop, MENU_PLATE_REST[0].x, MENU_PLATE_REST[0].y);
     buttons.Add(PLATE_W, PLATE_H, DrawPlate);
     Picture plate = DrawPicture(PLATE_W, PLATE_H, [](cairo_t* cr) {
@@ -570,13 +583,24 @@ void MakeMenuArt(const std::string& modeDir) {
         DrawPlate(cr);
     });
     buttons.SetBlendPicture(plate, 0, LABEL_DROP);
+    buttons.Expect(SHAPE_LABEL);
     buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Om spelen", 0x1F4FA8); });
     buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Bananquiz", 0x2E7D22); });
     buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Snacksjakten", 0x9B2FC9); });
     buttons.SetBlend(0x8CD3F7);
+    buttons.Expect(SHAPE_POINTER);
     buttons.Add(24, 32, DrawPointer);
-    SaveScreen(modeDir, MENU_BUTTONS_SHEET, buttons.Finish());
+    return buttons.Finish();
+}
 
+} // namespace
+
+void MakeMenuArt(const std::string& modeDir) {
+    Picture backdrop = DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawBackdrop);
+    SaveScreen(modeDir, BACKDROP_SCREEN, backdrop);
+    const Picture withCorners = DrawTitlePage();
+    SaveScreen(modeDir, MENU_PARTS_SHEET, MakePartsSheet(backdrop, withCorners));
+    SaveScreen(modeDir, MENU_BUTTONS_SHEET, MakeButtonsSheet(backdrop, withCorners));
     SaveScreen(modeDir, MENU_MAIN_SCREEN, withCorners);
     SaveScreen(
         modeDir, MENU_ABOUT_SCREEN,

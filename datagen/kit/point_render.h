@@ -7,7 +7,7 @@
 // Depends on: paint.h (Colour), cairo.
 #pragma once
 
-#include "datagen/paint.h"
+#include "datagen/kit/paint.h"
 
 #include <cairo.h>
 

@@ -7,10 +7,12 @@
 // generators, so the output is the same on every run.
 // Depends on: synth.h (the sound kit), art.h (PI, MakeSnackSounds), random.h (noise),
 // speech_texts.h (what the ship says), the game's folder (games/snack/snack_assets.h).
-#include "datagen/art.h"
-#include "datagen/random.h"
+#include "datagen/kit/art.h"
+#include "datagen/kit/random.h"
 #include "datagen/speech_texts.h"
-#include "datagen/synth.h"
+#include "datagen/voice.h"
+#include "datagen/kit/synth.h"
+#include "datagen/makers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // point_render.cpp - rotations and the supersampled point renderer of the tumbling chips, the
 // cheese puffs, the coin and the heart (point_render.h).
 // Depends on: point_render.h, paint.h (Colour), cairo.
-#include "datagen/point_render.h"
+#include "datagen/kit/point_render.h"
 
 #include <algorithm>
 #include <cmath>

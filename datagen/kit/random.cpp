@@ -1,6 +1,6 @@
 // random.cpp - the generator's pseudo-random sequences and its value noise (random.h).
 // Depends on: random.h, <cmath>.
-#include "datagen/random.h"
+#include "datagen/kit/random.h"
 
 #include <cmath>
 

@@ -8,7 +8,9 @@
 // Depends on: image/pixelwords.h (the engine's 15- and 16-bit words), gfx/screenfile.h (the
 // screen file's keys and chunk names, the depth folders), cairo (image surfaces,
 // text, the FreeType font backend to check the font family, PNG writer), the C++ standard library.
-#include "datagen/art.h"
+#include "datagen/kit/art.h"
+
+#include "datagen/kit/fail.h"
 
 #include "gfx/screenfile.h"
 #include "image/pixelwords.h"
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,11 +73,6 @@ void PutLE32(std::vector<uint8_t>& out, int32_t v) {
 void PutText(std::vector<uint8_t>& out, const std::string& text) {
     out.insert(out.end(), text.begin(), text.end());
     out.push_back(0);
-}
-
-void Fail(const std::string& message) {
-    std::fprintf(stderr, "vorn-datagen: %s\n", message.c_str());
-    std::exit(1);
 }
 
 // Copies an RGB24/ARGB32 cairo surface into 0xAARRGGBB words (premultiplied, as cairo keeps them).
@@ -209,6 +207,7 @@ struct Frame {
 } // namespace
 
 struct SheetBuilder::Impl {
+    const char* name;
     uint32_t key, blend;
     std::vector<Frame> frames;
     // The picture to blend over instead of the flat colour (empty: use blend), and where the
@@ -224,14 +223,14 @@ struct SheetBuilder::Impl {
     }
 };
 
-SheetBuilder::SheetBuilder(uint32_t key, uint32_t blend) : impl(new Impl) {
+SheetBuilder::SheetBuilder(const char* name, uint32_t key, uint32_t blend)
+    : impl(std::make_unique<Impl>()) {
+    impl->name = name;
     impl->key = key & 0xFFFFFF;
     impl->blend = blend & 0xFFFFFF;
 }
 
-SheetBuilder::~SheetBuilder() {
-    delete impl;
-}
+SheetBuilder::~SheetBuilder() = default;
 
 int SheetBuilder::Add(int fw, int fh, const DrawFn& draw, int overLeft, int overRight) {
     Frame f;
@@ -323,6 +322,17 @@ int SheetBuilder::AddBlank() {
     f.empty = true;
     impl->frames.push_back(f);
     return static_cast<int>(impl->frames.size()) - 1;
+}
+
+void SheetBuilder::Expect(int number) {
+    if (Count() != number)
+        Fail("%s: shape %d is made where shape %d belongs", impl->name, Count(), number);
+}
+
+void SheetBuilder::PadTo(int number) {
+    while (Count() < number)
+        AddBlank();
+    Expect(number);
 }
 
 void SheetBuilder::SetBlend(uint32_t blend) {
@@ -427,8 +437,9 @@ void UseFont(cairo_t* cr, const char* family, bool bold, double size) {
         cairo_ft_scaled_font_unlock_face(scaled);
     }
     if (!found)
-        Fail(std::string("the font \"") + family +
-             "\" is not installed (run scripts/deps: fonts-sil-andika, fonts-quicksand)");
+        Fail("the font \"%s\" is not installed (run scripts/deps: fonts-sil-andika, "
+             "fonts-quicksand)",
+             family);
 }
 
 void WriteScreenFile(const std::string& path, const Picture& picture, int depth) {
@@ -477,10 +488,10 @@ void WriteScreenFile(const std::string& path, const Picture& picture, int depth)
     PutText(out, std::string("chunk=") + SCREEN_END_CHUNK);
 
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) Fail("cannot write " + path);
+    if (!file) Fail("cannot write %s", path.c_str());
     bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
     ok = std::fclose(file) == 0 && ok;
-    if (!ok) Fail("cannot write " + path);
+    if (!ok) Fail("cannot write %s", path.c_str());
 }
 
 void SaveScreen(const std::string& modeDir, const std::string& name, const Picture& picture) {
@@ -526,9 +537,5 @@ void SavePreview(const std::string& name, const Picture& base,
 void MakeDir(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
-    if (error) {
-        std::fprintf(stderr, "vorn-datagen: cannot make %s: %s\n", path.c_str(),
-                     error.message().c_str());
-        std::exit(1);
-    }
+    if (error) Fail("cannot make %s: %s", path.c_str(), error.message().c_str());
 }

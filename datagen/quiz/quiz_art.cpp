@@ -9,8 +9,9 @@
 // face and the marks are drawn comes from the quiz's layout.
 // Depends on: art.h, paint.h, the display size, the game folders (the backdrop's name), the
 // quiz's layout, face lengths, screen names and glyph codes (games/quiz/quiz_assets.h), cairo.
-#include "datagen/art.h"
-#include "datagen/paint.h"
+#include "datagen/kit/art.h"
+#include "datagen/kit/paint.h"
+#include "datagen/makers.h"
 #include "app/services/display.h"
 #include "games/folders.h"
 #include "games/quiz/quiz_assets.h"
@@ -25,8 +26,16 @@ namespace {
 
 constexpr uint32_t PANEL = 0xFFF8DC;
 const int LAST_GLYPH = 0x99;
-// The tab of the panel that holds the row of right-answer marks at the left edge.
-const int TAB_TOP = 394, TAB_BOTTOM = 442;
+// The tab of the panel that holds the row of right-answer marks at the left edge: it reaches
+// TAB_MARGIN above and below the row.
+const int TAB_MARGIN = 8;
+const int TAB_TOP = MARKS_Y - TAB_MARGIN, TAB_BOTTOM = MARKS_Y + MARK_SIZE + TAB_MARGIN;
+
+// The panel's outline as the current path.
+void PanelPath(cairo_t* cr) {
+    RoundRectPath(cr, QUIZ_PANEL.x, QUIZ_PANEL.y, QUIZ_PANEL.width, QUIZ_PANEL.height,
+                  QUIZ_PANEL.radius);
+}
 
 void DrawLeaf(cairo_t* cr, double x, double y, double length, double angle, Colour colour) {
     cairo_save(cr);
@@ -69,21 +78,22 @@ void DrawBackdrop(cairo_t* cr) {
     UseFont(cr, "Quicksand", true, 40);
     OutlinedText(cr, "Bananquiz", 320, 50, 0xFFD23F, 7);
     // The panel: one flat colour where the text lines glide.
-    RoundRectPath(cr, 6, 66, 628, 388, 20);
+    PanelPath(cr);
     SetColour(cr, 0x1B5E4A, 0.3);
     cairo_save(cr);
     cairo_translate(cr, 3, 4);
     cairo_fill(cr);
     cairo_restore(cr);
-    RoundRectPath(cr, 6, 66, 628, 388, 20);
+    PanelPath(cr);
     SetColour(cr, PANEL);
     cairo_fill_preserve(cr);
     SetColour(cr, INK);
     cairo_set_line_width(cr, 3.5);
     cairo_stroke(cr);
-    // The row of right-answer marks starts at the screen's left edge (y 402 to 434): there the
-    // panel reaches out to the edge in a tab, so the first mark lies on the panel's colour and
-    // not on its frame. Only the tab's outline outside the panel is drawn.
+    // The row of right-answer marks starts at the screen's left edge (y MARKS_Y to MARKS_Y +
+    // MARK_SIZE): there the panel reaches out to the edge in a tab (y TAB_TOP to TAB_BOTTOM), so
+    // the first mark lies on the panel's colour and not on its frame. Only the tab's outline
+    // outside the panel is drawn.
     RoundRectPath(cr, -40, TAB_TOP, 60, TAB_BOTTOM - TAB_TOP, 12);
     SetColour(cr, PANEL);
     cairo_fill(cr);
@@ -96,7 +106,7 @@ void DrawBackdrop(cairo_t* cr) {
     cairo_restore(cr);
     // The character's stage: a soft sunny glow and a grassy mound at the lower right.
     cairo_save(cr);
-    RoundRectPath(cr, 6, 66, 628, 388, 20);
+    PanelPath(cr);
     cairo_clip(cr);
     cairo_pattern_t* glow = cairo_pattern_create_radial(585, 470, 10, 585, 470, 110);
     cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.87, 0.4, 0.9);
@@ -478,16 +488,18 @@ void FitFont(cairo_t* cr, const FontStyle& style, double* size, double* baseline
     *baseline = 1.0 - top * k;
 }
 
-Picture MakeFont(const FontStyle& style, bool pointer) {
+// The font `name` in the style; with the pointer at QUIZ_POINTER_SHAPE when pointer is true.
+Picture MakeFont(const char* name, const FontStyle& style, bool pointer) {
     // Ink that overhangs a glyph's advance lies on the neighbour's ground: the band, or the panel.
-    SheetBuilder sheet(SHEET_KEY, style.band ? style.band : PANEL);
+    SheetBuilder sheet(name, SHEET_KEY, style.band ? style.band : PANEL);
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
     cairo_t* measure = cairo_create(scratch);
     double size, baseline;
     FitFont(measure, style, &size, &baseline);
     UseFont(measure, style.family, style.bold, size);
     for (int c = 0; c <= LAST_GLYPH; c++) {
-        if (pointer && c == 31) {
+        if (pointer && c == QUIZ_POINTER_SHAPE) {
+            sheet.Expect(QUIZ_POINTER_SHAPE);
             sheet.SetBlend(PANEL);
             sheet.Add(24, 32, DrawPointer);
             sheet.SetBlend(style.band ? style.band : PANEL);
@@ -545,9 +557,10 @@ void MakeQuizArt(const std::string& modeDir) {
     Picture backdrop = DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawBackdrop);
     SaveScreen(modeDir, BACKDROP_SCREEN, backdrop);
 
-    const Picture font30 = MakeFont({30, "Andika", true, 0x1E2F7A, 0}, false);
-    const Picture font22b = MakeFont({22, "Andika", true, 0x3A2414, 0}, false);
-    const Picture font22a = MakeFont({22, "Andika", true, 0xC0311A, 0xFFE066}, true);
+    const Picture font30 = MakeFont(QUIZ_FONT30_SHEET, {30, "Andika", true, 0x1E2F7A, 0}, false);
+    const Picture font22b = MakeFont(QUIZ_FONT22B_SHEET, {22, "Andika", true, 0x3A2414, 0}, false);
+    const Picture font22a =
+        MakeFont(QUIZ_FONT22A_SHEET, {22, "Andika", true, 0xC0311A, 0xFFE066}, true);
     SaveScreen(modeDir, QUIZ_FONT30_SHEET, font30);
     SaveScreen(modeDir, QUIZ_FONT22B_SHEET, font22b);
     SaveScreen(modeDir, QUIZ_FONT22A_SHEET, font22a);
@@ -563,7 +576,7 @@ void MakeQuizArt(const std::string& modeDir) {
                                     {QUIZ_SAD_SHEET, SAD_FACE_FRAMES, SadPose}};
     Picture talk;
     for (const Animation& a : animations) {
-        SheetBuilder sheet(SHEET_KEY, PANEL);
+        SheetBuilder sheet(a.name, SHEET_KEY, PANEL);
         sheet.SetBlendPicture(backdrop, FACE_X, FACE_Y);
         AddAnimation(sheet, a.frames, a.pose);
         Picture picture = sheet.Finish();
@@ -571,7 +584,7 @@ void MakeQuizArt(const std::string& modeDir) {
         if (std::string(a.name) == QUIZ_TALK_SHEET) talk = picture;
     }
 
-    SheetBuilder marks(SHEET_KEY, PANEL);
+    SheetBuilder marks(QUIZ_MARKS_SHEET, SHEET_KEY, PANEL);
     marks.SetBlendPicture(backdrop, 0, MARKS_Y);
     for (int f = 0; f < 50; f++)
         marks.Add(MARK_SIZE, MARK_SIZE, [f](cairo_t* cr) { DrawMark(cr, f); });
@@ -603,7 +616,7 @@ void MakeQuizArt(const std::string& modeDir) {
     items.push_back({&font22a, 31, 300, 230});
     SavePreview("banana-sample", backdrop, items);
 
-    SheetBuilder water(SHEET_KEY, PANEL);
+    SheetBuilder water(QUIZ_WATER_SHEET, SHEET_KEY, PANEL);
     water.Add(24, 32, [](cairo_t* cr) {
         cairo_new_path(cr);
         cairo_move_to(cr, 12, 2);

@@ -4,8 +4,9 @@
 // The sheets are written under the names the game loads them by (games/snack/snack_assets.h).
 // Depends on: snack_art.h, paint.h, random.h (value noise), art.h (DrawPicture, SaveScreen), the
 // snack game's asset names, cairo.
-#include "datagen/random.h"
-#include "datagen/snack_art.h"
+#include "datagen/kit/random.h"
+#include "datagen/snack/snack_art.h"
+#include "datagen/makers.h"
 
 #include <algorithm>
 #include <cmath>

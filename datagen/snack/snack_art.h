@@ -4,8 +4,8 @@
 // Depends on: art.h (Picture), paint.h (Colour), cairo.
 #pragma once
 
-#include "datagen/art.h"
-#include "datagen/paint.h"
+#include "datagen/kit/art.h"
+#include "datagen/kit/paint.h"
 
 #include <cairo.h>
 

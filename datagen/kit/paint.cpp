@@ -1,9 +1,9 @@
 // paint.cpp - the drawing vocabulary (paint.h): colours, paths, outlined fills, glows, outlined
 // text, the pointer and a banana.
 // Depends on: paint.h, art.h (PI, UseFont), cairo.
-#include "datagen/paint.h"
+#include "datagen/kit/paint.h"
 
-#include "datagen/art.h"
+#include "datagen/kit/art.h"
 
 #include <algorithm>
 #include <cmath>
