@@ -128,6 +128,9 @@ bool PlatCursorPos(int* x, int* y) {
     return true;
 }
 
+// The engine traces each caption it shows; there is nothing to draw.
+void PlatShowCaption(int, bool) {}
+
 void PlatTrace(const char* line) {
     char* slot = traceRing[traceCount % HEADLESS_TRACE_LINES];
     std::snprintf(slot, HEADLESS_TRACE_LINE_SIZE, "%s", line);

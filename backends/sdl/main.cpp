@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include "app/program/captions.h"
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/memory.h"
 #include "backends/sdl/options.h"
@@ -174,5 +175,7 @@ int main(int argc, char** argv) {
     AppActivate(1);
     frameClock = SDL_GetTicks();
     RecordStartClock(frameClock);
-    return CloseGame(AppStartup() ? RunFrames() : EXIT_FATAL);
+    if (!AppStartup()) return CloseGame(EXIT_FATAL);
+    if (options.captions) SetCaptionsWanted(true);
+    return CloseGame(RunFrames());
 }

@@ -27,6 +27,7 @@
 #include "app/services/wave_writer.h"
 #include "backends/headless/headless.h"
 #include "tools/headless/headless_options.h"
+#include "app/program/captions.h"
 #include "platform/platform.h"
 #include "tools/headless/png_writer.h"
 #include "backends/sdl/options.h"
@@ -220,5 +221,6 @@ int main(int argc, char** argv) {
     HeadlessSetTicks(StartTicks(o, script.clocks, &at));
     AppActivate(1);
     if (!StartInDataTree()) return Finish(EXIT_FATAL);
+    if (o.captions) SetCaptionsWanted(true);
     return Finish(RunFrames(o, script.clocks, &at));
 }
