@@ -1,6 +1,6 @@
 // values.js - the values the page shares with the program: the canvas's size in display
-// pixels, the virtual-key codes the page hands over and the name of the game mode that has
-// on-screen buttons.
+// pixels, the virtual-key codes the page hands over (the captions button gives C's) and the
+// name of the game mode that has on-screen buttons.
 export const DISPLAY_WIDTH = 640;
 export const DISPLAY_HEIGHT = 480;
 export const SNACK_MODE = 'SnackGameMode';
@@ -16,6 +16,7 @@ export const VK_LEFT = 37;
 export const VK_UP = 38;
 export const VK_RIGHT = 39;
 export const VK_DOWN = 40;
+export const VK_C = 67;
 export const VK_P = 80;
 export const VK_F1 = 112;
 export const VK_ADD = 107;
