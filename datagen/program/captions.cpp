@@ -10,10 +10,11 @@
 // pixels, one letter a pixel from 'a' (none) to 'p' (full), so the table is a few plain string
 // literals. CAPTION_FIRST_LINES[i] is caption i's first line in CAPTION_LINES (and [i + 1] ends
 // it).
-// Depends on: speech_texts.h (the texts), art.h (UseFont), fail.h, cairo.
+// Depends on: speech_texts.h (the texts), art.h (UseFont), fail.h, source_file.h, cairo.
 #include "datagen/kit/art.h"
 #include "datagen/kit/fail.h"
 #include "datagen/makers.h"
+#include "datagen/program/source_file.h"
 #include "datagen/speech_texts.h"
 
 #include <cairo.h>
@@ -87,16 +88,6 @@ std::vector<std::string> BreakLines(cairo_t* cr, const std::string& text) {
         Fail("the caption \"%s\" needs %zu lines, more than %d", text.c_str(), lines.size(),
              CAPTION_MOST_LINES);
     return lines;
-}
-
-FILE* OpenSource(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) Fail("cannot write %s", path.c_str());
-    return f;
-}
-
-void CloseSource(FILE* f, const std::string& path) {
-    if (std::fclose(f) != 0) Fail("cannot write %s", path.c_str());
 }
 
 } // namespace
