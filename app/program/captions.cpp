@@ -98,14 +98,6 @@ int ShownCaption() {
     return shown;
 }
 
-int CaptionCount() {
-    return CAPTION_COUNT;
-}
-
-const char* CaptionSample(int caption) {
-    return caption >= 0 && caption < CAPTION_COUNT ? CAPTION_TEXTS[caption].sample : "";
-}
-
 const char* CaptionTextOf(int caption) {
     return caption >= 0 && caption < CAPTION_COUNT ? CAPTION_TEXTS[caption].text : "";
 }

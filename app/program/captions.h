@@ -26,7 +26,7 @@ constexpr int CAPTION_SHORTEST_TICKS = 120;
 
 // Follows the sound service's starts of spoken samples (at start-up).
 void InitCaptions();
-// The player's choice (C, --captions); on from the next change of the caption shown.
+// The player's choice (C, --captions), shown at once.
 void SetCaptionsWanted(bool wanted);
 void ToggleCaptions();
 // Whether captions show: wanted, muted or no sound device.
@@ -38,9 +38,7 @@ void StepCaptions();
 void RefreshCaptions();
 // The caption shown (an index of the table), or NO_CAPTION.
 int ShownCaption();
-// The table: its size, and a caption's sample name and text ("" out of range).
-int CaptionCount();
-const char* CaptionSample(int caption);
+// A caption's text ("" for NO_CAPTION).
 const char* CaptionTextOf(int caption);
 // No caption, not wanted (tests).
 void ResetCaptions();

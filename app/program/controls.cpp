@@ -93,7 +93,11 @@ void AppKeyEvent(int key, bool down) {
     if (down && !AppHalted()) {
         if (key == VK_P) TogglePause();
         if (key == VK_M || key == VK_ADD || key == VK_SUBTRACT) ChangeVolume(key);
-        if (key == VK_C) ToggleCaptions();
+        // The window shows the change at once, also while paused.
+        if (key == VK_C) {
+            ToggleCaptions();
+            PresentDisplayAgain();
+        }
         // While paused no frame sees F12, so it ends the program here; Escape ends the pause
         // and goes on to the game, which acts on it in the next frame.
         if (paused && key == VK_F12) RequestQuit();
