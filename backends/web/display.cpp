@@ -1,7 +1,7 @@
 // display.cpp - the canvas of the web backend: the window, the display and the pictures.
 //
 // The page's canvas is DISPLAY_WIDTH x DISPLAY_HEIGHT pixels; the page scales it to the
-// window keeping its shape (site/page.js, site/style.css). PlatPresent widens the changed
+// window keeping its shape (site/display.js, site/style.css). PlatPresent widens the changed
 // rectangles of the 16-bit page (5-6-5, or 5-5-5 at depth 15) into the RGBA picture `rgba`,
 // with the very conversion the engine's page captures use (image/pixelwords.h), and the page
 // puts on the canvas only the part of each rectangle whose pixels really changed: the engine

@@ -28,7 +28,7 @@ const CLOCK_TICKS = 100;  // the kernel's clock ticks a second (/proc/PID/stat)
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 async function firstPicture(page, url) {
-  await page.goto(url, { waitUntil: 'load' });
+  await page.goto(`${url}?trace`, { waitUntil: 'load' });
   await page.waitForFunction(() => window.vornFirstPicture > 0, { timeout: 30000, polling: 20 });
   return page.evaluate(() => window.vornFirstPicture);
 }
@@ -120,7 +120,8 @@ async function referenceCpu() {
 
   // Transfer: what a visit with an empty cache fetches, gzipped.
   const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(siteDir, f)), { level: 6 }).length;
-  const code = gz('spelkalaset.wasm') + gz('spelkalaset.js') + gz('page.js');
+  const code = gz('spelkalaset.wasm') + gz('spelkalaset.js') +
+    fs.readdirSync(siteDir).filter((f) => f.endsWith('.js') && f !== 'spelkalaset.js').reduce((n, f) => n + gz(f), 0);
   const data = gz('spelkalaset-menu.data') + gz('spelkalaset-games.data');
   console.log(`transfer gzipped: code (wasm + js) ${(code / 1024).toFixed(0)} KB (target <= 400 KB), ` +
               `data ${(data / 1048576).toFixed(2)} MB (target <= 5 MB)`);
