@@ -11,7 +11,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
-const { serveSite, launchBrowser, canvasPoint, waitForTrace, traceLines, sleep } = require('./web_support');
+const { serveSite, siteFile, launchBrowser, canvasPoint, waitForTrace, traceLines, sleep } = require('./web_support');
 
 const [siteDir, headlessArg] = process.argv.slice(2);
 const headlessTool = headlessArg && path.resolve(headlessArg);
@@ -248,7 +248,7 @@ const checks = {
     const page = watch(await browser.newPage(), 'games data');
     let release;
     const held = new Promise((resolve) => { release = resolve; });
-    await interceptPack(page, 'spelkalaset-games.data', (request) => held.then(() => request.continue()));
+    await interceptPack(page, siteFile(siteDir, 'spelkalaset-games.data'), (request) => held.then(() => request.continue()));
     await page.goto(url, { waitUntil: 'load' });
     await waitForFrames(page, SETTLED_FRAME);
     if (await page.$eval('#games-progress', (e) => e.hidden)) throw new Error('no bar while the games load');
@@ -265,8 +265,9 @@ const checks = {
 
   async damagedDataStopsWithItsMessage({ browser, url }) {
     const page = watch(await browser.newPage(), 'damaged data');
-    const damaged = packWithZeroedFile('spelkalaset-menu.data', 'meny/gfx16/buttons');
-    const stop = await interceptPack(page, 'spelkalaset-menu.data', (request) =>
+    const menuPack = siteFile(siteDir, 'spelkalaset-menu.data');
+    const damaged = packWithZeroedFile(menuPack, 'meny/gfx16/buttons');
+    const stop = await interceptPack(page, menuPack, (request) =>
       request.respond({ status: 200, contentType: 'application/octet-stream', body: damaged }));
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });

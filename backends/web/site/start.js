@@ -6,7 +6,8 @@
 // emscripten runtime's settings (window.Module), and once everything is loaded registers the
 // service worker. With ?trace in the address the tests' probes are put on (probes.js).
 // Depends on: every other module of the page.
-import { MENU_PACK, GAMES_PACK, SERVICE_WORKER } from './files.js';
+import { MENU_PACK, GAMES_PACK, SERVICE_WORKER, loadedWhole, startAgainOnNewRelease,
+  watchForNewRelease } from './files.js';
 import { openCanvas, showRect, showCursor, canvas } from './display.js';
 import { activity } from './input.js';
 import * as overlays from './overlays.js';
@@ -41,8 +42,10 @@ const webPage = {
 if (params.has('trace')) installProbes(webPage);
 window.webPage = webPage;
 
-// The page stops with a message when a pack cannot be fetched or is not sound.
-function packFailed(url, error) {
+// The page stops with a message when a pack cannot be fetched or is not sound, unless the server
+// holds a new release by now: then it starts again on that.
+async function packFailed(url, error) {
+  if (await startAgainOnNewRelease()) return;
   webPage.message('Spelkalaset', `Spelets filer kunde inte hämtas (${url}: ${error.message}).`);
   webPage.ended(1);
 }
@@ -59,8 +62,9 @@ function loadGames() {
     installPack(pack);
     program.ready = true;
     overlays.showGamesLoading(false);
+    loadedWhole();
     if ('serviceWorker' in navigator && location.protocol !== 'file:')
-      navigator.serviceWorker.register(SERVICE_WORKER).catch(() => {});
+      navigator.serviceWorker.register(SERVICE_WORKER).then(watchForNewRelease, () => {});
   }, (error) => packFailed(GAMES_PACK, error));
 }
 
@@ -81,7 +85,9 @@ window.Module = {
     canvas.focus({ preventScroll: true });
   },
   postRun: [activity, () => { if (program.started) loadGames(); }],
-  onAbort: (what) => {
+  // Before the program runs, its own file may be gone (a new release on the server).
+  onAbort: async (what) => {
+    if (!program.started && await startAgainOnNewRelease()) return;
     webPage.message('Error', String(what));
     webPage.ended(1);
   },
