@@ -31,25 +31,32 @@ function versionOf(siteDir) {
   return JSON.parse(fs.readFileSync(path.join(siteDir, 'manifest.webmanifest'), 'utf8')).version;
 }
 
+// The files of a folder, by their paths in it.
+function filesOf(dir, sub = '') {
+  return fs.readdirSync(path.join(dir, sub), { withFileTypes: true }).flatMap((entry) => {
+    const name = path.posix.join(sub, entry.name);
+    return entry.isDirectory() ? filesOf(dir, name) : [name];
+  });
+}
+
 // A release as the tests see it: its folder, name, version and files.
 function release(dir) {
   const page = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
-  const files = new Set();
-  const walk = (sub) => {
-    for (const entry of fs.readdirSync(path.join(dir, sub), { withFileTypes: true })) {
-      const name = path.posix.join(sub, entry.name);
-      if (entry.isDirectory()) walk(name);
-      else files.add(name);
-    }
-  };
-  walk('');
-  return { dir, name: /data-release="([0-9a-f]+)"/.exec(page)[1], version: versionOf(dir), files };
+  const name = /data-release="([0-9a-f]+)"/.exec(page)[1];
+  return { dir, name, version: versionOf(dir), files: new Set(filesOf(dir)) };
 }
 
 // WebAssembly's custom section (id 0) `name` holding `bytes`: the program is the same, its file
 // is not.
 function customSection(name, bytes) {
-  const leb = (n) => { const out = []; do { let b = n & 0x7f; n >>>= 7; if (n) b |= 0x80; out.push(b); } while (n); return out; };
+  const leb = (n) => {
+    const out = [];
+    do {
+      out.push((n & 0x7f) | (n > 0x7f ? 0x80 : 0));
+      n >>>= 7;
+    } while (n);
+    return out;
+  };
   const payload = Buffer.concat([Buffer.from(leb(name.length)), Buffer.from(name), bytes]);
   return Buffer.concat([Buffer.from([0]), Buffer.from(leb(payload.length)), payload]);
 }
@@ -59,7 +66,10 @@ function customSection(name, bytes) {
 function makeRelease2(partsDir, version1, out) {
   const parts = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-release-'));
   fs.cpSync(partsDir, parts, { recursive: true });
-  const change = (name, how) => fs.writeFileSync(path.join(parts, name), how(fs.readFileSync(path.join(parts, name))));
+  const change = (name, how) => {
+    const file = path.join(parts, name);
+    fs.writeFileSync(file, how(fs.readFileSync(file)));
+  };
   change('spelkalaset.wasm', (b) => Buffer.concat([b, customSection('release', Buffer.from('2'))]));
   change('spelkalaset.js', (b) => Buffer.concat([b, Buffer.from('\n// release 2\n')]));
   for (const pack of ['spelkalaset-menu.data', 'spelkalaset-games.data'])
@@ -131,7 +141,8 @@ async function nextVisitsRunTheNewRelease(r1, r2, caching) {
     const first = await visit(browser, `${server.url}?trace`, 'release 1');
     await checkRunsWhole(first, r1, 'the first visit');
     await waitForStoredRelease(first, r1);
-    if (!(await first.$eval('#new-version', (e) => e.hidden))) throw new Error('a new version offered before there is one');
+    if (!(await first.$eval('#new-version', (e) => e.hidden)))
+      throw new Error('a new version offered before there is one');
 
     server.deploy(r2.dir);
     const next = await visit(browser, `${server.url}?trace`, 'release 2');
@@ -188,7 +199,8 @@ const checks = {
         await checkRunsWhole(page, r2, `a deploy during ${plain}`);
         const visits = server.stats.requests.filter((r) => r.mode === 'navigate').length;
         if (visits !== 2) throw new Error(`a deploy during ${plain}: ${visits} visits, not 2`);
-        if (!(await page.$eval('#message', (e) => e.hidden))) throw new Error(`a deploy during ${plain}: a message shows`);
+        if (!(await page.$eval('#message', (e) => e.hidden)))
+          throw new Error(`a deploy during ${plain}: a message shows`);
         await page.close();
       } finally {
         await browser.close();
@@ -224,9 +236,11 @@ const checks = {
   // A first visit, its service worker's copy included, fetches the site about once, from a
   // host without validators or lifetimes as from one with the README's.
   async firstVisitFetchesTheSiteOnce({ r1 }) {
-    for (const [name, options] of [['a bare server', {}], ['the README\'s headers', { caching: hostCaching, validators: true }]]) {
+    const hosts = [['a bare server', {}], ['the README\'s headers', { caching: hostCaching, validators: true }]];
+    for (const [name, options] of hosts) {
       const { sent, site } = await firstVisitBytes(r1.dir, options);
-      console.log(`        first visit from ${name}: ${sent} bytes for a site of ${site} gzipped (${(sent / site).toFixed(3)})`);
+      console.log(`        first visit from ${name}: ${sent} bytes for a site of ${site} gzipped ` +
+                  `(${(sent / site).toFixed(3)})`);
       if (sent > site * (1 + FIRST_VISIT_SLACK)) throw new Error(`${name}: ${sent} bytes for a site of ${site}`);
     }
   },
@@ -248,13 +262,15 @@ const checks = {
         [siteFile(r1.dir, 'icons/icon-64.png'), YEAR, undefined],
       ];
       for (const [name, caching, encoding] of cases) {
-        if (hostCaching(name || 'index.html') !== caching) throw new Error(`the tests' host keeps /${name} otherwise`);
+        if (hostCaching(name || 'index.html') !== caching)
+          throw new Error(`the tests' host keeps /${name} otherwise`);
         const first = await get(port, `/${name}`, { 'Accept-Encoding': 'gzip, br' });
         if (first.status !== 200 || first.headers['cache-control'] !== caching ||
             first.headers['content-encoding'] !== encoding)
           throw new Error(`/${name}: ${first.status} ${JSON.stringify(first.headers)}`);
         const bytes = encoding ? zlib.gunzipSync(first.body) : first.body;
-        if (!bytes.equals(fs.readFileSync(path.join(r1.dir, name || 'index.html')))) throw new Error(`/${name}: other bytes`);
+        if (!bytes.equals(fs.readFileSync(path.join(r1.dir, name || 'index.html'))))
+          throw new Error(`/${name}: other bytes`);
         const again = await get(port, `/${name}`, { 'Accept-Encoding': 'gzip', 'If-None-Match': first.headers.etag });
         if (again.status !== 304) throw new Error(`/${name} unchanged: ${again.status}`);
       }
@@ -282,16 +298,7 @@ async function firstVisitBytes(siteDir, options) {
         navigator.serviceWorker.controller;
     }, { timeout: 60000, polling: 100 });
     await sleep(500); // anything still on its way
-    const files = [];
-    const walk = (sub) => {
-      for (const entry of fs.readdirSync(path.join(siteDir, sub), { withFileTypes: true })) {
-        const name = path.posix.join(sub, entry.name);
-        if (entry.isDirectory()) walk(name);
-        else files.push(name);
-      }
-    };
-    walk('');
-    return { sent: server.stats.sent, site: files.reduce((n, f) => n + server.sizeOf(f), 0) };
+    return { sent: server.stats.sent, site: filesOf(siteDir).reduce((n, f) => n + server.sizeOf(f), 0) };
   } finally {
     await browser.close();
     server.close();

@@ -157,4 +157,6 @@ async function waitForTrace(page, text, { after = null, timeout = 30000 } = {}) 
   }
 }
 
-module.exports = { serveSite, siteFile, hostCaching, NAMED, launchBrowser, canvasPoint, traceLines, waitForTrace, sleep };
+module.exports = {
+  serveSite, siteFile, hostCaching, NAMED, launchBrowser, canvasPoint, traceLines, waitForTrace, sleep,
+};

@@ -17,16 +17,23 @@ const CACHE_PREFIX = 'spelkalaset-';
 const STARTED_AGAIN = 'spelkalaset-started-again';
 const UPDATE_CHECK_MINUTES = 60;
 
-function startedAgain(set) {
+// Whether this tab started again for a new release that has not loaded whole yet (without
+// session storage the page never starts again by itself).
+function startedAgain() {
   try {
-    if (set === undefined) return sessionStorage.getItem(STARTED_AGAIN) !== null;
-    if (set) sessionStorage.setItem(STARTED_AGAIN, RELEASE);
-    else sessionStorage.removeItem(STARTED_AGAIN);
+    return sessionStorage.getItem(STARTED_AGAIN) !== null;
   } catch (e) {
-    // no session storage: the page never starts again by itself
     return true;
   }
-  return false;
+}
+
+function noteStartedAgain(started) {
+  try {
+    if (started) sessionStorage.setItem(STARTED_AGAIN, RELEASE);
+    else sessionStorage.removeItem(STARTED_AGAIN);
+  } catch (e) {
+    // no session storage: nothing to note
+  }
 }
 
 // A file of the page could not be had. Resolves to true when the server holds another release
@@ -42,14 +49,14 @@ export async function startAgainOnNewRelease() {
     return false;
   }
   if (!served || served[1] === RELEASE) return false;
-  startedAgain(true);
+  noteStartedAgain(true);
   location.reload();
   return true;
 }
 
 // The page's files are all in: a later failure may start it again.
 export function loadedWhole() {
-  startedAgain(false);
+  noteStartedAgain(false);
 }
 
 // Once the service worker is registered: the page asks it to look for a new release every
