@@ -12,7 +12,7 @@ after the files it names, so the page's name covers everything it loads.
 The page and the manifest get the release's version (@VERSION@, from NEWS); the page also gets
 the release's name (@RELEASE@, a hash of the page and the manifest, so of every file), and the
 service worker the version, the name and every file of the release with its SHA-256
-(@FILES@), which it checks each file against before it stores it.
+(in the place of "/* @FILES@ */ {}"), which it checks each file against before it stores it.
 
   name_site.py PARTS_DIR OUT_DIR VERSION
 """
@@ -27,6 +27,7 @@ UNNAMED = ("index.html", "manifest.webmanifest", "sw.js")  # the files a visit a
 TEXT_SUFFIXES = (".html", ".js", ".css", ".webmanifest")   # the files that may name others
 NAME_HASH_DIGITS = 16
 RELEASE_HASH_DIGITS = 16
+FILES_PLACEHOLDER = "/* @FILES@ */ {}"  # valid JavaScript, so that the worker's source can be checked
 
 
 def files_in(folder):
@@ -104,12 +105,17 @@ def main(argv):
     # every other file, the names their contents).
     release = hashlib.sha256(content["index.html"] + content["manifest.webmanifest"]).hexdigest()
     release = release[:RELEASE_HASH_DIGITS]
+    if b"@RELEASE@" not in content["index.html"]:
+        sys.exit("name_site.py: no @RELEASE@ in index.html")
     content["index.html"] = content["index.html"].replace(b"@RELEASE@", release.encode())
 
     listed = {final[name]: hashlib.sha256(content[name]).hexdigest() for name in names if name != "sw.js"}
     worker = content["sw.js"].decode("utf-8")
+    for placeholder in (FILES_PLACEHOLDER, "@RELEASE@"):
+        if placeholder not in worker:
+            sys.exit(f"name_site.py: no {placeholder} in sw.js")
     worker = (worker.replace("@VERSION@", version).replace("@RELEASE@", release)
-              .replace("@FILES@", json.dumps(listed, indent=2, sort_keys=True)))
+              .replace(FILES_PLACEHOLDER, json.dumps(listed, indent=2, sort_keys=True)))
     content["sw.js"] = worker.encode("utf-8")
     final["sw.js"] = "sw.js"
 

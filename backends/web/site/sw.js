@@ -14,7 +14,7 @@ const VERSION = '@VERSION@';
 const RELEASE = '@RELEASE@';
 const CACHE_PREFIX = 'spelkalaset-';
 const CACHE = CACHE_PREFIX + RELEASE;
-const FILES = @FILES@;
+const FILES = /* @FILES@ */ {};
 const PAGE = 'index.html';
 // How long a visit waits for the server's page before it starts on the stored one.
 const PAGE_WAIT_MS = 4000;
