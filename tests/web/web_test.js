@@ -321,7 +321,7 @@ const checks = {
       throw new Error('on-screen buttons show on the title page');
     const snack = await waitForTrace(page, 'mode SnackGameMode setup');
     await page.waitForFunction(() => !document.getElementById('touchpad').hidden, { timeout: 3000 });
-    const fire = await page.$('#touchpad [data-key="16"]');
+    const fire = await page.$('#touchpad [data-key="VK_SHIFT"]');
     const box = await fire.boundingBox();
     await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
     await waitForTrace(page, / sample zap2 /, { after: snack });

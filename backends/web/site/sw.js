@@ -3,7 +3,7 @@
 // writes the site's version (a hash of its files) and the file list in.
 'use strict';
 const CACHE = 'spelkalaset-@VERSION@';
-const FILES = [@FILES@];
+const FILES = [/* @FILES@ */];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
