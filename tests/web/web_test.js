@@ -480,6 +480,110 @@ const checks = {
       server.close();
     }
   },
+  async soundStartsAtATouchOrAKey({ browser, url }) {
+    const faults = [];
+    for (const [label, gesture] of [
+      ['a touch', async (page) => {
+        const [x, y] = await canvasPoint(page, NOWHERE);
+        await page.touchscreen.tap(x, y);
+      }],
+      ['a key', (page) => page.keyboard.press('KeyA')],
+    ]) {
+      const page = await openGame(browser, url, `sound at ${label}`,
+                                  { viewport: { width: 800, height: 600, hasTouch: true, isMobile: true } });
+      await waitForFrames(page, 30);
+      await gesture(page);
+      try {
+        await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 3000 });
+      } catch (e) {
+        faults.push(`${label}: the sound is ${await page.evaluate(() => window.vornAudio.state())}`);
+      }
+      await page.close();
+    }
+    if (faults.length) throw new Error(faults.join('; '));
+  },
+
+  async soundIsConvertedWhereTheMixersRateIsRefused({ browser, url }) {
+    const page = watch(await browser.newPage(), 'sound converted');
+    // A browser that plays only its own rate.
+    await page.evaluateOnNewDocument(() => {
+      const Native = window.AudioContext;
+      window.AudioContext = class extends Native {
+        constructor(options = {}) {
+          if (options.sampleRate) throw new DOMException('rate', 'NotSupportedError');
+          super(options);
+          window.refusingContext = this;
+        }
+      };
+    });
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForTrace(page, 'mode MenuMode setup');
+    await waitForFrames(page, SETTLED_FRAME);
+    await click(page, SNACK_BUTTON);
+    await page.waitForFunction(() => window.vornAudio.state() === 'running' && window.vornAudio.peak > 1000,
+                               { timeout: 5000 });
+    // The mixer runs at its own rate: 22,050 frames a second, mono or stereo.
+    const [rate, m0, t0] = await page.evaluate(() =>
+      [window.refusingContext.sampleRate, window.vornAudio.mixed, performance.now()]);
+    await sleep(2000);
+    const [m1, t1] = await page.evaluate(() => [window.vornAudio.mixed, performance.now()]);
+    const perSecond = (m1 - m0) / ((t1 - t0) / 1000);
+    if (rate === 22050) throw new Error('the browser played 22,050 Hz after all');
+    if (!(Math.abs(perSecond - 22050) < 22050 * 0.15 || Math.abs(perSecond - 44100) < 44100 * 0.15))
+      throw new Error(`the mixer gave ${perSecond.toFixed(0)} samples a second for a ${rate} Hz device`);
+    await page.close();
+  },
+
+  async soundComesBackAfterTheBrowserStoppedIt({ browser, url }) {
+    const page = watch(await browser.newPage(), 'sound interrupted');
+    await page.evaluateOnNewDocument(() => {
+      const Native = window.AudioContext;
+      window.AudioContext = class extends Native {
+        constructor(options) { super(options); window.pageContext = this; }
+      };
+    });
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForTrace(page, 'mode MenuMode setup');
+    await waitForFrames(page, SETTLED_FRAME);
+    await click(page, SNACK_BUTTON);
+    await waitForTrace(page, 'mode SnackGameMode setup');
+    await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 5000 });
+    // The browser stops the sound (a call, another app's sound), and the page goes and comes back.
+    await page.evaluate(() => window.pageContext.suspend());
+    const session = await page.createCDPSession();
+    await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+    const other = watch(await browser.newPage(), 'other');
+    await other.bringToFront();
+    await page.waitForFunction(() => document.hidden, { timeout: 5000 });
+    await other.close();
+    await page.bringToFront();
+    await page.waitForFunction(() => !document.hidden, { timeout: 5000 });
+    try {
+      await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 3000 });
+    } catch (e) {
+      throw new Error(`the sound is ${await page.evaluate(() => window.vornAudio.state())} when the page is back`);
+    }
+    await page.close();
+  },
+
+  async fullscreenButtonOnlyWhereThereIsFullscreen({ browser, url }) {
+    const faults = [];
+    for (const enabled of [true, false]) {
+      const page = watch(await browser.newPage(), `fullscreen ${enabled}`);
+      if (!enabled) {
+        await page.evaluateOnNewDocument(() => {
+          for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled'])
+            Object.defineProperty(Document.prototype, name, { get: () => false, configurable: true });
+        });
+      }
+      await page.goto(url, { waitUntil: 'load' });
+      await waitForTrace(page, 'mode MenuMode setup');
+      const shown = await page.$eval('#fullscreen', (e) => !e.hidden && e.getBoundingClientRect().width > 0);
+      if (shown !== enabled) faults.push(`with fullscreenEnabled ${enabled} the button is ${shown ? '' : 'not '}shown`);
+      await page.close();
+    }
+    if (faults.length) throw new Error(faults.join('; '));
+  },
 };
 
 (async () => {
