@@ -59,11 +59,12 @@ export function loadedWhole() {
   noteStartedAgain(false);
 }
 
-// Once the service worker is registered: the page asks it to look for a new release every
-// UPDATE_CHECK_MINUTES, and offers a restart when a worker of another release takes the page
-// over while it runs (the worker removed this release's cache; a first visit's own worker, or
-// the worker of the page's own release taking over from an older one, removes nothing of it).
-export function watchForNewRelease(registration) {
+// Once the service worker is registered (worker.js): the page asks it to look for a new release
+// every UPDATE_CHECK_MINUTES, and offers a restart when a worker of another release takes the
+// page over while it runs (the worker removed this release's cache; a first visit's own worker,
+// or the worker of the page's own release taking over from an older one, removes nothing of it).
+export function watchForNewRelease() {
+  if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
   const button = document.getElementById('new-version');
   button.addEventListener('click', () => location.reload());
   const look = async () => {
@@ -79,5 +80,8 @@ export function watchForNewRelease(registration) {
     }
     worker.addEventListener('statechange', () => { if (worker.state === 'activated') look(); });
   });
-  setInterval(() => registration.update().catch(() => {}), UPDATE_CHECK_MINUTES * 60 * 1000);
+  setInterval(() => {
+    navigator.serviceWorker.getRegistration().then((registration) => registration && registration.update())
+      .catch(() => {});
+  }, UPDATE_CHECK_MINUTES * 60 * 1000);
 }

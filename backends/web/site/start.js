@@ -6,8 +6,7 @@
 // emscripten runtime's settings (window.Module), and once everything is loaded registers the
 // service worker. With ?trace in the address the tests' probes are put on (probes.js).
 // Depends on: every other module of the page.
-import { MENU_PACK, GAMES_PACK, SERVICE_WORKER, loadedWhole, startAgainOnNewRelease,
-  watchForNewRelease } from './files.js';
+import { MENU_PACK, GAMES_PACK, loadedWhole, startAgainOnNewRelease, watchForNewRelease } from './files.js';
 import { openCanvas, showRect, showCursor, canvas } from './display.js';
 import { activity } from './input.js';
 import * as overlays from './overlays.js';
@@ -15,6 +14,7 @@ import { fetchPack, installPack } from './packs.js';
 import { installProbes } from './probes.js';
 import { program } from './program.js';
 import * as sound from './sound.js';
+import { registerWorker } from './worker.js';
 
 const params = new URLSearchParams(location.search);
 
@@ -42,16 +42,19 @@ const webPage = {
 if (params.has('trace')) installProbes(webPage);
 window.webPage = webPage;
 
-// The page stops with a message when a pack cannot be fetched or is not sound, unless the server
-// holds a new release by now: then it starts again on that.
+// The page stops with a message when a pack cannot be fetched, is not sound or cannot be
+// put into the program's file system, unless the server holds a new release by now: then it
+// starts again on that.
 async function packFailed(url, error) {
   if (await startAgainOnNewRelease()) return;
   webPage.message('Spelkalaset', `Spelets filer kunde inte hämtas (${url}: ${error.message}).`);
   webPage.ended(1);
 }
 
-// The menu's pack is on its way before the program is; the program starts once it is in.
+// The menu's pack is on its way before the program is; the program starts once it is in. A
+// failure to fetch it is told at once, whether the program's script is in yet or not.
 const menuPack = fetchPack(MENU_PACK, overlays.showMenuProgress);
+menuPack.catch((error) => packFailed(MENU_PACK, error));
 
 // The games' pack, once the program runs; the player's input reaches the program when it is
 // in, and then the service worker may fetch the site for offline use.
@@ -63,9 +66,9 @@ function loadGames() {
     program.ready = true;
     overlays.showGamesLoading(false);
     loadedWhole();
-    if ('serviceWorker' in navigator && location.protocol !== 'file:')
-      navigator.serviceWorker.register(SERVICE_WORKER).then(watchForNewRelease, () => {});
-  }, (error) => packFailed(GAMES_PACK, error));
+    registerWorker();
+    watchForNewRelease();
+  }).catch((error) => packFailed(GAMES_PACK, error));
 }
 
 window.Module = {
@@ -76,7 +79,7 @@ window.Module = {
     menuPack.then((pack) => {
       installPack(pack);
       Module.removeRunDependency('menu-pack');
-    }, (error) => packFailed(MENU_PACK, error));
+    }, () => {}).catch((error) => packFailed(MENU_PACK, error));
   }],
   // The program's functions may be called from here on; main() follows.
   onRuntimeInitialized: () => {
