@@ -410,8 +410,8 @@ const checks = {
     await page.close();
   },
   async packsThatDoNotFitAreToldNotHung({ browser, url }) {
-    const MENU = 'spelkalaset-menu.data';
-    const GAMES = 'spelkalaset-games.data';
+    const MENU = siteFile(siteDir, 'spelkalaset-menu.data');
+    const GAMES = siteFile(siteDir, 'spelkalaset-games.data');
     const menu = readPack(MENU);
     const [first, , firstLength] = menu.files[0];
     const bigger = menu.files.map((f, i) => (i === menu.files.length - 1 ? [f[0], f[1], f[2] + 1.5e9] : f));
@@ -442,7 +442,8 @@ const checks = {
 
   async stalledDownloadIsToldAndStartsAgain({ browser, url }) {
     const page = watch(await browser.newPage(), 'stalled');
-    const stop = await interceptPack(page, 'spelkalaset-menu.data', () => {}); // never answered
+    const menuPack = siteFile(siteDir, 'spelkalaset-menu.data');
+    const stop = await interceptPack(page, menuPack, () => {}); // never answered
     await page.goto(url, { waitUntil: 'load' });
     const begun = Date.now();
     await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
@@ -450,7 +451,7 @@ const checks = {
       text: document.getElementById('message-text').textContent,
       button: document.getElementById('message-ok').textContent,
     }));
-    if (!/spelkalaset-menu\.data: nothing arrived for 20 s/.test(shown.text) || shown.button !== 'Starta om')
+    if (!shown.text.includes(`${menuPack}: nothing arrived for 20 s`) || shown.button !== 'Starta om')
       throw new Error(`the page says ${JSON.stringify(shown)} after ${Date.now() - begun} ms`);
     await stop();
     await Promise.all([page.waitForNavigation(), page.click('#message-ok')]);
