@@ -1,125 +1,383 @@
-// release_test.js - the files scripts/release made, as a maintainer and a user get them: every
-// file is named by NEWS's version, SHA256SUMS holds for each of them, the archives and the
-// Debian packages unpack (each archive into one folder of its own name), and the unpacked site,
-// served on 127.0.0.1 and opened in headless Chromium, plays: the title page starts and its
-// quiz button starts the quiz.
-//   node tests/web/release_test.js build-release/VERSION   (scripts/test runs it, NODE_PATH set)
+// release_test.js - releases of the browser build on a web host: two releases of the site, the
+// second made as scripts/web makes one (backends/web/name_site.py) from the first's files with
+// its program, its script and both packs changed and the next version (shown on the goodbye
+// page), served on 127.0.0.1 by a host that swaps one for the other. Each visit is checked to
+// run one release whole: the page's release, and every file it loaded one of that release's.
+// Also the bytes of a first visit against the site's gzipped size, and what
+// backends/web/serve.py (scripts/web --serve) answers.
+//   node tests/web/release_test.js PARTS_DIR SITE_DIR   (scripts/test runs it, NODE_PATH set)
+//   node tests/web/release_test.js --first-visit-bytes SITE_DIR   the bytes of a first visit
 'use strict';
-const crypto = require('crypto');
 const fs = require('fs');
+const http = require('http');
+const net = require('net');
 const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
-const { serveSite, launchBrowser, canvasPoint, waitForTrace } = require('./web_support');
+const zlib = require('zlib');
+const { execFileSync, spawn } = require('child_process');
+const { serveSite, siteFile, hostCaching, NAMED, launchBrowser, waitForTrace, sleep } = require('./web_support');
 
-const [releaseArg] = process.argv.slice(2);
-if (!releaseArg) {
-  console.error('usage: node release_test.js RELEASE_DIR');
-  process.exit(2);
-}
-const releaseDir = path.resolve(releaseArg);
-const ROOT = path.resolve(__dirname, '..', '..');
-const version = /^(\d+\.\d+\.\d+) \(\d{4}-\d\d-\d\d\)$/m.exec(fs.readFileSync(path.join(ROOT, 'NEWS'), 'utf8'))[1];
-const QUIZ_BUTTON = [350, 226];
-const SETTLED_FRAME = 300; // the title page's buttons are in place by this frame
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-release-'));
+const ROOT = path.resolve(__dirname, '../..');
+const NAME_SITE = path.join(ROOT, 'backends/web/name_site.py');
+const SERVE = path.join(ROOT, 'backends/web/serve.py');
+const SHORT_LIFETIME = 'max-age=60';
+const YEAR = 'public, max-age=31536000, immutable';
+// A first visit fetches the site about once: at most this share more than its gzipped size.
+const FIRST_VISIT_SLACK = 0.05;
 
-function sha256(file) {
-  return crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex');
-}
+// ---- the two releases ----
 
-// Unpacks a .tar.gz into a folder of scratch; returns the one folder it made.
-function untar(archive) {
-  const into = fs.mkdtempSync(path.join(scratch, 'tar-'));
-  execFileSync('tar', ['-xzf', archive, '-C', into]);
-  const top = fs.readdirSync(into);
-  if (top.length !== 1) throw new Error(`${path.basename(archive)} unpacks into ${top.length} entries: ${top}`);
-  return { name: top[0], dir: path.join(into, top[0]) };
+function versionOf(siteDir) {
+  return JSON.parse(fs.readFileSync(path.join(siteDir, 'manifest.webmanifest'), 'utf8')).version;
 }
 
-function mustHold(dir, files, what) {
-  for (const f of files)
-    if (!fs.existsSync(path.join(dir, f))) throw new Error(`${what} has no ${f}`);
+// The files of a folder, by their paths in it.
+function filesOf(dir, sub = '') {
+  return fs.readdirSync(path.join(dir, sub), { withFileTypes: true }).flatMap((entry) => {
+    const name = path.posix.join(sub, entry.name);
+    return entry.isDirectory() ? filesOf(dir, name) : [name];
+  });
 }
+
+// A release as the tests see it: its folder, name, version and files.
+function release(dir) {
+  const page = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+  const name = /data-release="([0-9a-f]+)"/.exec(page)[1];
+  return { dir, name, version: versionOf(dir), files: new Set(filesOf(dir)) };
+}
+
+// WebAssembly's custom section (id 0) `name` holding `bytes`: the program is the same, its file
+// is not.
+function customSection(name, bytes) {
+  const leb = (n) => {
+    const out = [];
+    do {
+      out.push((n & 0x7f) | (n > 0x7f ? 0x80 : 0));
+      n >>>= 7;
+    } while (n);
+    return out;
+  };
+  const payload = Buffer.concat([Buffer.from(leb(name.length)), Buffer.from(name), bytes]);
+  return Buffer.concat([Buffer.from([0]), Buffer.from(leb(payload.length)), payload]);
+}
+
+// Release 2: release 1's files (PARTS_DIR, their plain names) with the program, its script and
+// both packs changed, and the next version, named into OUT.
+function makeRelease2(partsDir, version1, out) {
+  const parts = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-release-'));
+  fs.cpSync(partsDir, parts, { recursive: true });
+  const change = (name, how) => {
+    const file = path.join(parts, name);
+    fs.writeFileSync(file, how(fs.readFileSync(file)));
+  };
+  change('spelkalaset.wasm', (b) => Buffer.concat([b, customSection('release', Buffer.from('2'))]));
+  change('spelkalaset.js', (b) => Buffer.concat([b, Buffer.from('\n// release 2\n')]));
+  for (const pack of ['spelkalaset-menu.data', 'spelkalaset-games.data'])
+    change(pack, (b) => zlib.gzipSync(zlib.gunzipSync(b), { level: 1 }));
+  const version2 = version1.replace(/(\d+)$/, (n) => String(Number(n) + 1));
+  execFileSync('python3', [NAME_SITE, parts, out, version2]);
+  fs.rmSync(parts, { recursive: true, force: true });
+  return release(out);
+}
+
+// ---- visits ----
+
+const problems = [];
+function watch(page, name) {
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`${name}: console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`${name}: ${e.message}`));
+  return page;
+}
+
+// The page has its games' pack in and the service worker of `rel` holds the site, alone.
+async function waitForStoredRelease(page, rel) {
+  await page.waitForFunction(async (cache) => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const keys = await caches.keys();
+    return registration && registration.active && registration.active.state === 'activated' &&
+      navigator.serviceWorker.controller && keys.length === 1 && keys[0] === cache;
+  }, { timeout: 30000, polling: 100 }, `spelkalaset-${rel.name}`);
+}
+
+// The page runs `rel` whole: its release, the program in its menu, and every file it loaded
+// (the program, its script, both packs among them) one of that release's.
+async function checkRunsWhole(page, rel, what) {
+  await waitForTrace(page, 'mode MenuMode setup');
+  await page.waitForFunction(() => window.Module && Module.calledRun &&
+    performance.getEntriesByType('resource').some((e) => /spelkalaset-games\./.test(e.name)),
+  { timeout: 30000, polling: 100 });
+  const seen = await page.evaluate(() => ({
+    release: document.documentElement.dataset.release,
+    files: performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname.slice(1)),
+  }));
+  if (seen.release !== rel.name) throw new Error(`${what}: the page of release ${seen.release}, not ${rel.name}`);
+  const foreign = seen.files.filter((f) => f !== '' && !rel.files.has(f));
+  if (foreign.length) throw new Error(`${what}: files of another release: ${foreign.join(', ')}`);
+  for (const plain of ['spelkalaset.js', 'spelkalaset.wasm', 'spelkalaset-menu.data', 'spelkalaset-games.data'])
+    if (!seen.files.includes(siteFile(rel.dir, plain))) throw new Error(`${what}: no ${plain} of ${rel.version}`);
+}
+
+async function visit(browser, url, name) {
+  const page = watch(await browser.newPage(), name);
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+// The goodbye page (F12) shows the release's version.
+async function checkGoodbyeVersion(page, rel) {
+  await page.keyboard.press('F12');
+  await page.waitForFunction(() => !document.getElementById('goodbye').hidden, { timeout: 5000 });
+  const shown = await page.$eval('#goodbye .version', (e) => e.textContent);
+  if (!shown.includes(rel.version)) throw new Error(`the goodbye page says '${shown}', not ${rel.version}`);
+}
+
+// Release 1 is visited and stored; release 2 replaces it on the host. The page still open from
+// the first visit offers the new release once its worker has it; the next visit runs release 2
+// whole, and so does a visit when the host is gone (from the service worker's cache).
+async function nextVisitsRunTheNewRelease(r1, r2, caching) {
+  const server = await serveSite(r1.dir, { caching, validators: true });
+  const browser = await launchBrowser();
+  try {
+    const first = await visit(browser, `${server.url}?trace`, 'release 1');
+    await checkRunsWhole(first, r1, 'the first visit');
+    await waitForStoredRelease(first, r1);
+    if (!(await first.$eval('#new-version', (e) => e.hidden)))
+      throw new Error('a new version offered before there is one');
+
+    server.deploy(r2.dir);
+    const next = await visit(browser, `${server.url}?trace`, 'release 2');
+    await checkRunsWhole(next, r2, 'the visit after the deploy');
+    await waitForStoredRelease(next, r2);
+    await checkGoodbyeVersion(next, r2);
+    await next.close();
+
+    // The page open since before the deploy: its worker has been replaced.
+    await first.waitForFunction(() => !document.getElementById('new-version').hidden, { timeout: 10000 });
+    await Promise.all([first.waitForNavigation(), first.click('#new-version')]);
+    await checkRunsWhole(first, r2, 'the restart offered');
+    await first.close();
+
+    server.close();
+    const offline = await visit(browser, `${server.url}?trace`, 'offline');
+    await checkRunsWhole(offline, r2, 'the visit without the host');
+    await offline.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+// ---- the checks ----
 
 const checks = {
-  namesAndSums() {
-    const files = fs.readdirSync(releaseDir).sort();
-    const want = [`spelkalaset-${version}.tar.gz`, `spelkalaset-data_${version}_all.deb`,
-                  `spelkalaset-web-${version}.tar.gz`, 'SHA256SUMS'];
-    const program = files.filter((f) => new RegExp(`^spelkalaset_${version.replace(/\./g, '\\.')}_[a-z0-9]+\\.deb$`).test(f));
-    if (program.length !== 1) throw new Error(`no one program package of ${version}: ${files}`);
-    if ([...want, ...program].sort().join() !== files.join()) throw new Error(`the files: ${files}`);
-    const listed = fs.readFileSync(path.join(releaseDir, 'SHA256SUMS'), 'utf8').trim().split('\n')
-      .map((l) => /^([0-9a-f]{64}) [ *](.+)$/.exec(l));
-    if (listed.some((m) => !m)) throw new Error('SHA256SUMS has a line that is no checksum');
-    const named = listed.map((m) => m[2]).sort();
-    if (named.join() !== files.filter((f) => f !== 'SHA256SUMS').join()) throw new Error(`SHA256SUMS lists ${named}`);
-    for (const [, sum, file] of listed)
-      if (sha256(path.join(releaseDir, file)) !== sum) throw new Error(`the checksum of ${file} does not hold`);
-    // What a user runs holds too.
-    execFileSync('sha256sum', ['--check', '--quiet', 'SHA256SUMS'], { cwd: releaseDir });
+  // Served as the README tells a host to.
+  async nextVisitsRunReleaseTwoWhole({ r1, r2 }) {
+    await nextVisitsRunTheNewRelease(r1, r2, hostCaching);
   },
 
-  sourceArchive() {
-    const { name, dir } = untar(path.join(releaseDir, `spelkalaset-${version}.tar.gz`));
-    if (name !== `spelkalaset-${version}`) throw new Error(`the source unpacks into ${name}`);
-    mustHold(dir, ['CMakeLists.txt', 'NEWS', 'COPYING', 'COPYING.OFL', 'debian/copyright', 'scripts/release'], 'the source');
-    if (!fs.readFileSync(path.join(dir, 'NEWS'), 'utf8').includes(`\n${version} (`)) throw new Error('its NEWS is not of this version');
-    const built = fs.readdirSync(dir).filter((f) => /^build/.test(f));
-    if (built.length) throw new Error(`the source holds build folders: ${built}`);
+  // A host that keeps every file, the page and the service worker too, for a minute.
+  async nextVisitsRunReleaseTwoWholeWithAShortLifetimeOnEveryFile({ r1, r2 }) {
+    await nextVisitsRunTheNewRelease(r1, r2, () => SHORT_LIFETIME);
   },
 
-  packages() {
-    for (const deb of fs.readdirSync(releaseDir).filter((f) => f.endsWith('.deb'))) {
-      const file = path.join(releaseDir, deb);
-      const field = (f) => execFileSync('dpkg-deb', ['-f', file, f], { encoding: 'utf8' }).trim();
-      if (field('Version') !== version) throw new Error(`${deb} is of version ${field('Version')}`);
-      const into = fs.mkdtempSync(path.join(scratch, 'deb-'));
-      execFileSync('dpkg-deb', ['-x', file, into]);
-      const copyright = `usr/share/doc/${field('Package')}/copyright`;
-      mustHold(into, [copyright, field('Package') === 'spelkalaset' ? 'usr/games/vorn' : 'usr/share/games/vorn/data/meny'], deb);
-      if (!/\nLicense: GPL-3\.0-or-later\n/.test(fs.readFileSync(path.join(into, copyright), 'utf8')))
-        throw new Error(`${deb}: its copyright names no GPL`);
+  // The deploy lands while a first visit fetches one of its files: the page starts again on the
+  // new release, once, and runs it whole.
+  async deployDuringAFirstVisitStartsTheNewReleaseWhole({ r1, r2 }) {
+    for (const plain of ['spelkalaset-games.data', 'spelkalaset-menu.data', 'spelkalaset.wasm']) {
+      const server = await serveSite(r1.dir, { caching: hostCaching, validators: true });
+      const browser = await launchBrowser();
+      try {
+        const held = siteFile(r1.dir, plain);
+        const answer = server.hold((name) => name === `/${held}`);
+        const page = await browser.newPage(); // its first document meets the file gone
+        await page.goto(`${server.url}?trace`, { waitUntil: 'domcontentloaded' });
+        const release = await answer;
+        server.deploy(r2.dir);
+        const again = page.waitForNavigation({ waitUntil: 'load' });
+        release();
+        await again;
+        await checkRunsWhole(page, r2, `a deploy during ${plain}`);
+        const visits = server.stats.requests.filter((r) => r.mode === 'navigate').length;
+        if (visits !== 2) throw new Error(`a deploy during ${plain}: ${visits} visits, not 2`);
+        if (!(await page.$eval('#message', (e) => e.hidden)))
+          throw new Error(`a deploy during ${plain}: a message shows`);
+        await page.close();
+      } finally {
+        await browser.close();
+        server.close();
+      }
     }
   },
 
-  async siteServesAndPlays() {
-    const { name, dir } = untar(path.join(releaseDir, `spelkalaset-web-${version}.tar.gz`));
-    if (name !== `spelkalaset-web-${version}`) throw new Error(`the site unpacks into ${name}`);
-    mustHold(dir, ['index.html', 'COPYING', 'COPYING.OFL'], 'the site');
-    const server = await serveSite(dir);
+  // A host whose release is broken (a file gone, the page unchanged): the page says so, once,
+  // rather than starting again and again.
+  async aFileGoneWithoutANewReleaseStopsWithItsMessage({ r1 }) {
+    const broken = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-broken-'));
+    fs.cpSync(r1.dir, broken, { recursive: true });
+    fs.rmSync(path.join(broken, siteFile(r1.dir, 'spelkalaset-games.data')));
+    const server = await serveSite(broken, { caching: hostCaching, validators: true });
     const browser = await launchBrowser();
     try {
       const page = await browser.newPage();
-      const errors = [];
-      page.on('pageerror', (e) => errors.push(e.message));
       await page.goto(`${server.url}?trace`, { waitUntil: 'load' });
-      await waitForTrace(page, 'mode MenuMode setup');
-      await page.waitForFunction((n) => Module._WebFramesRun() >= n, { timeout: 30000, polling: 50 }, SETTLED_FRAME);
-      const [x, y] = await canvasPoint(page, QUIZ_BUTTON);
-      await page.mouse.click(x, y);
-      await waitForTrace(page, 'mode QuizMode setup');
-      if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
+      await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
+      const text = await page.$eval('#message-text', (e) => e.textContent);
+      if (!/HTTP 404/.test(text)) throw new Error(`the message says '${text}'`);
+      const visits = server.stats.requests.filter((r) => r.mode === 'navigate').length;
+      if (visits !== 1) throw new Error(`${visits} visits, not 1`);
+      await page.close();
     } finally {
       await browser.close();
       server.close();
+      fs.rmSync(broken, { recursive: true, force: true });
+    }
+  },
+
+  // A first visit, its service worker's copy included, fetches the site about once, from a
+  // host without validators or lifetimes as from one with the README's.
+  async firstVisitFetchesTheSiteOnce({ r1 }) {
+    const hosts = [['a bare server', {}], ['the README\'s headers', { caching: hostCaching, validators: true }]];
+    for (const [name, options] of hosts) {
+      const { sent, site } = await firstVisitBytes(r1.dir, options);
+      console.log(`        first visit from ${name}: ${sent} bytes for a site of ${site} gzipped ` +
+                  `(${(sent / site).toFixed(3)})`);
+      if (sent > site * (1 + FIRST_VISIT_SLACK)) throw new Error(`${name}: ${sent} bytes for a site of ${site}`);
+    }
+  },
+
+  // scripts/web --serve's server: the named files for a year, the others asked again, text and
+  // the program gzipped, unchanged files answered with 304.
+  async serveAnswersAsTheReadmeTellsAHostTo({ r1 }) {
+    const port = await freePort();
+    const server = spawn('python3', [SERVE, r1.dir, String(port)], { stdio: 'inherit' });
+    try {
+      await waitForPort(port);
+      const cases = [
+        ['', 'no-cache', 'gzip'],
+        ['sw.js', 'no-cache', 'gzip'],
+        ['manifest.webmanifest', 'no-cache', 'gzip'],
+        [siteFile(r1.dir, 'spelkalaset.wasm'), YEAR, 'gzip'],
+        [siteFile(r1.dir, 'start.js'), YEAR, 'gzip'],
+        [siteFile(r1.dir, 'spelkalaset-games.data'), YEAR, undefined],
+        [siteFile(r1.dir, 'icons/icon-64.png'), YEAR, undefined],
+      ];
+      for (const [name, caching, encoding] of cases) {
+        if (hostCaching(name || 'index.html') !== caching)
+          throw new Error(`the tests' host keeps /${name} otherwise`);
+        const first = await get(port, `/${name}`, { 'Accept-Encoding': 'gzip, br' });
+        if (first.status !== 200 || first.headers['cache-control'] !== caching ||
+            first.headers['content-encoding'] !== encoding)
+          throw new Error(`/${name}: ${first.status} ${JSON.stringify(first.headers)}`);
+        const bytes = encoding ? zlib.gunzipSync(first.body) : first.body;
+        if (!bytes.equals(fs.readFileSync(path.join(r1.dir, name || 'index.html'))))
+          throw new Error(`/${name}: other bytes`);
+        const again = await get(port, `/${name}`, { 'Accept-Encoding': 'gzip', 'If-None-Match': first.headers.etag });
+        if (again.status !== 304) throw new Error(`/${name} unchanged: ${again.status}`);
+      }
+      const gone = await get(port, '/spelkalaset.wasm', {});
+      if (gone.status !== 404) throw new Error(`a file of no release: ${gone.status}`);
+      const outside = await get(port, '/../index.html', {});
+      if (outside.status !== 404 && outside.status !== 400) throw new Error(`outside the site: ${outside.status}`);
+    } finally {
+      server.kill();
     }
   },
 };
 
-(async () => {
-  let failed = 0;
-  for (const [name, check] of Object.entries(checks)) {
+// The bytes a first visit fetches until its service worker holds the site, and the site's
+// gzipped size (each file once, as the server sends it).
+async function firstVisitBytes(siteDir, options) {
+  const server = await serveSite(siteDir, options);
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage();
+    await page.goto(server.url, { waitUntil: 'load' });
+    await page.waitForFunction(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return registration && registration.active && registration.active.state === 'activated' &&
+        navigator.serviceWorker.controller;
+    }, { timeout: 60000, polling: 100 });
+    await sleep(500); // anything still on its way
+    return { sent: server.stats.sent, site: filesOf(siteDir).reduce((n, f) => n + server.sizeOf(f), 0) };
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const probe = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForPort(port) {
+  for (let i = 0; i < 100; ++i) {
     try {
-      await check();
-      console.log(`ok      Release.${name}`);
+      await get(port, '/', {});
+      return;
+    } catch (e) {
+      await sleep(50);
+    }
+  }
+  throw new Error(`serve.py does not answer on port ${port}`);
+}
+
+function get(port, pathname, headers) {
+  return new Promise((resolve, reject) => {
+    const request = http.get({ host: '127.0.0.1', port, path: pathname, headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    });
+    request.on('error', reject);
+  });
+}
+
+(async () => {
+  const args = process.argv.slice(2);
+  if (args[0] === '--first-visit-bytes' && args.length === 2) {
+    const { sent, site } = await firstVisitBytes(args[1], {});
+    console.log(`first visit: ${sent} bytes for a site of ${site} bytes gzipped (${(sent / site).toFixed(3)})`);
+    return;
+  }
+  const [partsDir, siteDir] = args;
+  if (!partsDir || !siteDir) {
+    console.error('usage: node release_test.js PARTS_DIR SITE_DIR | --first-visit-bytes SITE_DIR');
+    process.exit(2);
+  }
+  const r1 = release(path.resolve(siteDir));
+  const r2dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-release2-'));
+  const r2 = makeRelease2(partsDir, r1.version, path.join(r2dir, 'site'));
+  const shared = [...r2.files].filter((f) => NAMED.test(f) && r1.files.has(f));
+  for (const plain of ['spelkalaset.js', 'spelkalaset.wasm', 'spelkalaset-menu.data', 'spelkalaset-games.data'])
+    if (shared.includes(siteFile(r2.dir, plain))) throw new Error(`release 2 has release 1's ${plain}`);
+  let failed = 0;
+  let passed = 0;
+  const only = process.env.VORN_WEB_TESTS ? process.env.VORN_WEB_TESTS.split(',') : null;
+  for (const [name, check] of Object.entries(checks)) {
+    if (only && !only.includes(name)) continue;
+    const begun = Date.now();
+    try {
+      await check({ r1, r2 });
+      ++passed;
+      console.log(`ok      Release.${name} (${Date.now() - begun} ms)`);
     } catch (e) {
       ++failed;
       console.log(`FAILED  Release.${name}: ${e.message}`);
     }
   }
-  fs.rmSync(scratch, { recursive: true, force: true });
-  console.log(`release ${version}: ${Object.keys(checks).length - failed} passed, ${failed} failed`);
+  if (problems.length) {
+    ++failed;
+    console.log(`FAILED  Release.noConsoleErrors:\n  ${problems.join('\n  ')}`);
+  } else if (!only) {
+    ++passed;
+    console.log('ok      Release.noConsoleErrors');
+  }
+  fs.rmSync(r2dir, { recursive: true, force: true });
+  console.log(`release: ${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 })();

@@ -6,6 +6,10 @@
 import { DISPLAY_WIDTH, DISPLAY_HEIGHT } from './values.js';
 
 export const canvas = document.getElementById('screen');
+canvas.width = DISPLAY_WIDTH;
+canvas.height = DISPLAY_HEIGHT;
+// The stylesheet scales the canvas to the window keeping this shape.
+document.documentElement.style.setProperty('--display-shape', String(DISPLAY_WIDTH / DISPLAY_HEIGHT));
 const context = canvas.getContext('2d', { alpha: false });
 let image = null;
 let imageBuffer = null;

@@ -2,22 +2,23 @@
 //
 // Keyboard events become the program's virtual-key codes (values.js); pointer events of the
 // mouse, a pen or a finger become display pixels and the left button; the program hears when
-// the page is hidden or loses the focus (it lets go of every key then). Every key and tap also
-// starts the sound (the only time browsers let it start). Keys and clicks reach the program
-// once the games' pack is in (program.ready), so that no game starts without its files.
-// Depends on: display.js, overlays.js, program.js, sound.js, values.js, the program (Module).
+// the page is hidden or loses the focus (it lets go of every key then). Keys and clicks reach
+// the program once the games' pack is in (program.ready), so that no game starts without its
+// files. Depends on: display.js, overlays.js, program.js, values.js, the program (Module).
 import { canvas } from './display.js';
 import { noteTouch, toggleFullscreen } from './overlays.js';
 import { program } from './program.js';
-import { resumeAudio } from './sound.js';
-import * as V from './values.js';
+import {
+  DISPLAY_HEIGHT, DISPLAY_WIDTH, VK_ADD, VK_BACK, VK_CONTROL, VK_DOWN, VK_ESCAPE, VK_F1, VK_LEFT,
+  VK_MENU, VK_P, VK_RETURN, VK_RIGHT, VK_SHIFT, VK_SPACE, VK_SUBTRACT, VK_TAB, VK_UP,
+} from './values.js';
 
 const NAMED_KEYS = {
-  ArrowLeft: V.VK_LEFT, ArrowUp: V.VK_UP, ArrowRight: V.VK_RIGHT, ArrowDown: V.VK_DOWN,
-  Space: V.VK_SPACE, Escape: V.VK_ESCAPE, Enter: V.VK_RETURN, NumpadEnter: V.VK_RETURN,
-  Tab: V.VK_TAB, Backspace: V.VK_BACK, ControlLeft: V.VK_CONTROL, ControlRight: V.VK_CONTROL,
-  AltLeft: V.VK_MENU, AltRight: V.VK_MENU, Pause: V.VK_P, Equal: V.VK_ADD, NumpadAdd: V.VK_ADD,
-  Minus: V.VK_SUBTRACT, NumpadSubtract: V.VK_SUBTRACT,
+  ArrowLeft: VK_LEFT, ArrowUp: VK_UP, ArrowRight: VK_RIGHT, ArrowDown: VK_DOWN,
+  Space: VK_SPACE, Escape: VK_ESCAPE, Enter: VK_RETURN, NumpadEnter: VK_RETURN,
+  Tab: VK_TAB, Backspace: VK_BACK, ControlLeft: VK_CONTROL, ControlRight: VK_CONTROL,
+  AltLeft: VK_MENU, AltRight: VK_MENU, Pause: VK_P, Equal: VK_ADD, NumpadAdd: VK_ADD,
+  Minus: VK_SUBTRACT, NumpadSubtract: VK_SUBTRACT,
 };
 const F_KEYS = 12;
 const shift = { ShiftLeft: false, ShiftRight: false };
@@ -32,7 +33,7 @@ export function keyCode(code) {
   m = /^(?:Digit|Numpad)([0-9])$/.exec(code);
   if (m) return m[1].charCodeAt(0);
   m = /^F([0-9]+)$/.exec(code);
-  if (m && m[1] >= 1 && m[1] <= F_KEYS) return V.VK_F1 - 1 + Number(m[1]);
+  if (m && m[1] >= 1 && m[1] <= F_KEYS) return VK_F1 - 1 + Number(m[1]);
   return 0;
 }
 
@@ -44,7 +45,6 @@ function keepFromBrowser(code) {
 
 function onKey(event, down) {
   if (!program.started) return;
-  if (down) resumeAudio();
   const code = event.code;
   if (keepFromBrowser(code)) event.preventDefault();
   if (down && (code === 'F11' || (code === 'Enter' && event.altKey))) {
@@ -55,7 +55,7 @@ function onKey(event, down) {
   if (event.repeat || !program.ready) return;
   if (code in shift) {
     shift[code] = down;
-    Module._WebKey(V.VK_SHIFT, shift.ShiftLeft || shift.ShiftRight ? 1 : 0);
+    Module._WebKey(VK_SHIFT, shift.ShiftLeft || shift.ShiftRight ? 1 : 0);
     return;
   }
   const key = keyCode(code);
@@ -83,9 +83,9 @@ window.addEventListener('focus', () => { focused = true; activity(); });
 // The display pixel under a pointer event, kept on the canvas.
 function displayPoint(event) {
   const r = canvas.getBoundingClientRect();
-  const x = Math.floor((event.clientX - r.left) * V.DISPLAY_WIDTH / r.width);
-  const y = Math.floor((event.clientY - r.top) * V.DISPLAY_HEIGHT / r.height);
-  return [Math.min(Math.max(x, 0), V.DISPLAY_WIDTH - 1), Math.min(Math.max(y, 0), V.DISPLAY_HEIGHT - 1)];
+  const x = Math.floor((event.clientX - r.left) * DISPLAY_WIDTH / r.width);
+  const y = Math.floor((event.clientY - r.top) * DISPLAY_HEIGHT / r.height);
+  return [Math.min(Math.max(x, 0), DISPLAY_WIDTH - 1), Math.min(Math.max(y, 0), DISPLAY_HEIGHT - 1)];
 }
 
 canvas.addEventListener('pointermove', (event) => {
@@ -95,7 +95,6 @@ canvas.addEventListener('pointermove', (event) => {
 });
 canvas.addEventListener('pointerdown', (event) => {
   noteTouch(event);
-  resumeAudio();
   if (!program.ready || !event.isPrimary || event.button !== 0) return;
   event.preventDefault();
   canvas.focus({ preventScroll: true });

@@ -1,12 +1,14 @@
 // overlays.js - what the page shows over and beside the canvas: the loading panel and the
+// overlays.js - what the page shows over and beside the canvas: the loading panel and the
 // games' slim progress bar, the message box, the goodbye page, the full-screen button, the
 // caption of the spoken line with the captions button (which gives the program the key C), and
-// the on-screen buttons of the snack game (shown once a touch is seen, in that game only).
-// Depends on: program.js, sound.js, values.js, the page's elements (index.html), the program
+// the on-screen buttons of the snack game (shown once a touch is seen, in that game only; each
+// names the key it holds down, data-key="VK_...").
+// Depends on: program.js, values.js, the page's elements (index.html), the program
 // (Module).
 import { program } from './program.js';
-import { resumeAudio } from './sound.js';
-import { SNACK_MODE, VK_C } from './values.js';
+import * as values from './values.js';
+import { MODE_NAMES, MODE_SNACK, VK_C } from './values.js';
 
 const $ = (id) => document.getElementById(id);
 const touchpad = $('touchpad');
@@ -67,13 +69,21 @@ export function showCaption(text, on) {
   $('captions').setAttribute('aria-pressed', on ? 'true' : 'false');
 }
 
+// ---- full screen, where the browser has it (an iPhone's has not) ----
+
+const fullscreenEnabled = Boolean(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+
+// The page goes to full screen, or leaves it (F11, Alt+Enter and the button).
 export function toggleFullscreen() {
-  if (document.fullscreenElement) {
-    document.exitFullscreen().catch(() => {});
-  } else if (document.documentElement.requestFullscreen) {
-    document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
-  }
+  if (!fullscreenEnabled) return;
+  const page = document.documentElement;
+  const done = () => {};
+  if (document.fullscreenElement) document.exitFullscreen().catch(done);
+  else if (document.webkitFullscreenElement) document.webkitExitFullscreen();
+  else if (page.requestFullscreen) page.requestFullscreen({ navigationUI: 'hide' }).catch(done);
+  else if (page.webkitRequestFullscreen) page.webkitRequestFullscreen();
 }
+show('fullscreen', fullscreenEnabled);
 
 // ---- the on-screen buttons of the snack game ----
 
@@ -87,26 +97,31 @@ export function noteTouch(event) {
 
 // Shows or hides the on-screen buttons for the game mode that runs.
 export function updateTouchpad() {
-  const shown = touchSeen && program.mode === SNACK_MODE;
+  const shown = touchSeen && program.mode === MODE_NAMES[MODE_SNACK];
   if (touchpad.hidden === !shown) return;
   touchpad.hidden = !shown;
   if (!shown) for (const b of touchpad.querySelectorAll('button.held')) release(b);
 }
 
+// The virtual-key code an on-screen button holds down (its data-key names it).
+function keyOf(button) {
+  return values[button.dataset.key];
+}
+
 function release(button) {
   if (!button.classList.contains('held')) return;
   button.classList.remove('held');
-  if (program.ready) Module._WebKey(Number(button.dataset.key), 0);
+  if (program.ready) Module._WebKey(keyOf(button), 0);
 }
 
 for (const button of touchpad.querySelectorAll('button')) {
+  if (!Number.isInteger(keyOf(button))) throw new Error(`no key ${button.dataset.key}`);
   button.addEventListener('pointerdown', (event) => {
     noteTouch(event);
-    resumeAudio();
     event.preventDefault();
     button.setPointerCapture(event.pointerId);
     button.classList.add('held');
-    if (program.ready) Module._WebKey(Number(button.dataset.key), 1);
+    if (program.ready) Module._WebKey(keyOf(button), 1);
   });
   for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
     button.addEventListener(type, () => release(button));
@@ -115,7 +130,6 @@ for (const button of touchpad.querySelectorAll('button')) {
 
 $('fullscreen').addEventListener('click', toggleFullscreen);
 $('captions').addEventListener('click', () => {
-  resumeAudio();
   if (!program.ready) return;
   Module._WebKey(VK_C, 1);
   Module._WebKey(VK_C, 0);
