@@ -588,7 +588,7 @@ TEST(Record, ALiveSessionReplaysHeadlessToTheSameTrace) {
     EXPECT_TRUE(Contains(script, " down shift\n")) << script;
     EXPECT_TRUE(Contains(script, " down mouse\n")) << script;
 
-    // Replayed as the README says, in the directory the game was started from.
+    // Replayed as docs/recording.md says, in the directory the game was started from.
     std::string errors;
     ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors), 0)
         << errors;
