@@ -2,8 +2,9 @@
 //
 // Holds the caption the engine asked for, the one last drawn, a copy of the page
 // (DISPLAY_WIDTH x DISPLAY_HEIGHT pixels; a larger page is shown without a band) and the changed
-// rectangles with the band's (DISPLAY_PRESENT_RECTS + 1). Each present with a caption up copies
-// the whole page and draws the band over its bottom rows; nothing is allocated.
+// rectangles with the band's (DISPLAY_PRESENT_RECTS + 1). Each present with a caption up and a
+// changed page copies the whole page and draws the band over its bottom rows; nothing is
+// allocated.
 // Depends on: the platform contract, app/services/display.h (sizes), caption_strips.inc.
 #include "backends/sdl/caption_band.h"
 
@@ -101,7 +102,8 @@ const uint16_t* CaptionedPage(const uint16_t* pixels, int width, int height, int
     const bool fits = width == DISPLAY_WIDTH && height == DISPLAY_HEIGHT;
     const int now = fits ? wanted : NO_CAPTION;
     if (now == NO_CAPTION && drawn == NO_CAPTION) return pixels;
-    if (now != drawn) {
+    const bool changedBand = now != drawn;
+    if (changedBand) {
         // The rows the old band and the new one cover are shown again.
         const int band = BandHeight(now) > BandHeight(drawn) ? BandHeight(now) : BandHeight(drawn);
         int n = *count < DISPLAY_PRESENT_RECTS ? *count : DISPLAY_PRESENT_RECTS;
@@ -112,6 +114,8 @@ const uint16_t* CaptionedPage(const uint16_t* pixels, int width, int height, int
         drawn = now;
     }
     if (now == NO_CAPTION) return pixels;
+    // Nothing changed: the copy still holds the picture with its band.
+    if (*count == 0 && !changedBand) return page;
     std::memcpy(page, pixels, sizeof(uint16_t) * static_cast<size_t>(width * height));
     DrawBand(now, width, height, depth);
     return page;
