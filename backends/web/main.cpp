@@ -90,6 +90,7 @@ bool RunDueFrames() {
         const uint32_t tick = PlatTicks();
         const double begun = emscripten_get_now();
         const long shownBefore = picturesShown;
+        PollGamepads();
         AppFrame(tick);
         frameMs += emscripten_get_now() - begun;
         ++framesRun;
