@@ -656,6 +656,40 @@ const checks = {
     await waitForTrace(page, / sample klick1 /, { after: chosen });
     await page.close();
   },
+  async onScreenButtonsKeepClearOfTheGamesDisplay({ browser, url }) {
+    // The snack game's own display in display pixels (games/snack/hud.cpp): the emblem, the
+    // energy gauge and three lives at the upper left, the score at the upper right, three
+    // bombs at the lower left.
+    const HUD = [['the lives', 0, 0, 170, 55], ['the score', 540, 0, 640, 35], ['the bombs', 0, 445, 110, 480]];
+    const faults = [];
+    for (const [width, height] of [[800, 600], [844, 390], [600, 900]]) {
+      const page = await openGame(browser, url, `touch layout ${width}x${height}`,
+                                  { viewport: { width, height, hasTouch: true, isMobile: true } });
+      await waitForFrames(page, SETTLED_FRAME);
+      const [x, y] = await canvasPoint(page, SNACK_BUTTON);
+      await page.touchscreen.tap(x, y);
+      await waitForTrace(page, 'mode SnackGameMode setup');
+      await page.waitForFunction(() => !document.getElementById('touchpad').hidden, { timeout: 3000 });
+      // Every button in display pixels, and the full-screen button beside them.
+      const boxes = await page.evaluate(() => {
+        const c = document.getElementById('screen').getBoundingClientRect();
+        const inDisplay = (e) => {
+          const r = e.getBoundingClientRect();
+          return [(r.left - c.left) * 640 / c.width, (r.top - c.top) * 480 / c.height,
+                  (r.right - c.left) * 640 / c.width, (r.bottom - c.top) * 480 / c.height];
+        };
+        return [...document.querySelectorAll('#touchpad button'), document.getElementById('fullscreen')]
+          .map((e) => [e.getAttribute('aria-label'), ...inDisplay(e)]);
+      });
+      const overlap = (a, b) => a[1] < b[3] && b[1] < a[3] && a[2] < b[4] && b[2] < a[4];
+      for (const [i, button] of boxes.entries()) {
+        for (const other of [...HUD, ...boxes.slice(i + 1)])
+          if (overlap(button, other)) faults.push(`${width}x${height}: '${button[0]}' lies over ${other[0]}`);
+      }
+      await page.close();
+    }
+    if (faults.length) throw new Error(faults.join('; '));
+  },
 };
 
 (async () => {
