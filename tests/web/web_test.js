@@ -11,7 +11,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
-const { serveSite, launchBrowser, canvasPoint, waitForTrace, traceLines, sleep } = require('./web_support');
+const { serveSite, siteFile, launchBrowser, canvasPoint, waitForTrace, traceLines, sleep } = require('./web_support');
 
 const [siteDir, headlessArg] = process.argv.slice(2);
 const headlessTool = headlessArg && path.resolve(headlessArg);
@@ -280,7 +280,7 @@ const checks = {
     const page = watch(await browser.newPage(), 'games data');
     let release;
     const held = new Promise((resolve) => { release = resolve; });
-    await interceptPack(page, 'spelkalaset-games.data', (request) => held.then(() => request.continue()));
+    await interceptPack(page, siteFile(siteDir, 'spelkalaset-games.data'), (request) => held.then(() => request.continue()));
     await page.goto(url, { waitUntil: 'load' });
     await waitForFrames(page, SETTLED_FRAME);
     if (await page.$eval('#games-progress', (e) => e.hidden)) throw new Error('no bar while the games load');
@@ -297,8 +297,9 @@ const checks = {
 
   async damagedDataStopsWithItsMessage({ browser, url }) {
     const page = watch(await browser.newPage(), 'damaged data');
-    const damaged = packWithZeroedFile('spelkalaset-menu.data', 'meny/gfx16/buttons');
-    const stop = await interceptPack(page, 'spelkalaset-menu.data', (request) =>
+    const menuPack = siteFile(siteDir, 'spelkalaset-menu.data');
+    const damaged = packWithZeroedFile(menuPack, 'meny/gfx16/buttons');
+    const stop = await interceptPack(page, menuPack, (request) =>
       request.respond({ status: 200, contentType: 'application/octet-stream', body: damaged }));
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
@@ -409,8 +410,8 @@ const checks = {
     await page.close();
   },
   async packsThatDoNotFitAreToldNotHung({ browser, url }) {
-    const MENU = 'spelkalaset-menu.data';
-    const GAMES = 'spelkalaset-games.data';
+    const MENU = siteFile(siteDir, 'spelkalaset-menu.data');
+    const GAMES = siteFile(siteDir, 'spelkalaset-games.data');
     const menu = readPack(MENU);
     const [first, , firstLength] = menu.files[0];
     const bigger = menu.files.map((f, i) => (i === menu.files.length - 1 ? [f[0], f[1], f[2] + 1.5e9] : f));
@@ -441,7 +442,8 @@ const checks = {
 
   async stalledDownloadIsToldAndStartsAgain({ browser, url }) {
     const page = watch(await browser.newPage(), 'stalled');
-    const stop = await interceptPack(page, 'spelkalaset-menu.data', () => {}); // never answered
+    const menuPack = siteFile(siteDir, 'spelkalaset-menu.data');
+    const stop = await interceptPack(page, menuPack, () => {}); // never answered
     await page.goto(url, { waitUntil: 'load' });
     const begun = Date.now();
     await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
@@ -449,7 +451,7 @@ const checks = {
       text: document.getElementById('message-text').textContent,
       button: document.getElementById('message-ok').textContent,
     }));
-    if (!/spelkalaset-menu\.data: nothing arrived for 20 s/.test(shown.text) || shown.button !== 'Starta om')
+    if (!shown.text.includes(`${menuPack}: nothing arrived for 20 s`) || shown.button !== 'Starta om')
       throw new Error(`the page says ${JSON.stringify(shown)} after ${Date.now() - begun} ms`);
     await stop();
     await Promise.all([page.waitForNavigation(), page.click('#message-ok')]);

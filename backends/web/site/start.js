@@ -6,7 +6,7 @@
 // emscripten runtime's settings (window.Module), and once everything is loaded registers the
 // service worker. With ?trace in the address the tests' probes are put on (probes.js).
 // Depends on: every other module of the page.
-import { MENU_PACK, GAMES_PACK } from './files.js';
+import { MENU_PACK, GAMES_PACK, loadedWhole, startAgainOnNewRelease, watchForNewRelease } from './files.js';
 import { openCanvas, showRect, showCursor, canvas } from './display.js';
 import { activity } from './input.js';
 import { pollGamepads } from './gamepad.js';
@@ -45,8 +45,10 @@ if (params.has('trace')) installProbes(webPage);
 window.webPage = webPage;
 
 // The page stops with a message when a pack cannot be fetched, is not sound or cannot be
-// put into the program's file system.
-function packFailed(url, error) {
+// put into the program's file system, unless the server holds a new release by now: then it
+// starts again on that.
+async function packFailed(url, error) {
+  if (await startAgainOnNewRelease()) return;
   webPage.message('Spelkalaset', `Spelets filer kunde inte hämtas (${url}: ${error.message}).`);
   webPage.ended(1);
 }
@@ -65,7 +67,9 @@ function loadGames() {
     installPack(pack);
     program.ready = true;
     overlays.showGamesLoading(false);
+    loadedWhole();
     registerWorker();
+    watchForNewRelease();
   }).catch((error) => packFailed(GAMES_PACK, error));
 }
 
@@ -86,7 +90,9 @@ window.Module = {
     canvas.focus({ preventScroll: true });
   },
   postRun: [activity, () => { if (program.started) loadGames(); }],
-  onAbort: (what) => {
+  // Before the program runs, its own file may be gone (a new release on the server).
+  onAbort: async (what) => {
+    if (!program.started && await startAgainOnNewRelease()) return;
     webPage.message('Error', String(what));
     webPage.ended(1);
   },
