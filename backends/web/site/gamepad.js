@@ -7,7 +7,9 @@
 // mouse moves again. Pads of the standard layout only, any number, plugged in and out at any
 // time: a key is down while any pad holds it, and a pad that goes lets go of what it held.
 // The program asks for the pads once a frame (pollGamepads), from the first pad the browser
-// announces on; the browser watches its controllers only once a page asks.
+// announces on (gamepadconnected, at a pad's first button press). The browser polls the
+// machine's controllers for as long as a page listens for them, at some cost to an idle page;
+// the page listens from the start, so that a pad works from its first press.
 // Depends on: input.js (the pointer), program.js, values.js, the program (Module).
 import { pointer } from './input.js';
 import { program } from './program.js';
