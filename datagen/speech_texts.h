@@ -7,9 +7,11 @@
 // within the twelve seconds of its talking face, each with FACE_SPARE_MS to spare for a sound
 // device's latency; the generator cuts the silence after the voice and speeds a text up (never
 // beyond FASTEST_SPEECH) until it fits, and the data tests check the samples against the faces.
-// Shared by the generator (sounds.cpp) and the data tests.
-// Depends on: the quiz's sample names, score bands and face lengths
-// (games/quiz/quiz_assets.h), the standard library.
+// Shared by the generator (voice.cpp, snack/snack_sounds.cpp, quiz/quiz_sounds.cpp) and the data
+// tests.
+// Depends on: the quiz's data folder, sample names, score bands and face lengths
+// (games/quiz/quiz_assets.h), the snack game's data folder (games/snack/snack_assets.h), the
+// standard library.
 #pragma once
 
 #include <cctype>
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "games/quiz/quiz_assets.h"
+#include "games/snack/snack_assets.h"
 
 // Words a minute: the pace a text starts at, and the fastest the generator will go to fit it.
 constexpr int CALM_SPEECH = 150;
@@ -46,7 +49,7 @@ constexpr int CLOSING_SPEECH_MS = 3000 - FACE_SPARE_MS;
 constexpr int WELCOME_MS = 12000 - FACE_SPARE_MS;
 
 struct SpokenText {
-    const char* mode; // the data folder: "snacks" or "banana"
+    const char* mode; // the data folder: SNACK_DATA_FOLDER or QUIZ_DATA_FOLDER
     const char* name; // the sample's name
     const char* text; // UTF-8 Swedish
     int speed;        // words a minute to start from
@@ -65,29 +68,29 @@ static_assert(QUIZ_CLOSING_BANDS == 5 && QUIZ_CLOSING_SPEECHES[1].lowest == 2 &&
               "rewrite the closing speeches for the new score bands");
 
 inline constexpr SpokenText SPOKEN_TEXTS[] = {
-    {"snacks", "spkklar", "Bra jobbat! Vågen är klar!", 150, 0},
-    {"snacks", "spkkraft", "Full kraft!", 150, 0},
-    {"snacks", "spkslut", "Spelet är slut!", 140, 0},
-    {"snacks", "spkvapen", "Nytt vapen!", 150, 0},
-    {"banana", QUIZ_RIGHT_SAMPLES[0], "Rätt! Bra jobbat!", 160, RIGHT_COMMENT_MS},
-    {"banana", QUIZ_RIGHT_SAMPLES[1], "Jättebra, det stämmer!", 160, RIGHT_COMMENT_MS},
-    {"banana", QUIZ_RIGHT_SAMPLES[2], "Rätt! Du är duktig!", 160, RIGHT_COMMENT_MS},
-    {"banana", QUIZ_RIGHT_SAMPLES[3], "Snyggt, rätt svar!", 160, RIGHT_COMMENT_MS},
-    {"banana", QUIZ_WRONG_SAMPLES[0], "Oj, det var fel.", 160, WRONG_COMMENT_MS},
-    {"banana", QUIZ_WRONG_SAMPLES[1], "Tyvärr, inte rätt.", 160, WRONG_COMMENT_MS},
-    {"banana", QUIZ_WRONG_SAMPLES[2], "Inte riktigt!", 160, WRONG_COMMENT_MS},
-    {"banana", QUIZ_WRONG_SAMPLES[3], "Ajdå, fel svar.", 160, WRONG_COMMENT_MS},
+    {SNACK_DATA_FOLDER, "spkklar", "Bra jobbat! Vågen är klar!", 150, 0},
+    {SNACK_DATA_FOLDER, "spkkraft", "Full kraft!", 150, 0},
+    {SNACK_DATA_FOLDER, "spkslut", "Spelet är slut!", 140, 0},
+    {SNACK_DATA_FOLDER, "spkvapen", "Nytt vapen!", 150, 0},
+    {QUIZ_DATA_FOLDER, QUIZ_RIGHT_SAMPLES[0], "Rätt! Bra jobbat!", 160, RIGHT_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_RIGHT_SAMPLES[1], "Jättebra, det stämmer!", 160, RIGHT_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_RIGHT_SAMPLES[2], "Rätt! Du är duktig!", 160, RIGHT_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_RIGHT_SAMPLES[3], "Snyggt, rätt svar!", 160, RIGHT_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_WRONG_SAMPLES[0], "Oj, det var fel.", 160, WRONG_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_WRONG_SAMPLES[1], "Tyvärr, inte rätt.", 160, WRONG_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_WRONG_SAMPLES[2], "Inte riktigt!", 160, WRONG_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_WRONG_SAMPLES[3], "Ajdå, fel svar.", 160, WRONG_COMMENT_MS},
     // The closing speeches, one per score band of the quiz (0-1, 2-4, 5-6, 7 and 8 right).
-    {"banana", QUIZ_CLOSING_SPEECHES[0].sample, "Det var svåra frågor. Spela igen!", 155,
+    {QUIZ_DATA_FOLDER, QUIZ_CLOSING_SPEECHES[0].sample, "Det var svåra frågor. Spela igen!", 155,
      CLOSING_SPEECH_MS},
-    {"banana", QUIZ_CLOSING_SPEECHES[1].sample, "Bra försök! Du kan en del om bananer.", 155,
-     CLOSING_SPEECH_MS},
-    {"banana", QUIZ_CLOSING_SPEECHES[2].sample, "Bra gjort! Du kan mycket om bananer.", 155,
-     CLOSING_SPEECH_MS},
-    {"banana", QUIZ_CLOSING_SPEECHES[3].sample, "Jättebra! Nästan alla rätt!", 155,
-     CLOSING_SPEECH_MS},
-    {"banana", QUIZ_CLOSING_SPEECHES[4].sample, "Fantastiskt! Alla rätt! Du är en bananexpert!",
+    {QUIZ_DATA_FOLDER, QUIZ_CLOSING_SPEECHES[1].sample, "Bra försök! Du kan en del om bananer.",
      155, CLOSING_SPEECH_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_CLOSING_SPEECHES[2].sample, "Bra gjort! Du kan mycket om bananer.", 155,
+     CLOSING_SPEECH_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_CLOSING_SPEECHES[3].sample, "Jättebra! Nästan alla rätt!", 155,
+     CLOSING_SPEECH_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_CLOSING_SPEECHES[4].sample,
+     "Fantastiskt! Alla rätt! Du är en bananexpert!", 155, CLOSING_SPEECH_MS},
 };
 
 // espeak-ng's phonemes for the words and phrases its Swedish voice says wrongly, in its markup

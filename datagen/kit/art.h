@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,15 @@ typedef std::function<void(cairo_t*)> DrawFn;
 Picture DrawPicture(int width, int height, const DrawFn& draw);
 
 // Builds a sprite sheet (or a font) frame by frame in shape-number order.
+// It owns its frames and is never copied (a sheet is built in one place).
 class SheetBuilder {
   public:
-    // key: the transparent colour no drawn pixel may use; blend: the colour under the frames.
-    SheetBuilder(uint32_t key, uint32_t blend);
+    // name: the sheet's screen name (for messages); key: the transparent colour no drawn pixel
+    // may use; blend: the colour under the frames.
+    SheetBuilder(const char* name, uint32_t key, uint32_t blend);
     ~SheetBuilder();
+    SheetBuilder(const SheetBuilder&) = delete;
+    SheetBuilder& operator=(const SheetBuilder&) = delete;
     // Adds the next shape: draw paints a frame of fw x fh (origin at the frame's top-left) on a
     // transparent cell; the record is trimmed to the painted pixels. Returns the shape number.
     // Ink may reach overLeft pixels left of the frame and overRight right of it (a glyph's
@@ -53,6 +58,12 @@ class SheetBuilder {
     int AddOpaque(const Picture& pic, int x, int y, int w, int h);
     // Adds a tiny transparent placeholder for a number that is never drawn.
     int AddBlank();
+    // Ends the generator with a message unless the next shape added gets `number`: the number
+    // the game draws it by (a shape number of the game's assets header).
+    void Expect(int number);
+    // Pads the sheet with blanks up to `number`, then checks like Expect: a run of shapes that
+    // begins at a fixed number, with numbers between the runs that the game never draws.
+    void PadTo(int number);
     // The colour under the frames added from now on.
     void SetBlend(uint32_t blend);
     // Blends the frames added from now on over the pixels of picture that lie under them when
@@ -65,7 +76,7 @@ class SheetBuilder {
 
   private:
     struct Impl;
-    Impl* impl;
+    std::unique_ptr<Impl> impl;
 };
 
 // Selects a font for cairo text: family "Andika" (reading font) or "Quicksand" (rounded titles).

@@ -1,11 +1,11 @@
 // synth.cpp - the sound kit the generator's three sound files share: buffers of float
-// samples, envelopes, a low-pass filter, gliding tones, speech fitted to its time, and saving a
-// sound through the one WAVE writer.
+// samples, envelopes, a low-pass filter, gliding tones, and saving a sound through the one WAVE
+// writer.
 //
 // Keeps no state.
-// Depends on: synth.h, art.h (PI), wave.h (Speak, SAMPLE_RATE), speech_texts.h (how the words
-// are said), the WAVE writer (app/services/wave_writer.h).
+// Depends on: synth.h, art.h (PI), fail.h, the WAVE writer (app/services/wave_writer.h).
 #include "datagen/kit/synth.h"
+#include "datagen/kit/fail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,6 @@
 
 #include "app/services/wave_writer.h"
 #include "datagen/kit/art.h"
-#include "datagen/speech_texts.h"
-#include "datagen/kit/wave.h"
 
 int Samples(double seconds) {
     return static_cast<int>(std::lround(seconds * RATE));
@@ -51,11 +49,6 @@ void FadeEnds(Buf& b, double inSeconds, double outSeconds) {
 
 namespace {
 
-[[noreturn]] void FailSound(const std::string& message) {
-    std::fprintf(stderr, "vorn-datagen: %s\n", message.c_str());
-    std::exit(1);
-}
-
 std::vector<int16_t> ToPcm(const Buf& b) {
     std::vector<int16_t> pcm(b.size());
     for (size_t i = 0; i < b.size(); i++) {
@@ -73,9 +66,9 @@ void SaveSound(const std::string& dir, const char* name, Buf b, double peak, boo
     const std::string path = dir + "/" + name;
     const std::vector<int16_t> pcm = ToPcm(b);
     WavFile wav;
-    if (!OpenWav(&wav, path.c_str(), SAMPLE_RATE)) FailSound("cannot write " + path);
+    if (!OpenWav(&wav, path.c_str(), MIXER_RATE)) Fail("cannot write %s", path.c_str());
     WriteWav(&wav, pcm.data(), static_cast<int>(pcm.size()));
-    if (CloseWav(&wav) != 0) FailSound("cannot write " + path);
+    if (CloseWav(&wav) != 0) Fail("cannot write %s", path.c_str());
 }
 
 // One-pole low-pass filter in place; cutoff in Hz.
@@ -99,50 +92,4 @@ void AddGlide(Buf& b, int start, double seconds, double f0, double f1, double am
         double env = std::exp(-decay * i / RATE) * std::min(1.0, i / (0.002 * RATE));
         b[start + i] += static_cast<float>(amp * env * std::sin(phase));
     }
-}
-
-// Speech as the game plays it: a short lead-in of silence, then the voice, with the words
-// espeak-ng stresses wrongly given as phonemes. Quiet stretches inside the speech longer than
-// maxPause seconds (0: keep them all) are cut to maxPause, so short comments keep their pace
-// without espeak-ng's long breaks between sentences.
-Buf Voice(const std::string& text, int speed, int pitch, double maxPause) {
-    std::vector<int16_t> pcm = Speak(WithPronunciations(text), speed, pitch);
-    const int quiet = 200;
-    size_t begin = 0, end = pcm.size();
-    while (end > 0 && std::abs(pcm[end - 1]) < quiet)
-        end--;
-    while (begin < end && std::abs(pcm[begin]) < quiet)
-        begin++;
-    // espeak-ng leaves a long silence after the words: keep 20 ms of the voice's fade, which
-    // Save then fades out, so the sample ends when the voice does.
-    end = std::min(pcm.size(), end + static_cast<size_t>(Samples(0.02)));
-    Buf b(Samples(0.03), 0);
-    const size_t longest = maxPause > 0 ? static_cast<size_t>(Samples(maxPause)) : pcm.size();
-    size_t run = 0;
-    for (size_t i = begin; i < end; i++) {
-        run = std::abs(pcm[i]) < quiet ? run + 1 : 0;
-        if (run <= longest) b.push_back(pcm[i] / 32768.0f);
-    }
-    return b;
-}
-
-// A comment or a closing speech: spoken at the text's pace, faster in steps of five words a
-// minute (up to FASTEST_SPEECH) until it lasts at most its limit.
-Buf FittedVoice(const SpokenText& spoken, int pitch) {
-    const double pause = 0.1;
-    int speed = spoken.speed;
-    Buf b = Voice(spoken.text, speed, pitch, pause);
-    if (spoken.longestMs <= 0) return b;
-    const size_t limit = static_cast<size_t>(Samples(spoken.longestMs / 1000.0));
-    while (b.size() > limit && speed < FASTEST_SPEECH)
-        b = Voice(spoken.text, speed += 5, pitch, pause);
-    if (b.size() > limit) {
-        std::fprintf(stderr,
-                     "vorn-datagen: \"%s\" lasts %.2f s even at %d words a minute: "
-                     "more than its %.2f s\n",
-                     spoken.text, static_cast<double>(b.size()) / RATE, speed,
-                     spoken.longestMs / 1000.0);
-        std::exit(1);
-    }
-    return b;
 }

@@ -1,16 +1,16 @@
 // synth.h - the sound kit of the generator's sound files (menu_sounds.cpp, snack_sounds.cpp,
-// quiz_sounds.cpp): float sample buffers at RATE, envelopes and filters, speech fitted to its
-// time, and saving a sound as a WAVE file.
-// Depends on: wave.h (SAMPLE_RATE), speech_texts.h (SpokenText).
+// quiz_sounds.cpp): float sample buffers at RATE, envelopes and filters, and saving a sound as a
+// WAVE file.
+// Depends on: the mixer's rate (app/services/sound.h), the standard library.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "datagen/speech_texts.h"
-#include "datagen/kit/wave.h"
+#include "app/services/sound.h"
 
-const double RATE = SAMPLE_RATE;
+// The rate of every sound: the mixer plays them as they are.
+const double RATE = MIXER_RATE;
 
 typedef std::vector<float> Buf;
 
@@ -35,12 +35,3 @@ void LowPass(Buf& b, double cutoff);
 
 // A sine whose frequency glides exponentially from f0 to f1, with an exponential decay.
 void AddGlide(Buf& b, int start, double seconds, double f0, double f1, double amp, double decay);
-
-// Speech as the game plays it: a short lead-in of silence, then the voice, with the words
-// espeak-ng stresses wrongly given as phonemes. Quiet stretches inside the speech longer than
-// maxPause seconds (0: keep them all) are cut to maxPause.
-Buf Voice(const std::string& text, int speed, int pitch, double maxPause = 0);
-
-// A comment or a closing speech: spoken at the text's pace, faster in steps of five words a
-// minute (up to FASTEST_SPEECH) until it lasts at most its limit.
-Buf FittedVoice(const SpokenText& spoken, int pitch);

@@ -23,7 +23,7 @@
 namespace {
 
 // Layout of the title page.
-const int TITLE_X = 0, TITLE_Y = 13, TITLE_W = 464, TITLE_H = 58;
+const int TITLE_X = MENU_TITLE_AT.x, TITLE_Y = MENU_TITLE_AT.y, TITLE_W = 464, TITLE_H = 58;
 const int SUN_X = 470, SUN_W = 170, SUN_H = 150;
 const int PICNIC_W = 300, PICNIC_H = 140;
 const int PLATE_W = 170, PLATE_H = 34, LABEL_H = 20;
@@ -346,10 +346,42 @@ void DrawLabel(cairo_t* cr, const char* text, Colour colour) {
     cairo_show_text(cr, text);
 }
 
-void DrawAbout(cairo_t* cr, const Picture& backdrop) {
-    (void)backdrop;
+// The about page's writing: a heading, a line of text, and a key (on a key cap) with what it
+// does, each starting at the text column ABOUT_TEXT_X with its baseline at y.
+const double ABOUT_TEXT_X = 180;
+
+void AboutHeading(cairo_t* cr, const char* text, double y, Colour colour) {
+    UseFont(cr, "Quicksand", true, 25);
+    cairo_move_to(cr, ABOUT_TEXT_X, y);
+    SetColour(cr, colour);
+    cairo_show_text(cr, text);
+}
+
+void AboutLine(cairo_t* cr, const char* text, double y) {
+    UseFont(cr, "Andika", false, 17);
+    cairo_move_to(cr, ABOUT_TEXT_X, y);
+    SetColour(cr, INK);
+    cairo_show_text(cr, text);
+}
+
+void AboutKey(cairo_t* cr, const char* keys, const char* what, double y) {
+    UseFont(cr, "Andika", true, 17);
+    double w = TextWidth(cr, keys);
+    RoundRectPath(cr, ABOUT_TEXT_X - 2, y - 16, w + 12, 22, 6);
+    FillOutlined(cr, 0xFFFFFF, 0xE6ECF5, y - 16, y + 6, 1.5);
+    cairo_move_to(cr, ABOUT_TEXT_X + 4, y);
+    SetColour(cr, 0x1F4FA8);
+    cairo_show_text(cr, keys);
+    UseFont(cr, "Andika", false, 17);
+    cairo_move_to(cr, ABOUT_TEXT_X + 4 + w + 16, y);
+    SetColour(cr, INK);
+    cairo_show_text(cr, what);
+}
+
+// The about page: the backdrop, a paper panel (leaving the lower-left corner to the exit
+// button) and how each game is played.
+void DrawAbout(cairo_t* cr) {
     DrawBackdrop(cr);
-    // The paper panel, leaving the lower-left corner to the exit button.
     RoundRectPath(cr, 96, 20, 528, 446, 24);
     SetColour(cr, 0x1B3D5C, 0.25);
     cairo_save(cr);
@@ -362,52 +394,26 @@ void DrawAbout(cairo_t* cr, const Picture& backdrop) {
     UseFont(cr, "Quicksand", true, 36);
     OutlinedText(cr, "Så spelar du", 360, 66, 0xFFC400, 6);
 
-    auto heading = [&](const char* text, double y, Colour colour) {
-        UseFont(cr, "Quicksand", true, 25);
-        cairo_move_to(cr, 180, y);
-        SetColour(cr, colour);
-        cairo_show_text(cr, text);
-    };
-    auto line = [&](const char* text, double y) {
-        UseFont(cr, "Andika", false, 17);
-        cairo_move_to(cr, 180, y);
-        SetColour(cr, INK);
-        cairo_show_text(cr, text);
-    };
-    auto key = [&](const char* keys, const char* what, double y) {
-        UseFont(cr, "Andika", true, 17);
-        double w = TextWidth(cr, keys);
-        RoundRectPath(cr, 178, y - 16, w + 12, 22, 6);
-        FillOutlined(cr, 0xFFFFFF, 0xE6ECF5, y - 16, y + 6, 1.5);
-        cairo_move_to(cr, 184, y);
-        SetColour(cr, 0x1F4FA8);
-        cairo_show_text(cr, keys);
-        UseFont(cr, "Andika", false, 17);
-        cairo_move_to(cr, 184 + w + 16, y);
-        SetColour(cr, INK);
-        cairo_show_text(cr, what);
-    };
-
     // The snack game.
     FillBall(cr, 140, 118, 26, 0xEBC4FF, 0x9B4DDB, 0x5E2A9A, 3);
     DrawChip(cr, 141, 121, 16, 0.5);
-    heading("Snacksjakten", 112, 0x9B2FC9);
-    line("Flyg ditt rymdskepp och skjut sönder alla chips!", 138);
-    key("Piltangenterna", "svänger och gasar", 166);
-    key("Shift", "skjuter", 192);
-    key("Mellanslag", "släpper en bomb", 218);
-    key("F1  F2", "byter vapen", 244);
-    line("Fånga mynt, hjärtan och nya vapen. Se upp för ufot!", 272);
+    AboutHeading(cr, "Snacksjakten", 112, 0x9B2FC9);
+    AboutLine(cr, "Flyg ditt rymdskepp och skjut sönder alla chips!", 138);
+    AboutKey(cr, "Piltangenterna", "svänger och gasar", 166);
+    AboutKey(cr, "Shift", "skjuter", 192);
+    AboutKey(cr, "Mellanslag", "släpper en bomb", 218);
+    AboutKey(cr, "F1  F2", "byter vapen", 244);
+    AboutLine(cr, "Fånga mynt, hjärtan och nya vapen. Se upp för ufot!", 272);
 
     // The banana quiz.
     FillBall(cr, 140, 326, 26, 0xD4F7A0, 0x49B83A, 0x2D7F26, 3);
     DrawBanana(cr, 120, 312, 42, 24, -0.3);
-    heading("Bananquiz", 320, 0x2E8B22);
-    line("Svara på åtta frågor om bananer.", 346);
-    line("Klicka på rätt svar med musen.", 370);
-    line("Bananen berättar om du svarade rätt!", 394);
+    AboutHeading(cr, "Bananquiz", 320, 0x2E8B22);
+    AboutLine(cr, "Svara på åtta frågor om bananer.", 346);
+    AboutLine(cr, "Klicka på rätt svar med musen.", 370);
+    AboutLine(cr, "Bananen berättar om du svarade rätt!", 394);
 
-    key("Esc", "i ett spel: tillbaka till menyn", 432);
+    AboutKey(cr, "Esc", "i ett spel: tillbaka till menyn", 432);
 }
 
 // A sunburst of rays from (cx, cy) in two colours.
@@ -458,7 +464,8 @@ void DrawBananasTitle(cairo_t* cr) {
     OutlinedText(cr, "Åtta frågor om bananer!", 320, 306, 0x1F6FD1, 6);
 }
 
-void DrawSnacksTitle(cairo_t* cr) {
+// Space: a deep purple gradient with stars, a few of them golden.
+void DrawStarrySpace(cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT);
     FillOutlined(cr, 0x120B3A, 0x3A1464, 0, DISPLAY_HEIGHT, 0);
     Random rng(RandomAlgorithm::LCG, 99);
@@ -469,7 +476,10 @@ void DrawSnacksTitle(cairo_t* cr) {
         cairo_arc(cr, x, y, r, 0, 2 * PI);
         cairo_fill(cr);
     }
-    // A ringed planet.
+}
+
+// A pink planet with the front half of a golden ring.
+void DrawRingedPlanet(cairo_t* cr) {
     FillBall(cr, 540, 380, 58, 0xFFB3D1, 0xFF5FA2, 0x9C2463, 3);
     cairo_save(cr);
     cairo_translate(cr, 540, 380);
@@ -484,12 +494,10 @@ void DrawSnacksTitle(cairo_t* cr) {
     SetColour(cr, 0xFFD45C);
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
-    // Chips tumbling through space.
-    DrawChip(cr, 90, 90, 38, 0.4);
-    DrawChip(cr, 560, 110, 28, 1.8);
-    DrawChip(cr, 120, 380, 30, 2.6);
-    DrawChip(cr, 330, 420, 18, 1.1);
-    // A little rocket ship flying up to the right.
+}
+
+// A little rocket ship flying up to the right, with its flame, window and fins.
+void DrawRocket(cairo_t* cr) {
     cairo_save(cr);
     cairo_translate(cr, 300, 345);
     cairo_rotate(cr, 0.8);
@@ -516,6 +524,17 @@ void DrawSnacksTitle(cairo_t* cr) {
         FillOutlined(cr, 0xFF6B6B, 0xC62828, 8, 30, 2.5);
     }
     cairo_restore(cr);
+}
+
+// The snack game's title picture: space, a planet, chips tumbling, the rocket and the title.
+void DrawSnacksTitle(cairo_t* cr) {
+    DrawStarrySpace(cr);
+    DrawRingedPlanet(cr);
+    DrawChip(cr, 90, 90, 38, 0.4);
+    DrawChip(cr, 560, 110, 28, 1.8);
+    DrawChip(cr, 120, 380, 30, 2.6);
+    DrawChip(cr, 330, 420, 18, 1.1);
+    DrawRocket(cr);
     UseFont(cr, "Quicksand", true, 80);
     Halo(cr, "Snacksjakten", 320, 230, 0xFF5FA2, 22);
     OutlinedText(cr, "Snacksjakten", 320, 230, 0xFFD23F, 12);
@@ -523,46 +542,58 @@ void DrawSnacksTitle(cairo_t* cr) {
     OutlinedText(cr, "Skjut sönder alla chips!", 320, 290, 0x7FE0FF, 6);
 }
 
-} // namespace
-
-void MakeMenuArt(const std::string& modeDir) {
-    Picture backdrop = DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawBackdrop);
-    SaveScreen(modeDir, BACKDROP_SCREEN, backdrop);
-
-    // The finished title page: the two corner pictures and the title over the backdrop.
-    Picture withCorners = DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, [](cairo_t* cr) {
+// The finished title page: the two corner pictures and the title over the backdrop.
+Picture DrawTitlePage() {
+    return DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, [](cairo_t* cr) {
         DrawBackdrop(cr);
         DrawPicnic(cr);
         DrawSun(cr);
         cairo_translate(cr, TITLE_X, TITLE_Y);
         DrawTitle(cr, 1.0, 11);
     });
+}
 
-    SheetBuilder shapes(SHEET_KEY, 0x6BC64A);
+// The "bdshapes" sheet: the corner pictures and the finished title, copied from the title page,
+// and the title's opening frames.
+Picture MakePartsSheet(const Picture& backdrop, const Picture& withCorners) {
+    SheetBuilder shapes(MENU_PARTS_SHEET, SHEET_KEY, 0x6BC64A);
+    shapes.Expect(SHAPE_PICNIC);
     shapes.AddOpaque(withCorners, 0, DISPLAY_HEIGHT - PICNIC_H, PICNIC_W, PICNIC_H);
+    shapes.Expect(SHAPE_SUN);
     shapes.AddOpaque(withCorners, SUN_X, 0, SUN_W, SUN_H);
-    // Frames 2..9: the sign opens from its centre, then the letters arrive; each frame holds
-    // everything of the one before, so they can be drawn over each other without erasing.
-    const double opening[8] = {0.2, 0.45, 0.72, 1.0, 1.0, 1.0, 1.0, 1.0};
-    const int letters[8] = {0, 0, 0, 2, 4, 6, 9, 11};
+    // The sign opens from its centre, then the letters arrive; each frame holds everything of
+    // the one before, so they can be drawn over each other without erasing.
+    const double opening[TITLE_OPENING_FRAMES] = {0.2, 0.45, 0.72, 1.0, 1.0, 1.0, 1.0, 1.0};
+    const int letters[TITLE_OPENING_FRAMES] = {0, 0, 0, 2, 4, 6, 9, 11};
     shapes.SetBlendPicture(backdrop, TITLE_X, TITLE_Y);
-    for (int i = 0; i < 8; i++)
+    shapes.Expect(SHAPE_TITLE_OPENING);
+    for (int i = 0; i < TITLE_OPENING_FRAMES; i++)
         shapes.Add(TITLE_W, TITLE_H, [&](cairo_t* cr) { DrawTitle(cr, opening[i], letters[i]); });
+    shapes.Expect(SHAPE_TITLE);
     shapes.AddOpaque(withCorners, TITLE_X, TITLE_Y, TITLE_W, TITLE_H);
-    SaveScreen(modeDir, MENU_PARTS_SHEET, shapes.Finish());
+    shapes.Expect(PARTS_SHAPES);
+    return shapes.Finish();
+}
 
-    SheetBuilder buttons(SHEET_KEY, 0x8CD3F7);
-    for (int lit = 0; lit < 2; lit++)
+// The "buttons" sheet: the round buttons plain and lit, each blended over where it rests, the
+// exit button, the label plate and the labels, and the pointer.
+Picture MakeButtonsSheet(const Picture& backdrop, const Picture& withCorners) {
+    SheetBuilder buttons(MENU_BUTTONS_SHEET, SHEET_KEY, 0x8CD3F7);
+    for (int lit = 0; lit < 2; lit++) {
+        buttons.Expect(lit ? SHAPE_BUTTON_LIT : SHAPE_BUTTON);
         for (int kind = 0; kind < MENU_BUTTONS; kind++) {
             const MenuPoint at = MENU_BUTTON_REST[kind];
             buttons.SetBlendPicture(backdrop, at.x, at.y);
             buttons.Add(MENU_BUTTON_WIDTH, MENU_BUTTON_HEIGHT,
                         [&](cairo_t* cr) { DrawMenuButton(cr, kind, lit == 1); });
         }
+    }
     buttons.SetBlendPicture(withCorners, MENU_EXIT_REST.x, MENU_EXIT_REST.y);
+    buttons.Expect(SHAPE_EXIT);
     buttons.Add(MENU_EXIT_SIZE, MENU_EXIT_SIZE, [](cairo_t* cr) { DrawExitButton(cr, false); });
+    buttons.Expect(SHAPE_EXIT_LIT);
     buttons.Add(MENU_EXIT_SIZE, MENU_EXIT_SIZE, [](cairo_t* cr) { DrawExitButton(cr, true); });
-    buttons.AddBlank();
+    buttons.PadTo(SHAPE_PLATE);
     buttons.SetBlendPicture(backdrop, MENU_PLATE_REST[0].x, MENU_PLATE_REST[0].y);
     buttons.Add(PLATE_W, PLATE_H, DrawPlate);
     Picture plate = DrawPicture(PLATE_W, PLATE_H, [](cairo_t* cr) {
@@ -571,17 +602,26 @@ void MakeMenuArt(const std::string& modeDir) {
         DrawPlate(cr);
     });
     buttons.SetBlendPicture(plate, 0, LABEL_DROP);
+    buttons.Expect(SHAPE_LABEL);
     buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Om spelen", 0x1F4FA8); });
     buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Bananquiz", 0x2E7D22); });
     buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Snacksjakten", 0x9B2FC9); });
     buttons.SetBlend(0x8CD3F7);
+    buttons.Expect(SHAPE_POINTER);
     buttons.Add(24, 32, DrawPointer);
-    SaveScreen(modeDir, MENU_BUTTONS_SHEET, buttons.Finish());
+    return buttons.Finish();
+}
 
+} // namespace
+
+void MakeMenuArt(const std::string& modeDir) {
+    Picture backdrop = DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawBackdrop);
+    SaveScreen(modeDir, BACKDROP_SCREEN, backdrop);
+    const Picture withCorners = DrawTitlePage();
+    SaveScreen(modeDir, MENU_PARTS_SHEET, MakePartsSheet(backdrop, withCorners));
+    SaveScreen(modeDir, MENU_BUTTONS_SHEET, MakeButtonsSheet(backdrop, withCorners));
     SaveScreen(modeDir, MENU_MAIN_SCREEN, withCorners);
-    SaveScreen(
-        modeDir, MENU_ABOUT_SCREEN,
-        DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, [&](cairo_t* cr) { DrawAbout(cr, backdrop); }));
+    SaveScreen(modeDir, MENU_ABOUT_SCREEN, DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawAbout));
     SaveScreen(modeDir, MENU_QUIZ_TITLE_SCREEN,
                DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawBananasTitle));
     SaveScreen(modeDir, MENU_SNACK_TITLE_SCREEN,

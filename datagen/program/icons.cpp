@@ -6,6 +6,7 @@
 // picture with thicker lines relative to their size, so that the outline stays visible.
 // Depends on: paint.h (shapes and fills), cairo (PNG and SVG surfaces), std::filesystem.
 #include "datagen/kit/art.h"
+#include "datagen/kit/fail.h"
 #include "datagen/kit/paint.h"
 #include "datagen/program/icons.h"
 #include "datagen/makers.h"
@@ -52,10 +53,8 @@ void DrawAppIcon(cairo_t* cr, double size) {
 namespace {
 
 void Check(cairo_status_t status, const std::string& path) {
-    if (status == CAIRO_STATUS_SUCCESS) return;
-    std::fprintf(stderr, "vorn-datagen: cannot write %s: %s\n", path.c_str(),
-                 cairo_status_to_string(status));
-    std::exit(1);
+    if (status != CAIRO_STATUS_SUCCESS)
+        Fail("cannot write %s: %s", path.c_str(), cairo_status_to_string(status));
 }
 
 } // namespace

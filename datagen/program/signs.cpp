@@ -8,6 +8,7 @@
 // WINDOW_ICON_SIZE pixels. Pixels are 0xAARRGGBB with straight (not premultiplied) alpha.
 // Depends on: paint.h (shapes, fills, text), art.h (MakeDir), icons.h (the icon), cairo.
 #include "datagen/kit/art.h"
+#include "datagen/kit/fail.h"
 #include "datagen/kit/paint.h"
 #include "datagen/program/icons.h"
 #include "datagen/makers.h"
@@ -108,18 +109,12 @@ cairo_surface_t* Paint(int w, int h, const DrawFn& draw) {
 
 FILE* OpenSource(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) {
-        std::fprintf(stderr, "vorn-datagen: cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
+    if (!f) Fail("cannot write %s", path.c_str());
     return f;
 }
 
 void CloseSource(FILE* f, const std::string& path) {
-    if (std::fclose(f) != 0) {
-        std::fprintf(stderr, "vorn-datagen: cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
+    if (std::fclose(f) != 0) Fail("cannot write %s", path.c_str());
 }
 
 } // namespace

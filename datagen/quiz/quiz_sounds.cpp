@@ -4,7 +4,9 @@
 // Depends on: synth.h (the sound kit), art.h (MakeQuizSounds), speech_texts.h (what is said,
 // and how), the quiz's names (games/quiz/quiz_assets.h).
 #include "datagen/kit/art.h"
+#include "datagen/kit/fail.h"
 #include "datagen/speech_texts.h"
+#include "datagen/voice.h"
 #include "datagen/kit/synth.h"
 #include "datagen/makers.h"
 
@@ -26,11 +28,9 @@ Buf Welcome(const std::string& text, int pitch) {
         b = Voice(text, speed += 5, pitch);
     while (b.size() < static_cast<size_t>(Samples(10.0)) && speed > 100)
         b = Voice(text, speed -= 5, pitch);
-    if (b.size() > static_cast<size_t>(Samples(WELCOME_MS / 1000.0))) {
-        std::fprintf(stderr, "vorn-datagen: the welcome lasts %.2f s even at %d words a minute\n",
-                     static_cast<double>(b.size()) / RATE, speed);
-        std::exit(1);
-    }
+    if (b.size() > static_cast<size_t>(Samples(WELCOME_MS / 1000.0)))
+        Fail("the welcome lasts %.2f s even at %d words a minute",
+             static_cast<double>(b.size()) / RATE, speed);
     return b;
 }
 

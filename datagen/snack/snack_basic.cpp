@@ -25,11 +25,6 @@ const Colour TEXT_TOP = {1, 1, 1}, TEXT_BOTTOM = {1.0, 0.88, 0.45};
 // frames end at the same x (STAT_LABEL_RIGHT) to line the numbers up.
 const int LABEL_HEIGHT = 26;
 
-[[noreturn]] void FailSheet(const std::string& message) {
-    std::fprintf(stderr, "vorn-datagen: %s\n", message.c_str());
-    std::exit(1);
-}
-
 // The hit flash: a star that bursts open, then shrinks while a ring of light spreads out.
 void Flash(cairo_t* cr, int k) {
     const double c = 12, t = k / 9.0;
@@ -322,37 +317,27 @@ void Emblem(cairo_t* cr, int k) {
     cairo_pattern_destroy(s);
 }
 
-// Pads the sheet with blanks up to shape `first`: each run must begin at the number the game
-// draws it by.
-void RunAt(SheetBuilder& sheet, BasicShape first) {
-    while (sheet.Count() < first)
-        sheet.AddBlank();
-    if (sheet.Count() != first)
-        FailSheet("basic: shape " + std::to_string(sheet.Count()) + " is where shape " +
-                  std::to_string(first) + " belongs");
-}
-
 // The runs of the flying things: hit flash, score digits, spark, fire shots, exhaust flame and
 // bomb pieces.
 void AddShotsAndSparks(SheetBuilder& sheet) {
-    RunAt(sheet, SHAPE_FLASH);
+    sheet.PadTo(SHAPE_FLASH);
     for (int k = 0; k < FLASH_FRAMES; k++)
         sheet.Add(24, 24, [k](cairo_t* cr) { Flash(cr, k); });
-    RunAt(sheet, SHAPE_DIGIT_0);
+    sheet.PadTo(SHAPE_DIGIT_0);
     for (int n = 0; n < 10; n++) {
         const std::string digit(1, static_cast<char>('0' + n));
         sheet.Add(13, 20, [digit](cairo_t* cr) { ScoreGlyph(cr, digit.c_str(), 13); });
     }
-    RunAt(sheet, SHAPE_SPARK);
+    sheet.PadTo(SHAPE_SPARK);
     for (int k = 0; k < SPARK_FRAMES; k++)
         sheet.Add(12, 12, [k](cairo_t* cr) { Spark(cr, k); });
-    RunAt(sheet, SHAPE_FIRE_SHOT_BIGGEST); // the biggest first, down to the smallest
+    sheet.PadTo(SHAPE_FIRE_SHOT_BIGGEST); // the biggest first, down to the smallest
     for (int n = SHAPE_FIRE_SHOT_BIGGEST; n <= SHAPE_FIRE_SHOT_SMALLEST; n++)
         sheet.Add(12, 12, [n](cairo_t* cr) { FireShot(cr, SHAPE_FIRE_SHOT_SMALLEST - n); });
-    RunAt(sheet, SHAPE_EXHAUST);
+    sheet.PadTo(SHAPE_EXHAUST);
     for (int k = 0; k < EXHAUST_FRAMES; k++)
         sheet.Add(16, 16, [k](cairo_t* cr) { Exhaust(cr, k); });
-    RunAt(sheet, SHAPE_BOMB_PIECE);
+    sheet.PadTo(SHAPE_BOMB_PIECE);
     for (int k = 0; k < BOMB_PIECE_FRAMES; k++)
         sheet.Add(12, 12, [k](cairo_t* cr) { BombPiece(cr, k); });
 }
@@ -360,23 +345,23 @@ void AddShotsAndSparks(SheetBuilder& sheet) {
 // The score display's icons and gauge, then the ring stars, the debris and the plasma bolt in
 // each of its 32 directions.
 void AddIconsAndBolts(SheetBuilder& sheet) {
-    RunAt(sheet, SHAPE_BOMB_ICON);
+    sheet.PadTo(SHAPE_BOMB_ICON);
     sheet.Add(22, 22, BombIcon);
-    RunAt(sheet, SHAPE_LIFE_ICON);
+    sheet.PadTo(SHAPE_LIFE_ICON);
     sheet.Add(24, 20, LifeIcon);
-    RunAt(sheet, SHAPE_ENERGY_GAUGE);
+    sheet.PadTo(SHAPE_ENERGY_GAUGE);
     for (int e = 0; e < ENERGY_LEVELS; e++)
         sheet.Add(100, 14, [e](cairo_t* cr) { EnergyGauge(cr, e); });
-    RunAt(sheet, SHAPE_RING_STAR);
+    sheet.PadTo(SHAPE_RING_STAR);
     for (int k = 0; k < RING_STAR_FRAMES; k++)
         sheet.Add(12, 12, [k](cairo_t* cr) { RingStar(cr, k, 0); });
-    RunAt(sheet, SHAPE_RING_FADE);
+    sheet.PadTo(SHAPE_RING_FADE);
     for (int k = 0; k < RING_FADE_FRAMES; k++)
         sheet.Add(12, 12, [k](cairo_t* cr) { RingStar(cr, k, (k + 1) / 5.0); });
-    RunAt(sheet, SHAPE_DEBRIS);
+    sheet.PadTo(SHAPE_DEBRIS);
     for (int k = 0; k < DEBRIS_FRAMES; k++)
         sheet.Add(16, 16, [k](cairo_t* cr) { Debris(cr, k); });
-    RunAt(sheet, SHAPE_PLASMA_BOLT);
+    sheet.PadTo(SHAPE_PLASMA_BOLT);
     for (int d = 0; d < 32; d++)
         sheet.Add(23, 23, [d](cairo_t* cr) { PlasmaBolt(cr, d); });
 }
@@ -406,37 +391,37 @@ void AddStatistics(SheetBuilder& sheet) {
     // A statistics label whose frame ends at STAT_LABEL_RIGHT when its centre rests in place.
     auto label = [&](int sign, const char* text) {
         const int w = 2 * (STAT_LABEL_RIGHT - STAT_SIGN_REST[sign].x);
-        RunAt(sheet, static_cast<BasicShape>(STAT_SIGN_REST[sign].shape));
+        sheet.PadTo(STAT_SIGN_REST[sign].shape);
         sheet.Add(w, LABEL_HEIGHT, [w, text](cairo_t* cr) { Label(cr, w, text); });
     };
-    RunAt(sheet, SHAPE_TITLE_TOP);
+    sheet.PadTo(SHAPE_TITLE_TOP);
     sheet.Add(titleW, TITLE_HALF_HEIGHT, titleHalf(0));
     label(0, "SKOTT");
     label(1, "TRÄFFAR");
     label(2, "FÅNGAT");
-    RunAt(sheet, SHAPE_PERCENT);
+    sheet.PadTo(SHAPE_PERCENT);
     sheet.Add(16, 20, [](cairo_t* cr) { ScoreGlyph(cr, "%", 16); });
-    RunAt(sheet, SHAPE_TITLE_BOTTOM);
+    sheet.PadTo(SHAPE_TITLE_BOTTOM);
     sheet.Add(titleW, TITLE_HALF_HEIGHT, titleHalf(1));
 }
 
 // The emblem and the game-over sign, the last shapes of the sheet.
 void AddEmblemAndGameOver(SheetBuilder& sheet) {
-    RunAt(sheet, SHAPE_EMBLEM);
+    sheet.PadTo(SHAPE_EMBLEM);
     for (int k = 0; k < EMBLEM_FRAMES; k++)
         sheet.Add(24, 24, [k](cairo_t* cr) { Emblem(cr, k); });
-    RunAt(sheet, SHAPE_GAME_OVER);
+    sheet.PadTo(SHAPE_GAME_OVER);
     sheet.Add(360, 60, [](cairo_t* cr) { SignPlate(cr, 0, 0, 360, 60, "SPELET ÄR SLUT", 36); });
 }
 
 } // namespace
 
 Picture MakeSnackBasic() {
-    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
+    SheetBuilder sheet(SNACK_BASIC_SHEET, SHEET_KEY, SPACE_COLOUR);
     AddShotsAndSparks(sheet);
     AddIconsAndBolts(sheet);
     AddStatistics(sheet);
     AddEmblemAndGameOver(sheet);
-    if (sheet.Count() != BASIC_SHAPES) FailSheet("basic: the sheet has extra shapes");
+    sheet.Expect(BASIC_SHAPES);
     return sheet.Finish();
 }

@@ -6,6 +6,7 @@
 #include "datagen/kit/point_render.h"
 #include "datagen/kit/random.h"
 #include "datagen/snack/snack_art.h"
+#include "games/snack/snack_assets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,7 +189,9 @@ Picture MakeChipSheet(int size) {
     const uint32_t seed = 300 + size;
     // About two samples per subpixel along each axis: no gaps even where the surface is steep.
     const std::vector<Sample> model = ChipModel(radius, seed, 0.45 / 3);
-    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
+    const char* const names[] = {SNACK_BIG_CHIP_SHEET, SNACK_MEDIUM_CHIP_SHEET,
+                                 SNACK_SMALL_CHIP_SHEET};
+    SheetBuilder sheet(names[size - 1], SHEET_KEY, SPACE_COLOUR);
     for (int f = 0; f < CHIP_FRAMES; f++)
         sheet.Add(CHIP_FRAME, CHIP_FRAME, [&](cairo_t* cr) { DrawChip(cr, model, radius, f); });
     return sheet.Finish();
@@ -196,7 +199,7 @@ Picture MakeChipSheet(int size) {
 
 Picture MakeCheeseSheet() {
     const std::vector<Ball> balls = CheeseModel();
-    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
+    SheetBuilder sheet(SNACK_CHEESE_SHEET, SHEET_KEY, SPACE_COLOUR);
     for (int f = 0; f < 48; f++)
         sheet.Add(CHEESE_FRAME, CHEESE_FRAME, [&](cairo_t* cr) { DrawCheese(cr, balls, f); });
     return sheet.Finish();

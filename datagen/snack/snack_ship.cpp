@@ -7,6 +7,7 @@
 // puts the cannons' muzzles (local (-10, -30) and (10, -30)) exactly where the shots start.
 // Depends on: snack_art.h, paint.h, art.h (SheetBuilder), cairo.
 #include "datagen/snack/snack_art.h"
+#include "games/snack/snack_assets.h"
 
 #include <cmath>
 
@@ -196,7 +197,7 @@ double ShipAngle(int d) {
 } // namespace
 
 Picture MakeShipSheet() {
-    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
+    SheetBuilder sheet(SNACK_SHIP_SHEET, SHEET_KEY, SPACE_COLOUR);
     for (int flash = 0; flash < 2; flash++)
         for (int d = 0; d < 32; d++)
             sheet.Add(SHIP_W, SHIP_H, [&](cairo_t* cr) {

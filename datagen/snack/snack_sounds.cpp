@@ -10,6 +10,7 @@
 #include "datagen/kit/art.h"
 #include "datagen/kit/random.h"
 #include "datagen/speech_texts.h"
+#include "datagen/voice.h"
 #include "datagen/kit/synth.h"
 #include "datagen/makers.h"
 

@@ -4,6 +4,7 @@
 // Depends on: snack_art.h, paint.h, point_render.h, art.h (SheetBuilder), cairo.
 #include "datagen/kit/point_render.h"
 #include "datagen/snack/snack_art.h"
+#include "games/snack/snack_assets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,6 +325,48 @@ void DrawHeart(cairo_t* cr, const HeartField& hf, int f) {
     PaintSurface(cr, pr.Finish(Colour(0x5E0A22), 1.0, 2.5), 0, 0);
 }
 
+// The fire weapon's symbol: a flickering flame, centred at the origin; t is the frame's phase.
+void DrawFlame(cairo_t* cr, double t) {
+    double sway = 1.6 * std::sin(t), tip = -10.5 + 1.0 * std::sin(2 * t);
+    cairo_move_to(cr, sway, tip);
+    cairo_curve_to(cr, 3 + sway * 0.5, -5, 7.5, -1, 7, 3);
+    cairo_curve_to(cr, 6.5, 8, 3, 9.5, 0, 9.5);
+    cairo_curve_to(cr, -3, 9.5, -6.5, 8, -7, 3);
+    cairo_curve_to(cr, -7.5, -1, -3 + sway * 0.5, -5, sway, tip);
+    cairo_close_path(cr);
+    cairo_pattern_t* fl = cairo_pattern_create_linear(0, tip, 0, 9.5);
+    Stop(fl, 0, Colour(0xFFF6B0));
+    Stop(fl, 1, Colour(0xFFB21E));
+    FillOutlined(cr, fl, Colour(0x7A1A10), 1.1);
+    cairo_pattern_destroy(fl);
+    cairo_move_to(cr, sway * 0.6, -2.5);
+    cairo_curve_to(cr, 2, 0, 3.8, 3, 3.4, 5);
+    cairo_curve_to(cr, 3, 7.5, -3, 7.5, -3.4, 5);
+    cairo_curve_to(cr, -3.8, 3, -2, 0, sway * 0.6, -2.5);
+    cairo_close_path(cr);
+    SetColour(cr, Colour(0xFF6A1E));
+    cairo_fill(cr);
+}
+
+// The plasma weapon's symbol: a pulsing lightning bolt, centred at the origin.
+void DrawBolt(cairo_t* cr, double t) {
+    double pulse = 1.0 + 0.08 * std::sin(t * 2);
+    cairo_scale(cr, pulse, pulse);
+    Glow(cr, 0, 0, 10, Colour(0x9FF6FF), 0.6);
+    cairo_move_to(cr, 2.5, -10.5);
+    cairo_line_to(cr, -5.5, 1.5);
+    cairo_line_to(cr, -0.5, 1.5);
+    cairo_line_to(cr, -3, 10.5);
+    cairo_line_to(cr, 6, -2.5);
+    cairo_line_to(cr, 1, -2.5);
+    cairo_close_path(cr);
+    cairo_pattern_t* fl = cairo_pattern_create_linear(0, -10, 0, 10);
+    Stop(fl, 0, Colour(0xFFFFFF));
+    Stop(fl, 1, Colour(0x7FEFFF));
+    FillOutlined(cr, fl, Colour(0x10185A), 1.1);
+    cairo_pattern_destroy(fl);
+}
+
 // The weapon bubble: a glossy orb with a symbol and two sparkles circling it.
 void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
     const double c = PICKUP_SIZE / 2.0, r = 13.5;
@@ -342,45 +385,10 @@ void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
 
     cairo_save(cr);
     cairo_translate(cr, c, c + 1);
-    if (fire) {
-        // A flickering flame.
-        double sway = 1.6 * std::sin(t), tip = -10.5 + 1.0 * std::sin(2 * t);
-        cairo_move_to(cr, sway, tip);
-        cairo_curve_to(cr, 3 + sway * 0.5, -5, 7.5, -1, 7, 3);
-        cairo_curve_to(cr, 6.5, 8, 3, 9.5, 0, 9.5);
-        cairo_curve_to(cr, -3, 9.5, -6.5, 8, -7, 3);
-        cairo_curve_to(cr, -7.5, -1, -3 + sway * 0.5, -5, sway, tip);
-        cairo_close_path(cr);
-        cairo_pattern_t* fl = cairo_pattern_create_linear(0, tip, 0, 9.5);
-        Stop(fl, 0, Colour(0xFFF6B0));
-        Stop(fl, 1, Colour(0xFFB21E));
-        FillOutlined(cr, fl, Colour(0x7A1A10), 1.1);
-        cairo_pattern_destroy(fl);
-        cairo_move_to(cr, sway * 0.6, -2.5);
-        cairo_curve_to(cr, 2, 0, 3.8, 3, 3.4, 5);
-        cairo_curve_to(cr, 3, 7.5, -3, 7.5, -3.4, 5);
-        cairo_curve_to(cr, -3.8, 3, -2, 0, sway * 0.6, -2.5);
-        cairo_close_path(cr);
-        SetColour(cr, Colour(0xFF6A1E));
-        cairo_fill(cr);
-    } else {
-        // A lightning bolt.
-        double pulse = 1.0 + 0.08 * std::sin(t * 2);
-        cairo_scale(cr, pulse, pulse);
-        Glow(cr, 0, 0, 10, Colour(0x9FF6FF), 0.6);
-        cairo_move_to(cr, 2.5, -10.5);
-        cairo_line_to(cr, -5.5, 1.5);
-        cairo_line_to(cr, -0.5, 1.5);
-        cairo_line_to(cr, -3, 10.5);
-        cairo_line_to(cr, 6, -2.5);
-        cairo_line_to(cr, 1, -2.5);
-        cairo_close_path(cr);
-        cairo_pattern_t* fl = cairo_pattern_create_linear(0, -10, 0, 10);
-        Stop(fl, 0, Colour(0xFFFFFF));
-        Stop(fl, 1, Colour(0x7FEFFF));
-        FillOutlined(cr, fl, Colour(0x10185A), 1.1);
-        cairo_pattern_destroy(fl);
-    }
+    if (fire)
+        DrawFlame(cr, t);
+    else
+        DrawBolt(cr, t);
     cairo_restore(cr);
     // Glassy shine.
     Shine(cr, c - 6, c - 7.5, -0.7, 0.5, 4.5, 0.75);
@@ -398,27 +406,31 @@ void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
 } // namespace
 
 Picture MakeUfoSheet() {
-    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
+    SheetBuilder sheet(SNACK_UFO_SHEET, SHEET_KEY, SPACE_COLOUR);
     for (int f = 0; f < FRAMES; f++)
         sheet.Add(UFO_W, UFO_H, [&](cairo_t* cr) { DrawUfo(cr, f); });
     return sheet.Finish();
 }
 
-// kind: 1 coin, 2 heart, 3 fire weapon, 4 plasma weapon.
+// kind: PICKUP_COIN, PICKUP_HEART, PICKUP_FIRE or PICKUP_PLASMA.
 Picture MakePickupSheet(int kind) {
-    SheetBuilder sheet(SHEET_KEY, SPACE_COLOUR);
+    const char* const names[] = {SNACK_COIN_PICKUP_SHEET, SNACK_HEART_PICKUP_SHEET,
+                                 SNACK_FIRE_PICKUP_SHEET, SNACK_PLASMA_PICKUP_SHEET};
+    static_assert(PICKUP_HEART == PICKUP_COIN + 1 && PICKUP_FIRE == PICKUP_COIN + 2 &&
+                  PICKUP_PLASMA == PICKUP_COIN + 3);
+    SheetBuilder sheet(names[kind - PICKUP_COIN], SHEET_KEY, SPACE_COLOUR);
     HeartField hf;
-    if (kind == 2) hf = MakeHeartField();
+    if (kind == PICKUP_HEART) hf = MakeHeartField();
     std::vector<Sample> coin;
-    if (kind == 1) coin = CoinModel();
+    if (kind == PICKUP_COIN) coin = CoinModel();
     for (int f = 0; f < FRAMES; f++)
         sheet.Add(PICKUP_SIZE, PICKUP_SIZE, [&](cairo_t* cr) {
-            if (kind == 1)
+            if (kind == PICKUP_COIN)
                 DrawCoin(cr, coin, f);
-            else if (kind == 2)
+            else if (kind == PICKUP_HEART)
                 DrawHeart(cr, hf, f);
             else
-                DrawWeaponBubble(cr, kind == 3, f);
+                DrawWeaponBubble(cr, kind == PICKUP_FIRE, f);
         });
     return sheet.Finish();
 }
