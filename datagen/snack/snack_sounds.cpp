@@ -1,12 +1,12 @@
 // snack_sounds.cpp - the snack game's sounds: effects synthesised here (zaps, crunches,
 // explosion, bump, coin, bonus, alarm, the saucer's beat, the thrust rumble), a cheerful
-// background loop, and the ship's speech.
+// background loop, and the ship's speech, compressed so it is heard over a busy game.
 //
 // Looping sounds ("beat", "thrust", "backloop") are rendered into a ring: whatever rings on past
 // the loop's end is added at its start, so the loop has no seam. Noise comes from fixed-seed
 // generators, so the output is the same on every run.
 // Depends on: synth.h (the sound kit), art.h (PI, MakeSnackSounds), random.h (noise),
-// speech_texts.h (what the ship says), the game's folder (games/snack/snack_assets.h).
+// voice.h and speech_texts.h (what the ship says, and how), the game's folder (games/snack/snack_assets.h).
 #include "datagen/kit/art.h"
 #include "datagen/kit/random.h"
 #include "datagen/speech_texts.h"
@@ -41,7 +41,8 @@ Buf Alarm() {
                 double t = i / RATE;
                 double env = std::min(1.0, t / 0.006) * std::exp(-(k == 2 ? 7.0 : 11.0) * t) *
                              std::min(1.0, (n - i) / (0.01 * RATE));
-                double v = std::sin(2 * PI * f * t) + 0.25 * std::sin(4 * PI * f * t) * std::exp(-9 * t);
+                double v =
+                    std::sin(2 * PI * f * t) + 0.25 * std::sin(4 * PI * f * t) * std::exp(-9 * t);
                 b[start + i] += static_cast<float>(env * v);
             }
         }
@@ -380,9 +381,9 @@ void MakeSnackSounds(const std::string& audioDir) {
     SaveSound(audioDir, SNACK_BEAT_SAMPLE, Beat(), 0.2, false);
     SaveSound(audioDir, SNACK_CHIP_SAMPLE, ChipHit(), 0.2);
     SaveSound(audioDir, SNACK_EXPLOSION_SAMPLE, Explosion(), 0.3);
-    SaveSound(audioDir, SNACK_THRUST_SAMPLE, Thrust(), 0.08, false);
+    SaveSound(audioDir, SNACK_THRUST_SAMPLE, Thrust(), 0.095, false);
     SaveSound(audioDir, SNACK_BOMB_ZAP_SAMPLE, ZapBomb(), 0.24);
-    SaveSound(audioDir, SNACK_SHOT_ZAP_SAMPLE, ZapShot(), 0.075);
+    SaveSound(audioDir, SNACK_SHOT_ZAP_SAMPLE, ZapShot(), 0.095);
     for (int v = 0; v < 3; v++)
         SaveSound(audioDir, SNACK_CRUNCH_SAMPLES[v], Crunch(v), 0.11);
     SaveSound(audioDir, SNACK_MUSIC_SAMPLE, BackLoop(), 0.18, false);
@@ -390,10 +391,9 @@ void MakeSnackSounds(const std::string& audioDir) {
     SaveSound(audioDir, SNACK_BONUS_SAMPLE, Bonus(), 0.26);
     SaveSound(audioDir, SNACK_COIN_SAMPLE, Coin(), 0.1);
 
-    const int shipPitch = 40;
     for (const SpokenText& spoken : SPOKEN_TEXTS)
         if (std::strcmp(spoken.mode, SNACK_DATA_FOLDER) == 0) {
-            Buf voice = FittedVoice(spoken, shipPitch);
+            Buf voice = FittedVoice(spoken);
             Compress(voice, 0.03, 6.0);
             SaveSound(audioDir, spoken.name, voice, 0.53);
         }

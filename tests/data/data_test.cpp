@@ -4,9 +4,8 @@
 // title frames cover each other; the fonts hold the quiz's characters, spaced by the font's
 // advances; the quiz's score marks lie on its panel; every sound is a WAV the sound service
 // accepts; speech ends with its voice and in time before the face that goes with it, and every
-// word is said as intended, each pronunciation the generator marks as espeak-ng says it; the
-// snack game's music lies below its effects and speech; and the generator gives the same bytes
-// on a second run.
+// word is said as intended, each pronunciation the generator marks as espeak-ng says it; and the
+// generator gives the same bytes on a second run.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -25,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -45,6 +45,7 @@
 #include "image/texts.h"
 #include "runtime/envs.h"
 #include "support/engine.h"
+#include "data/generated_sounds.h"
 
 extern char** environ;
 
@@ -462,15 +463,6 @@ TEST_F(GeneratedData, TheScoreMarksLieOnThePanelClearOfItsFrame) {
     }
 }
 
-// The samples of a generated WAV file (empty when it is not one).
-std::vector<int16_t> Samples(const std::string& mode, const std::string& name) {
-    std::vector<uint8_t> image = ReadAll(kData + mode + "/audio/" + name);
-    WaveInfo info{};
-    if (image.empty() || ParseWave(image.data(), (uint32_t)image.size(), &info) != 1) return {};
-    const int16_t* pcm = reinterpret_cast<const int16_t*>(info.data);
-    return std::vector<int16_t>(pcm, pcm + info.dataSize / 2);
-}
-
 // Every spoken sample ends with its voice (at most 30 ms below -40 dB of full scale after
 // it), and before the face it plays under, with FACE_SPARE_MS to spare for a sound device's
 // latency: a comment within the happy or sad face's shortest time (its frame count from the
@@ -497,7 +489,7 @@ TEST_F(GeneratedData, SpeechEndsWithItsVoiceAndBeforeItsFace) {
     EXPECT_EQ(spoken.size(), 1u + 4 + 4 + 4 + 5);
     for (const Spoken& s : spoken) {
         SCOPED_TRACE(s.mode + "/" + s.name);
-        std::vector<int16_t> pcm = Samples(s.mode, s.name);
+        std::vector<int16_t> pcm = GeneratedSamples(s.mode, s.name);
         ASSERT_FALSE(pcm.empty());
         const double ms = pcm.size() * 1000.0 / 22050;
         size_t voiceEnd = pcm.size();
@@ -514,44 +506,23 @@ TEST_F(GeneratedData, SpeechEndsWithItsVoiceAndBeforeItsFace) {
     CloseScreen(sad);
 }
 
-// The RMS level of samples in dB of full scale: of them all, or of the loudest 50 ms.
-double LevelDb(const std::vector<int16_t>& pcm, bool loudestWindow) {
-    const size_t window = loudestWindow ? std::min(pcm.size(), (size_t)22050 / 20) : pcm.size();
-    if (window == 0) return -200;
-    double sum = 0, best = 0;
-    for (size_t i = 0; i < pcm.size(); i++) {
-        sum += (double)pcm[i] * pcm[i];
-        if (i >= window) sum -= (double)pcm[i - window] * pcm[i - window];
-        if (i + 1 >= window) best = std::max(best, sum);
-    }
-    return 10 * std::log10(best / window / (32768.0 * 32768.0) + 1e-20);
-}
-
-// In the snack game the music plays all the time: it lies well below every effect at its
-// loudest, and every spoken sample stays clearly above it from start to end.
-TEST(SnackSounds, TheMusicLiesWellBelowTheEffectsAndTheSpeech) {
-    const double music = LevelDb(Samples("snacks", "backloop"), false);
-    for (const auto& entry : kSounds) {
-        std::string name = entry[1];
-        if (std::string(entry[0]) != "snacks" || name == "backloop") continue;
-        std::vector<int16_t> pcm = Samples("snacks", name);
-        ASSERT_FALSE(pcm.empty()) << name;
-        bool speech = name.rfind("spk", 0) == 0;
-        double level = LevelDb(pcm, !speech);
-        EXPECT_GE(level - music, 6.0) << name << " at " << level << " dB, music at " << music;
-    }
-}
-
-// What espeak-ng's Swedish voice says for text, as phoneme mnemonics ("" when it fails).
-std::string Phonemes(const std::string& text) {
+// What espeak-ng says for text in speaker's voice, as the generator has it spoken (the same
+// options and input), as phoneme mnemonics ("" when it fails).
+std::string Phonemes(const std::string& text, const Speaker& speaker) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return "";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv = {(char*)"espeak-ng", (char*)"-v",         (char*)"sv", (char*)"-q",
-                               (char*)"-x",        (char*)text.c_str(), nullptr};
+    std::vector<std::string> args = {"espeak-ng"};
+    for (const std::string& option : SpeakerOptions(speaker))
+        args.push_back(option);
+    args.insert(args.end(), {"-q", "-x", SpeechInput(text, speaker)});
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid;
     int error = posix_spawnp(&pid, "espeak-ng", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -595,11 +566,17 @@ bool Says(const std::string& text, const std::string& words) {
     return false;
 }
 
-// Everything the games say: the welcome and the spoken samples' texts.
-std::vector<std::string> SpokenTexts() {
-    std::vector<std::string> texts = {WELCOME_TEXT};
+// A text the games say and who says it.
+struct Said {
+    std::string text;
+    const Speaker* speaker;
+};
+
+// Everything the games say: the welcome and the spoken samples' texts, each with its speaker.
+std::vector<Said> SpokenTexts() {
+    std::vector<Said> texts = {{WELCOME_TEXT, &QUIZ_SPEAKER}};
     for (const SpokenText& t : SPOKEN_TEXTS)
-        texts.push_back(t.text);
+        texts.push_back({t.text, &SpeakerOf(t.mode)});
     return texts;
 }
 
@@ -609,7 +586,7 @@ std::vector<std::string> SpokenTexts() {
 // iGEN, förSÖK, ajDÅ, tyVÄRR with a short ä, lycka TILL, "gjort" with a short o, jättebrAA,
 // "och" as "å", "riktigt" as "riktit". Every marked pronunciation is one of them, so a markup
 // that espeak-ng does not honour (a mnemonic it lacks is dropped or changed) fails here; each is
-// said in a text, alone and in its sentence.
+// said in a text, alone and in its sentence, in the voice of each game that says it.
 TEST(Speech, EveryMarkedWordIsSaidAsIntended) {
     const struct {
         const char* words; // lower case
@@ -636,19 +613,21 @@ TEST(Speech, EveryMarkedWordIsSaidAsIntended) {
         {"rätt", "R'Et"},
         {"jobbat", "j'Obat"},
     };
-    const std::vector<std::string> texts = SpokenTexts();
+    const std::vector<Said> texts = SpokenTexts();
     for (const auto& w : kSaid) {
         SCOPED_TRACE(w.words);
-        EXPECT_EQ(Phonemes(WithPronunciations(w.words)), w.said);
         int textsSaying = 0;
-        for (const std::string& text : texts) {
-            if (!Says(text, w.words)) continue;
+        for (const Said& said : texts) {
+            if (!Says(said.text, w.words)) continue;
             textsSaying++;
+            SCOPED_TRACE(said.speaker->voice);
+            EXPECT_EQ(Phonemes(w.words, *said.speaker), w.said);
             // In a sentence a short word may lose its stress: compare what follows the mark.
             std::string inSentence = w.said;
             if (inSentence[0] == '\'') inSentence.erase(0, 1);
-            EXPECT_NE(Phonemes(WithPronunciations(text)).find(inSentence), std::string::npos)
-                << text << " is said " << Phonemes(WithPronunciations(text));
+            const std::string sentence = Phonemes(said.text, *said.speaker);
+            EXPECT_NE(sentence.find(inSentence), std::string::npos)
+                << said.text << " is said " << sentence;
         }
         EXPECT_GT(textsSaying, 0) << "said in no text";
     }
@@ -660,24 +639,26 @@ TEST(Speech, EveryMarkedWordIsSaidAsIntended) {
     }
 }
 
-// Every word the games say, spoken alone as the generator has espeak-ng speak it, carries a
-// stress, and every banana word is stressed baNAAN.
+// Every word the games say, spoken alone as the generator has espeak-ng speak it (in the voice
+// of the game that says it), carries a stress, and every banana word is stressed baNAAN.
 TEST(Speech, EveryWordIsStressed) {
-    std::set<std::string> words;
-    for (const std::string& text : SpokenTexts()) {
+    std::set<std::pair<std::string, const Speaker*>> words;
+    for (const Said& said : SpokenTexts()) {
+        const std::string& text = said.text;
         std::string word;
         for (size_t i = 0; i <= text.size(); i++) {
             unsigned char c = i < text.size() ? (unsigned char)text[i] : ' ';
             if (std::isalpha(c) || c >= 128) {
                 word += (char)c;
             } else if (!word.empty()) {
-                words.insert(word);
+                words.insert({word, said.speaker});
                 word.clear();
             }
         }
     }
-    for (const std::string& word : words) {
-        std::string said = Phonemes(WithPronunciations(word));
+    for (const auto& [word, speaker] : words) {
+        SCOPED_TRACE(speaker->voice);
+        std::string said = Phonemes(word, *speaker);
         ASSERT_FALSE(said.empty()) << "espeak-ng said nothing for " << word;
         EXPECT_NE(said.find('\''), std::string::npos) << word << ": " << said;
         if (Lower(word).rfind("banan", 0) == 0) {
