@@ -6,7 +6,8 @@
 // the loop's end is added at its start, so the loop has no seam. Noise comes from fixed-seed
 // generators, so the output is the same on every run.
 // Depends on: synth.h (the sound kit), art.h (PI, MakeSnackSounds), random.h (noise),
-// voice.h and speech_texts.h (what the ship says, and how), the game's folder (games/snack/snack_assets.h).
+// voice.h and speech_texts.h (what the ship says, and how), the game's folder
+// (games/snack/snack_assets.h).
 #include "datagen/kit/art.h"
 #include "datagen/kit/random.h"
 #include "datagen/speech_texts.h"

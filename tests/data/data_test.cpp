@@ -45,6 +45,7 @@
 #include "image/texts.h"
 #include "runtime/envs.h"
 #include "support/engine.h"
+#include "data/generated_screens.h"
 #include "data/generated_sounds.h"
 
 extern char** environ;
@@ -136,34 +137,6 @@ std::vector<std::array<const char*, 2>> AllSounds() {
     return sounds;
 }
 const std::vector<std::array<const char*, 2>> kSounds = AllSounds();
-
-class GeneratedData : public ::testing::Test {
-  protected:
-    void SetUp() override { OpenDisplayServices(16, VORN_BUILD_DIR "/"); }
-    void TearDown() override { CloseDisplayServices(); }
-
-    // Loads data/<mode>/gfx<depth>/<name> as a new single screen, as the games do.
-    Screen* Load(const std::string& mode, int depth, const char* name) {
-        std::string prefix = "data/" + mode + "/gfx" + std::to_string(depth) + "/";
-        SetPathPrefix(prefix.c_str());
-        Screen* s = LoadNewScreen(name, SCREEN_SINGLE, PREPARE_DISPLAY);
-        EXPECT_NE(s, nullptr) << prefix << name << ": " << errorMessage;
-        EXPECT_FALSE(AppHalted()) << prefix << name << ": " << errorMessage;
-        return s;
-    }
-
-    static uint16_t Pixel(const Screen* s, int x, int y) {
-        return static_cast<const uint16_t*>(s->bufferA)[y * s->width + x];
-    }
-    static uint16_t Key(const Screen* s) { return Pixel(s, 0, 0); }
-    // Whether the pixel at (fx, fy) of shape n's frame is drawn (inside the rectangle, not key).
-    static bool Drawn(const Screen* s, int n, int fx, int fy) {
-        const ShapeRecord& r = s->shapeTable[n];
-        int x = fx - r.offsetX, y = fy - r.offsetY;
-        if (x < 0 || y < 0 || x >= r.width || y >= r.height) return false;
-        return Pixel(s, r.x + x, r.y + y) != Key(s);
-    }
-};
 
 TEST_F(GeneratedData, EveryScreenFileLoadsAtBothDepths) {
     struct Mode {
