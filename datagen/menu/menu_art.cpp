@@ -16,6 +16,7 @@
 #include "games/folders.h"
 #include "games/menu/menu_assets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -26,7 +27,12 @@ namespace {
 const int TITLE_X = MENU_TITLE_AT.x, TITLE_Y = MENU_TITLE_AT.y, TITLE_W = 464, TITLE_H = 58;
 const int SUN_X = 470, SUN_W = 170, SUN_H = 150;
 const int PICNIC_W = 300, PICNIC_H = 140;
-const int PLATE_W = 170, PLATE_H = 34, LABEL_H = 20;
+const int PLATE_W = 170, PLATE_H = 34;
+// A label's frame: from LABEL_DROP below its plate's top to the plate's bottom.
+const int LABEL_H = PLATE_H - LABEL_DROP;
+// The plate's frame: a rounded rectangle inset PLATE_INSET, outlined PLATE_OUTLINE wide.
+const double PLATE_INSET = 1.5, PLATE_RADIUS = 15, PLATE_OUTLINE = 2.5;
+const char* const LABELS[MENU_BUTTONS] = {"Om spelen", "Bananquiz", "Snacksjakten"};
 
 void DrawSky(cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT);
@@ -335,13 +341,55 @@ void DrawExitButton(cairo_t* cr, bool lit) {
 }
 
 void DrawPlate(cairo_t* cr) {
-    RoundRectPath(cr, 1.5, 1.5, PLATE_W - 3, PLATE_H - 3, 15);
-    FillOutlined(cr, 0xFFFFFF, 0xFFE9A8, 1, PLATE_H - 1, 2.5);
+    RoundRectPath(cr, PLATE_INSET, PLATE_INSET, PLATE_W - 2 * PLATE_INSET,
+                  PLATE_H - 2 * PLATE_INSET, PLATE_RADIUS);
+    FillOutlined(cr, 0xFFFFFF, 0xFFE9A8, 1, PLATE_H - 1, PLATE_OUTLINE);
 }
 
+// Whether the point (x, y) of a plate lies at least margin inside the plate's fill.
+bool OnPlateFill(double x, double y, double margin) {
+    const double inset = PLATE_INSET + PLATE_OUTLINE / 2 + margin;
+    const double r = PLATE_RADIUS - PLATE_OUTLINE / 2 - margin;
+    const double left = inset, right = PLATE_W - inset, top = inset, bottom = PLATE_H - inset;
+    if (x < left || x > right || y < top || y > bottom) return false;
+    const double cx = std::clamp(x, left + r, right - r), cy = std::clamp(y, top + r, bottom - r);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+}
+
+// The labels' font size and the baseline in plate coordinates: the largest size at which every
+// label, centred across the plate and with the three labels' ink centred between the top of its
+// frame and the bottom of the plate's fill, keeps a pixel of the fill round its ink.
+void LabelFit(cairo_t* cr, double* size, double* baseline) {
+    const double top = LABEL_DROP + 0.5, bottom = PLATE_H - PLATE_INSET - PLATE_OUTLINE / 2 - 1;
+    for (*size = 30; *size > 10; *size -= 0.5) {
+        UseFont(cr, "Andika", true, *size);
+        cairo_text_extents_t e[MENU_BUTTONS];
+        double high = 0, low = 0;
+        for (int i = 0; i < MENU_BUTTONS; i++) {
+            cairo_text_extents(cr, LABELS[i], &e[i]);
+            high = std::min(high, e[i].y_bearing);
+            low = std::max(low, e[i].y_bearing + e[i].height);
+        }
+        *baseline = (top + bottom) / 2 - (high + low) / 2;
+        bool fits = *baseline + high >= top;
+        for (const cairo_text_extents_t& x : e) {
+            const double x0 = PLATE_W / 2.0 - x.width / 2, y0 = *baseline + x.y_bearing;
+            for (double fx : {0.0, 0.5, 1.0})
+                for (double fy : {0.0, 1.0})
+                    fits = fits && OnPlateFill(x0 + fx * x.width, y0 + fy * x.height, 1.0);
+        }
+        if (fits) return;
+    }
+}
+
+// A button's label, as large as the plate allows, in the frame LABEL_DROP below the plate's top.
 void DrawLabel(cairo_t* cr, const char* text, Colour colour) {
-    UseFont(cr, "Andika", true, 17);
-    cairo_move_to(cr, PLATE_W / 2.0 - TextWidth(cr, text) / 2, 15);
+    double size, baseline;
+    LabelFit(cr, &size, &baseline);
+    UseFont(cr, "Andika", true, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text, &e);
+    cairo_move_to(cr, PLATE_W / 2.0 - e.width / 2 - e.x_bearing, baseline - LABEL_DROP);
     SetColour(cr, colour);
     cairo_show_text(cr, text);
 }
@@ -603,9 +651,10 @@ Picture MakeButtonsSheet(const Picture& backdrop, const Picture& withCorners) {
     });
     buttons.SetBlendPicture(plate, 0, LABEL_DROP);
     buttons.Expect(SHAPE_LABEL);
-    buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Om spelen", 0x1F4FA8); });
-    buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Bananquiz", 0x2E7D22); });
-    buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Snacksjakten", 0x9B2FC9); });
+    const Colour labelColours[MENU_BUTTONS] = {0x1F4FA8, 0x2E7D22, 0x9B2FC9};
+    for (int kind = 0; kind < MENU_BUTTONS; kind++)
+        buttons.Add(PLATE_W, LABEL_H,
+                    [&](cairo_t* cr) { DrawLabel(cr, LABELS[kind], labelColours[kind]); });
     buttons.SetBlend(0x8CD3F7);
     buttons.Expect(SHAPE_POINTER);
     buttons.Add(24, 32, DrawPointer);

@@ -26,11 +26,6 @@ namespace {
 
 constexpr uint32_t PANEL = 0xFFF8DC;
 const int LAST_GLYPH = 0x99;
-// The tab of the panel that holds the row of right-answer marks at the left edge: it reaches
-// TAB_MARGIN above and below the row.
-const int TAB_MARGIN = 8;
-const int TAB_TOP = MARKS_Y - TAB_MARGIN, TAB_BOTTOM = MARKS_Y + MARK_SIZE + TAB_MARGIN;
-
 // The panel's outline as the current path.
 void PanelPath(cairo_t* cr) {
     RoundRectPath(cr, QUIZ_PANEL.x, QUIZ_PANEL.y, QUIZ_PANEL.width, QUIZ_PANEL.height,
@@ -79,8 +74,9 @@ void DrawJungle(cairo_t* cr) {
     OutlinedText(cr, "Bananquiz", 320, 50, 0xFFD23F, 7);
 }
 
-// The panel: one flat colour where the text lines glide, with its shadow and frame, and its tab
-// at the screen's left edge.
+// The panel: one flat colour where the text lines glide, with its shadow and its frame. The
+// frame runs down the screen's outer columns, and the row of right-answer marks (from the left
+// edge, y MARKS_Y to MARKS_Y + MARK_SIZE) lies inside it on the panel's colour.
 void DrawPanel(cairo_t* cr) {
     PanelPath(cr);
     SetColour(cr, 0x1B5E4A, 0.3);
@@ -92,22 +88,8 @@ void DrawPanel(cairo_t* cr) {
     SetColour(cr, PANEL);
     cairo_fill_preserve(cr);
     SetColour(cr, INK);
-    cairo_set_line_width(cr, 3.5);
+    cairo_set_line_width(cr, QUIZ_PANEL_FRAME);
     cairo_stroke(cr);
-    // The row of right-answer marks starts at the screen's left edge (y MARKS_Y to MARKS_Y +
-    // MARK_SIZE): there the panel reaches out to the edge in a tab (y TAB_TOP to TAB_BOTTOM), so
-    // the first mark lies on the panel's colour and not on its frame. Only the tab's outline
-    // outside the panel is drawn.
-    RoundRectPath(cr, -40, TAB_TOP, 60, TAB_BOTTOM - TAB_TOP, 12);
-    SetColour(cr, PANEL);
-    cairo_fill(cr);
-    cairo_save(cr);
-    cairo_rectangle(cr, -10, 0, 18, DISPLAY_HEIGHT);
-    cairo_clip(cr);
-    RoundRectPath(cr, -40, TAB_TOP, 60, TAB_BOTTOM - TAB_TOP, 12);
-    SetColour(cr, INK);
-    cairo_stroke(cr);
-    cairo_restore(cr);
 }
 
 // The character's stage: a soft sunny glow on the panel and a grassy mound at the lower right,
@@ -559,7 +541,8 @@ Picture MakeFont(const char* name, const FontStyle& style, bool pointer) {
 void DrawMark(cairo_t* cr, int f) {
     double t = f / 50.0;
     double pulse = 1.0 + 0.1 * std::sin(2 * PI * t * 2);
-    StarPath(cr, 16, 16.5, 13 * pulse, 6 * pulse, 5, t * 2 * PI / 5);
+    // The star keeps clear of its cell's left edge, where the first mark meets the panel's frame.
+    StarPath(cr, 16, 16.5, 10.5 * pulse, 4.9 * pulse, 5, t * 2 * PI / 5);
     FillOutlined(cr, 0xFFF3A0, 0xFFB000, 4, 29, 2);
     SetColour(cr, 0xFFFFFF, 0.5 + 0.5 * std::sin(2 * PI * t));
     StarPath(cr, 12, 13, 3.2, 1.2, 4, 0);

@@ -193,6 +193,35 @@ void PaintPlanet(cairo_t* cr, const Planet& planet) {
     if (planet.ringTilt > 0) StrokeRing(cr, planet, true);
 }
 
+// Translucent dark bands behind the score display, so the score, the gauge and the rows of
+// life and bomb icons read clearly over whatever flies past: one across the top (the score at
+// the right, the emblem, the gauge and the lives at the left) and a tab at the lower left
+// behind the bombs, each with a faint light edge. The nebula and the stars still show through.
+void PaintHudBands(cairo_t* cr) {
+    const Colour shade = 0x05071A, edge = 0xA8B8FF;
+    const double top = HUD_LIFE_Y + 26;
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, top);
+    Stop(p, 0, shade, 0.62);
+    Stop(p, 0.8, shade, 0.55);
+    Stop(p, 1, shade, 0.35);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, 0, 0, WIDTH, top);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_move_to(cr, 0, top - 0.5);
+    cairo_line_to(cr, WIDTH, top - 0.5);
+    SetColour(cr, edge, 0.22);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+
+    const double right = HUD_ICON_X + HUD_ICONS * HUD_ICON_STEP + 2, upper = HUD_BOMB_Y - 6;
+    RoundRectPath(cr, -14, upper, right + 14, HEIGHT - upper + 14, 12);
+    SetColour(cr, shade, 0.58);
+    cairo_fill_preserve(cr);
+    SetColour(cr, edge, 0.22);
+    cairo_stroke(cr);
+}
+
 // Ordered dithering before the screen file cuts each channel to 5 bits: the soft nebula keeps
 // smooth gradients instead of bands.
 void Dither(cairo_t* cr) {
@@ -226,6 +255,7 @@ Picture MakeSnackBackdrop() {
         PaintPlanet(cr, {548, 398, 54, Colour(0xE58A5C), Colour(0x5A2340), Colour(0xFFD0A0), 0.32});
         PaintPlanet(cr, {452, 92, 17, Colour(0x62C6D9), Colour(0x1C3F6B), Colour(0xE8FFFF), 0});
         PaintPlanet(cr, {86, 396, 9, Colour(0xB7A6E8), Colour(0x3B2C6E), Colour(0xFFFFFF), 0});
+        PaintHudBands(cr);
         Dither(cr);
     });
 }

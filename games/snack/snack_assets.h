@@ -112,6 +112,9 @@ constexpr int HUD_EMBLEM_X = 8, HUD_EMBLEM_Y = 0;
 constexpr int HUD_GAUGE_X = 34, HUD_GAUGE_Y = 8;
 constexpr int HUD_ICON_X = 12, HUD_ICON_STEP = 30;
 constexpr int HUD_LIFE_Y = 25, HUD_BOMB_Y = 450;
+// A row holds at most three icons: a game starts with three ships and three bombs and never
+// has more.
+constexpr int HUD_ICONS = 3;
 
 // Where a statistics sign comes to rest: its shape, the centre of its frame.
 struct SignRest {

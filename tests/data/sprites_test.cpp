@@ -174,4 +174,84 @@ TEST_F(Sprites, TheShotsAreBrightWithAGlow) {
     CloseScreen(basic);
 }
 
+// Behind the score display the backdrop has a translucent dark band: behind the score (six
+// digits), the emblem and the gauge, and the rows of three life and three bomb icons no pixel
+// is brighter than luminance 0.2 (a star reached 1.0 under the bombs), and the sky still shows
+// through (not one flat colour).
+TEST_F(Sprites, TheScoreDisplayHasACalmBandBehindIt) {
+    Screen* sky = Load(SNACK_DATA_FOLDER, 16, "backdrop");
+    ASSERT_TRUE(sky);
+    const int digit = 13, digits = 6, iconW = 24, iconH = 22;
+    struct Area {
+        const char* what;
+        int x, y, w, h;
+    };
+    const Area areas[] = {
+        {"score", HUD_SCORE_RIGHT - digits * digit, HUD_SCORE_Y, digits * digit, 20},
+        {"emblem and gauge", HUD_EMBLEM_X, HUD_EMBLEM_Y, HUD_GAUGE_X + 100 - HUD_EMBLEM_X, 24},
+        {"lives", HUD_ICON_X, HUD_LIFE_Y, (HUD_ICONS - 1) * HUD_ICON_STEP + iconW, 20},
+        {"bombs", HUD_ICON_X, HUD_BOMB_Y, (HUD_ICONS - 1) * HUD_ICON_STEP + iconW, iconH}};
+    for (const Area& a : areas) {
+        SCOPED_TRACE(a.what);
+        double brightest = 0;
+        std::set<uint16_t> colours;
+        for (int y = a.y; y < a.y + a.h; y++)
+            for (int x = a.x; x < a.x + a.w; x++) {
+                brightest = std::max(brightest, Luminance(ToRgb8(Pixel(sky, x, y))));
+                colours.insert(Pixel(sky, x, y));
+            }
+        EXPECT_LE(brightest, 0.2);
+        EXPECT_GE(colours.size(), 8u);
+    }
+    CloseScreen(sky);
+}
+
+// The quiz panel's frame is whole: its left column of ink runs unbroken from the top corner to
+// the bottom one (the marks' tab broke it from y 395 to 440), and the row of marks lies inside
+// it (TheScoreMarksLieOnThePanelClearOfItsFrame checks that they stay on the panel's colour).
+TEST_F(Sprites, TheQuizPanelsFrameIsWhole) {
+    Screen* back = Load(QUIZ_DATA_FOLDER, 16, "backdrop");
+    ASSERT_TRUE(back);
+    const int top = QUIZ_PANEL.y + QUIZ_PANEL.radius;
+    const int bottom = QUIZ_PANEL.y + QUIZ_PANEL.height - QUIZ_PANEL.radius;
+    EXPECT_LT(top, MARKS_Y);
+    EXPECT_GT(bottom, MARKS_Y + MARK_SIZE - 1);
+    int wholeColumns = 0;
+    for (int x = 0; x < QUIZ_PANEL.x + QUIZ_PANEL_FRAME; x++) {
+        bool whole = true;
+        for (int y = top; y < bottom; y++)
+            whole = whole && Luminance(ToRgb8(Pixel(back, x, y))) < 0.1;
+        wholeColumns += whole;
+    }
+    EXPECT_GE(wholeColumns, 2);
+    CloseScreen(back);
+}
+
+// The menu's labels are as large as their plates allow: each lies wholly on its plate's fill,
+// clear of the plate's frame, and its ink is at least 21 pixels tall (it was 18) or spans at
+// least 130 of the plate's 170 pixels.
+TEST_F(Sprites, TheMenuLabelsFillTheirPlates) {
+    Screen* buttons = Load(MENU_DATA_FOLDER, 16, MENU_BUTTONS_SHEET);
+    ASSERT_TRUE(buttons);
+    const ShapeRecord& plate = buttons->shapeTable[SHAPE_PLATE];
+    for (int n = SHAPE_LABEL; n < SHAPE_LABEL + MENU_BUTTONS; n++) {
+        SCOPED_TRACE(n);
+        const ShapeRecord& label = buttons->shapeTable[n];
+        int off = 0;
+        for (int y = 0; y < label.height; y++)
+            for (int x = 0; x < label.width; x++) {
+                if (Pixel(buttons, label.x + x, label.y + y) == Key(buttons)) continue;
+                // Where this pixel lands on the plate: the plate's own colour there must be its
+                // fill (white to cream, full red), not its dark frame or the sky outside it.
+                const int px = label.offsetX + x, py = LABEL_DROP + label.offsetY + y;
+                const Rgb8 under = ToRgb8(Pixel(buttons, plate.x + px, plate.y + py));
+                off += under.r < 240;
+            }
+        EXPECT_EQ(off, 0) << "pixels off the plate's fill";
+        EXPECT_TRUE(label.height >= 21 || label.width >= 130)
+            << label.width << " x " << label.height;
+    }
+    CloseScreen(buttons);
+}
+
 } // namespace
