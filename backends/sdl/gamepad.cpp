@@ -13,7 +13,7 @@
 #include <SDL.h>
 
 #include "app/services/input.h"
-#include "backends/sdl/record.h"
+#include "backends/desktop/record.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "app/services/input.h"
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/present.h"
-#include "backends/sdl/record.h"
+#include "backends/desktop/record.h"
 #include "backends/sdl/sdl_local.h"
 #include "platform/engine.h"
 #include "platform/platform.h"
@@ -20,12 +20,6 @@
 bool windowClosed = false;
 
 namespace {
-
-// Virtual-key codes of keys no game asks for by name (input.h names those the games use).
-constexpr int BACKSPACE_KEY = 8;
-constexpr int TAB_KEY = 9;
-constexpr int CONTROL_KEY = 17;
-constexpr int ALT_KEY = 18;
 
 bool leftShift = false, rightShift = false;
 
@@ -54,17 +48,17 @@ int VirtualKey(SDL_Keycode key) {
     case SDLK_PAUSE:
         return VK_P;
     case SDLK_BACKSPACE:
-        return BACKSPACE_KEY;
+        return VK_BACK;
     case SDLK_TAB:
-        return TAB_KEY;
+        return VK_TAB;
     case SDLK_RETURN:
         return VK_RETURN;
     case SDLK_LCTRL:
     case SDLK_RCTRL:
-        return CONTROL_KEY;
+        return VK_CONTROL;
     case SDLK_LALT:
     case SDLK_RALT:
-        return ALT_KEY;
+        return VK_MENU;
     case SDLK_ESCAPE:
         return VK_ESCAPE;
     case SDLK_SPACE:

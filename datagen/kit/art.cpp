@@ -5,9 +5,9 @@
 // Sheets are packed row by row (frames sorted by height, ties in shape order) below a one-pixel
 // key border, so the top-left pixel is always the key colour. Everything is deterministic: no
 // clocks, no randomness, one thread.
-// Depends on: image/pixelwords.h (the engine's 15- and 16-bit words), gfx/screenfile.h (the
-// screen file's keys and chunk names, the depth folders), cairo (image surfaces,
-// text, the FreeType font backend to check the font family, PNG writer), the C++ standard library.
+// Depends on: fail.h, image/pixelwords.h (the engine's 15- and 16-bit words), gfx/screenfile.h
+// (the screen file's keys and chunk names, the depth folders), cairo (image surfaces, text, the
+// FreeType font backend to check the font family, PNG writer), the C++ standard library.
 #include "datagen/kit/art.h"
 
 #include "datagen/kit/fail.h"

@@ -90,7 +90,9 @@ const char* kFullScreens[][2] = {{"meny", "backdrop"},  {"meny", "bdmain"}, {"me
                                  {"banana", "backdrop"}};
 
 const SheetCase kSheets[] = {
-    {"meny", "bdshapes", {{0, 1, 0, 0}, {2, 10, 0, 0}}},
+    {"meny",
+     "bdshapes",
+     {{SHAPE_PICNIC, SHAPE_SUN, 0, 0}, {SHAPE_TITLE_OPENING, SHAPE_TITLE, 0, 0}}},
     {"meny",
      "buttons",
      {{SHAPE_BUTTON, SHAPE_BUTTON_LIT + 2, MENU_BUTTON_WIDTH, MENU_BUTTON_HEIGHT},
@@ -249,14 +251,15 @@ TEST_F(GeneratedData, MenuOpaquePicturesMatchTheFinishedTitlePage) {
         Screen* shapes = Load("meny", depth, "bdshapes");
         Screen* main = Load("meny", depth, "bdmain");
         if (!shapes || !main) return;
-        for (int n : {0, 1, 10}) {
+        for (int n : {SHAPE_PICNIC, SHAPE_SUN, SHAPE_TITLE}) {
             const ShapeRecord& r = shapes->shapeTable[n];
             EXPECT_EQ(r.offsetX, 0);
             EXPECT_EQ(r.offsetY, 0);
             EXPECT_EQ(r.width, r.frameWidth);
             EXPECT_EQ(r.height, r.frameHeight);
-            int px = n == 0 ? 0 : n == 1 ? 640 - r.width : 0;
-            int py = n == 0 ? 480 - r.height : n == 1 ? 0 : 13;
+            // The picnic rests in the lower-left corner, the sun in the upper-right one.
+            int px = n == SHAPE_PICNIC ? 0 : n == SHAPE_SUN ? 640 - r.width : MENU_TITLE_AT.x;
+            int py = n == SHAPE_PICNIC ? 480 - r.height : n == SHAPE_SUN ? 0 : MENU_TITLE_AT.y;
             int differ = 0;
             for (int y = 0; y < r.height; y++)
                 for (int x = 0; x < r.width; x++)
@@ -264,8 +267,8 @@ TEST_F(GeneratedData, MenuOpaquePicturesMatchTheFinishedTitlePage) {
             EXPECT_EQ(differ, 0) << "depth " << depth << " shape " << n;
         }
         // The title stays above the about button and clear of the sun in the corner.
-        EXPECT_LE(13 + shapes->shapeTable[10].height, 72);
-        EXPECT_LE(shapes->shapeTable[10].width, 640 - shapes->shapeTable[1].width);
+        EXPECT_LE(MENU_TITLE_AT.y + shapes->shapeTable[SHAPE_TITLE].height, MENU_BUTTON_REST[0].y);
+        EXPECT_LE(shapes->shapeTable[SHAPE_TITLE].width, 640 - shapes->shapeTable[SHAPE_SUN].width);
         CloseScreen(shapes);
         CloseScreen(main);
     }
@@ -279,13 +282,13 @@ TEST_F(GeneratedData, CornerPicturesSlideOverGroundThatLooksTheSameEverywhere) {
     Screen* shapes = Load("meny", 16, "bdshapes");
     Screen* back = Load("meny", 16, "backdrop");
     if (!shapes || !back) return;
-    const ShapeRecord& left = shapes->shapeTable[0];
+    const ShapeRecord& left = shapes->shapeTable[SHAPE_PICNIC];
     int changes = 0;
     for (int y = 480 - left.height; y < 480; y++)
         for (int x = 0; x < left.width; x++)
             changes += Pixel(back, x, y) != Pixel(back, 0, 479);
     EXPECT_EQ(changes, 0) << "lower-left ground";
-    const ShapeRecord& right = shapes->shapeTable[1];
+    const ShapeRecord& right = shapes->shapeTable[SHAPE_SUN];
     changes = 0;
     for (int y = 0; y < right.height; y++)
         for (int x = 640 - right.width; x < 640; x++)
@@ -293,12 +296,12 @@ TEST_F(GeneratedData, CornerPicturesSlideOverGroundThatLooksTheSameEverywhere) {
     EXPECT_EQ(changes, 0) << "upper-right ground";
 }
 
-// Title frames 2..9 are drawn over each other without erasing at (0, 13): each must cover
-// every drawn pixel of the one before, and the last must cover the final title's drawn area.
+// The title's opening frames are drawn over each other without erasing at MENU_TITLE_AT: each
+// must cover every drawn pixel of the one before.
 TEST_F(GeneratedData, TitleFramesEachCoverTheOneBefore) {
     Screen* s = Load("meny", 16, "bdshapes");
     if (!s) return;
-    for (int n = 3; n <= 9; n++) {
+    for (int n = SHAPE_TITLE_OPENING + 1; n < SHAPE_TITLE_OPENING + TITLE_OPENING_FRAMES; n++) {
         const ShapeRecord& prev = s->shapeTable[n - 1];
         int uncovered = 0;
         for (int y = 0; y < prev.frameHeight; y++)
@@ -415,8 +418,8 @@ TEST_F(GeneratedData, TheHookOfJDoesNotWidenItsAdvance) {
     }
 }
 
-// The right-answer marks stand in a row from the screen's left edge (x 0, 32, ... at y 402):
-// every pixel they draw lies on the panel's own colour, clear of the panel's frame.
+// The right-answer marks stand in a row from the screen's left edge (MARK_SIZE apart at
+// MARKS_Y): every pixel they draw lies on the panel's own colour, clear of the panel's frame.
 TEST_F(GeneratedData, TheScoreMarksLieOnThePanelClearOfItsFrame) {
     for (int depth : {16, 15}) {
         SCOPED_TRACE(depth);
@@ -427,9 +430,10 @@ TEST_F(GeneratedData, TheScoreMarksLieOnThePanelClearOfItsFrame) {
         int off = 0;
         for (int i = 0; i < 8; i++)
             for (int n = 0; n < marks->shapeCount; n++)
-                for (int y = 0; y < 32; y++)
-                    for (int x = 0; x < 32; x++)
-                        if (Drawn(marks, n, x, y)) off += Pixel(back, 32 * i + x, 402 + y) != panel;
+                for (int y = 0; y < MARK_SIZE; y++)
+                    for (int x = 0; x < MARK_SIZE; x++)
+                        if (Drawn(marks, n, x, y))
+                            off += Pixel(back, MARK_SIZE * i + x, MARKS_Y + y) != panel;
         EXPECT_EQ(off, 0);
         CloseScreen(back);
         CloseScreen(marks);
@@ -540,57 +544,48 @@ bool Says(const std::string& text, const std::string& words) {
 }
 
 // A text the games say and who says it.
-struct Said {
+struct Utterance {
     std::string text;
     const Speaker* speaker;
 };
 
 // Everything the games say: the welcome and the spoken samples' texts, each with its speaker.
-std::vector<Said> SpokenTexts() {
-    std::vector<Said> texts = {{WELCOME_TEXT, &QUIZ_SPEAKER}};
+std::vector<Utterance> SpokenTexts() {
+    std::vector<Utterance> texts = {{WELCOME_TEXT, &QUIZ_SPEAKER}};
     for (const SpokenText& t : SPOKEN_TEXTS)
         texts.push_back({t.text, &SpeakerOf(t.mode)});
     return texts;
 }
 
-// The words and phrases the games say where espeak-ng's Swedish voice needs telling, and a few
-// it says well on its own, each with what espeak-ng must say for it, as the generator has it
-// spoken: baNAAN in every banana word and expERT, "vågen" with a g, DUKtig, fanTAStiskt,
-// iGEN, förSÖK, ajDÅ, tyVÄRR with a short ä, lycka TILL, "gjort" with a short o, jättebrAA,
-// "och" as "å", "riktigt" as "riktit". Every marked pronunciation is one of them, so a markup
-// that espeak-ng does not honour (a mnemonic it lacks is dropped or changed) fails here; each is
-// said in a text, alone and in its sentence, in the voice of each game that says it.
+// What espeak-ng must say for a marked word alone: its markup, with the stress espeak-ng puts
+// on a word of one syllable that the markup leaves unmarked ("och", marked O, is said 'O).
+std::string SaidAlone(const char* phonemes) {
+    const std::string said = phonemes;
+    return said.find('\'') == std::string::npos ? "'" + said : said;
+}
+
+// Every pronunciation the generator gives espeak-ng (PRONUNCIATIONS), and a few words its
+// Swedish voice says well on its own, are said as intended: a markup that espeak-ng does not
+// honour (a mnemonic it lacks is dropped or changed) fails here. Each is said in a text of the
+// games, so none is marked in vain, and keeps its sound in its sentence, in the voice of each
+// game that says it.
 TEST(Speech, EveryMarkedWordIsSaidAsIntended) {
-    const struct {
-        const char* words; // lower case
-        const char* said;  // espeak-ng's phonemes ("'" before the stressed vowel)
-    } kSaid[] = {
-        {"bananer", "ban'A:nE-R"},
-        {"bananquiz", "ban'A:nkv,Is"},
-        {"bananexpert", "ban'A:nEksp,ERt"},
-        {"vågen", "v'o:gE-n"},
-        {"duktig", "d'8ktIg"},
-        {"fantastiskt", "fant'astIskt"},
-        {"igen", "Ij'En"},
-        {"försök", "fWs.'Y:k"},
-        {"ajdå", "ajd'o:"},
-        {"lycka till", "l,yk:a t'Il"},
-        {"gjort", "j'URt"},
-        {"jättebra", "j'Et:E-bR,A:"},
-        {"tyvärr", "tyv'ER"},
-        {"och", "'O"},
-        {"riktigt", "R'IktIt"},
-        // Said well without help.
-        {"välkommen", "v'E:lkOmE-n"},
-        {"frågor", "fR'o:gUR"},
-        {"rätt", "R'Et"},
-        {"jobbat", "j'Obat"},
+    struct Said {
+        std::string words; // lower case
+        std::string said;  // espeak-ng's phonemes ("'" before the stressed vowel)
     };
-    const std::vector<Said> texts = SpokenTexts();
-    for (const auto& w : kSaid) {
+    std::vector<Said> kSaid;
+    for (const Pronunciation& p : PRONUNCIATIONS)
+        kSaid.push_back({p.words, SaidAlone(p.phonemes)});
+    // Said well without help.
+    for (const Said& unaided : {Said{"välkommen", "v'E:lkOmE-n"}, Said{"frågor", "fR'o:gUR"},
+                                Said{"rätt", "R'Et"}, Said{"jobbat", "j'Obat"}})
+        kSaid.push_back(unaided);
+    const std::vector<Utterance> texts = SpokenTexts();
+    for (const Said& w : kSaid) {
         SCOPED_TRACE(w.words);
         int textsSaying = 0;
-        for (const Said& said : texts) {
+        for (const Utterance& said : texts) {
             if (!Says(said.text, w.words)) continue;
             textsSaying++;
             SCOPED_TRACE(said.speaker->voice);
@@ -604,19 +599,13 @@ TEST(Speech, EveryMarkedWordIsSaidAsIntended) {
         }
         EXPECT_GT(textsSaying, 0) << "said in no text";
     }
-    for (const Pronunciation& p : PRONUNCIATIONS) {
-        bool listed = false;
-        for (const auto& w : kSaid)
-            listed = listed || std::string(w.words) == p.words;
-        EXPECT_TRUE(listed) << p.words << " is marked but not checked above";
-    }
 }
 
 // Every word the games say, spoken alone as the generator has espeak-ng speak it (in the voice
 // of the game that says it), carries a stress, and every banana word is stressed baNAAN.
 TEST(Speech, EveryWordIsStressed) {
     std::set<std::pair<std::string, const Speaker*>> words;
-    for (const Said& said : SpokenTexts()) {
+    for (const Utterance& said : SpokenTexts()) {
         const std::string& text = said.text;
         std::string word;
         for (size_t i = 0; i <= text.size(); i++) {
