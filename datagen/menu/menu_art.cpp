@@ -149,7 +149,7 @@ void DrawSun(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
-// A wavy potato chip centred at (cx, cy) of radius r.
+// A wavy paprika chip centred at (cx, cy) of radius r, orange as the chips of the snack game.
 void DrawChip(cairo_t* cr, double cx, double cy, double r, double turn) {
     cairo_new_path(cr);
     for (int i = 0; i <= 48; i++) {
@@ -162,8 +162,8 @@ void DrawChip(cairo_t* cr, double cx, double cy, double r, double turn) {
             cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
-    FillOutlined(cr, 0xFFE38A, 0xE9A93A, cy - r, cy + r, std::max(1.5, r / 9));
-    SetColour(cr, 0xC9822A, 0.7);
+    FillOutlined(cr, 0xF8A866, 0xDC6430, cy - r, cy + r, std::max(1.5, r / 9));
+    SetColour(cr, 0x8E2A1C, 0.7);
     for (int i = 0; i < 4; i++) {
         double a = i * 1.7 + turn;
         cairo_arc(cr, cx + r * 0.45 * std::cos(a), cy + r * 0.35 * std::sin(a), r * 0.07, 0,
