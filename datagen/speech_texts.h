@@ -67,9 +67,9 @@ struct Speaker {
     const char* prosody; // attributes of an SSML <prosody> around every text ("": plain text)
 };
 
-// The banana: a young, bright voice (the variant f3) raised by a sixth of an octave and with
-// the widest pitch range, so its sentences rise and fall (about 250 Hz, over 3 semitones of
-// spread, where the plain male voice at pitch 62 was 116 Hz and flat).
+// The banana: a young, bright voice (the variant f3) raised by 15 % and with the widest pitch
+// range, so its sentences rise and fall: about 250 Hz with 3 semitones of spread over the
+// welcome, where the plain male voice at pitch 62 speaks at 116 Hz and stays flat.
 inline constexpr Speaker QUIZ_SPEAKER = {"sv+f3", 50, "range=\"x-high\" pitch=\"+15%\""};
 // The ship's announcer: the plain Swedish voice, low.
 inline constexpr Speaker SNACK_SPEAKER = {"sv", 40, ""};

@@ -3,8 +3,8 @@
 // until it fits the face it goes with.
 //
 // Keeps no state.
-// Depends on: voice.h, speech.h (Speak), synth.h (Samples, RATE), fail.h, speech_texts.h (how
-// the words are said, the fastest pace).
+// Depends on: voice.h, speech.h (Speak), synth.h (Samples, RATE), fail.h, speech_texts.h (each
+// game's speaker, how the words are said, the pause between sentences, the fastest pace).
 #include "datagen/voice.h"
 
 #include "datagen/kit/fail.h"
@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
