@@ -396,6 +396,6 @@ void MakeSnackSounds(const std::string& audioDir) {
         if (std::strcmp(spoken.mode, SNACK_DATA_FOLDER) == 0) {
             Buf voice = FittedVoice(spoken);
             Compress(voice, 0.03, 6.0);
-            SaveSound(audioDir, spoken.name, voice, 0.53);
+            SaveSound(audioDir, spoken.name, voice, 0.55);
         }
 }
