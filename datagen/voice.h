@@ -9,11 +9,12 @@
 #include "datagen/kit/synth.h"
 #include "datagen/speech_texts.h"
 
-// Speech as the game plays it: a short lead-in of silence, then the voice, with the words
-// espeak-ng stresses wrongly given as phonemes. Quiet stretches inside the speech longer than
-// maxPause seconds (0: keep them all) are cut to maxPause.
-Buf Voice(const std::string& text, int speed, int pitch, double maxPause = 0);
+// Speech as the game plays it: a short lead-in of silence, then the speaker's voice, with the
+// words espeak-ng stresses wrongly given as phonemes. Quiet stretches inside the speech longer
+// than maxPause seconds (0: keep them all) are cut to maxPause.
+Buf Voice(const std::string& text, const Speaker& speaker, int speed, double maxPause = 0);
 
-// A comment or a closing speech: spoken at the text's pace, faster in steps of five words a
-// minute (up to FASTEST_SPEECH) until it lasts at most its limit.
-Buf FittedVoice(const SpokenText& spoken, int pitch);
+// A sample's speech in its game's voice (SpeakerOf its folder), each sentence spoken on its own
+// and SENTENCE_PAUSE_MS of silence between two: spoken at the text's pace, faster in steps of five
+// words a minute (up to FASTEST_SPEECH) until it lasts at most its limit.
+Buf FittedVoice(const SpokenText& spoken);

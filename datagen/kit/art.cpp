@@ -5,9 +5,9 @@
 // Sheets are packed row by row (frames sorted by height, ties in shape order) below a one-pixel
 // key border, so the top-left pixel is always the key colour. Everything is deterministic: no
 // clocks, no randomness, one thread.
-// Depends on: image/pixelwords.h (the engine's 15- and 16-bit words), gfx/screenfile.h (the
-// screen file's keys and chunk names, the depth folders), cairo (image surfaces,
-// text, the FreeType font backend to check the font family, PNG writer), the C++ standard library.
+// Depends on: fail.h, image/pixelwords.h (the engine's 15- and 16-bit words), gfx/screenfile.h
+// (the screen file's keys and chunk names, the depth folders), cairo (image surfaces, text, the
+// FreeType font backend to check the font family, PNG writer), the C++ standard library.
 #include "datagen/kit/art.h"
 
 #include "datagen/kit/fail.h"
@@ -103,32 +103,10 @@ void SetSource(cairo_t* cr, uint32_t rgb) {
                          (rgb & 0xFF) / 255.0);
 }
 
-// The contact sheet of a sheet: every shape in its frame (outlined), numbered, on a grid. Key
-// pixels show the colour the sheet was blended over, so halos would be visible.
-void WriteContactSheet(const std::string& path, const Picture& pic) {
-    if (pic.shapes.empty()) {
-        cairo_surface_t* s = SurfaceFromRgb(pic);
-        cairo_surface_write_to_png(s, path.c_str());
-        cairo_surface_destroy(s);
-        return;
-    }
-    const int pad = 6, label = 12, maxWidth = 1280;
-    int cellW = 8, cellH = 8;
-    for (const ShapeRecord& r : pic.shapes) {
-        cellW = std::max(cellW, static_cast<int>(r.frameWidth));
-        cellH = std::max(cellH, static_cast<int>(r.frameHeight));
-    }
-    cellW = std::max(cellW + 2 * pad, 28);
-    cellH += 2 * pad + label;
-    int columns = std::max(1, std::min(static_cast<int>(pic.shapes.size()), maxWidth / cellW));
-    int rows = (static_cast<int>(pic.shapes.size()) + columns - 1) / columns;
-    int width = columns * cellW, height = rows * cellH;
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(out);
-    cairo_set_source_rgb(cr, 0.25, 0.25, 0.28);
-    cairo_paint(cr);
-    uint32_t key = pic.rgb.empty() ? 0 : pic.rgb[0];
-
+// The sheet's pixels with its key colour shown as the colour the sheet was blended over, so
+// halos would be visible.
+cairo_surface_t* UnkeyedSurface(const Picture& pic) {
+    const uint32_t key = pic.rgb.empty() ? 0 : pic.rgb[0];
     cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pic.width, pic.height);
     cairo_surface_flush(img);
     unsigned char* data = cairo_image_surface_get_data(img);
@@ -140,33 +118,77 @@ void WriteContactSheet(const std::string& path, const Picture& pic) {
             std::memcpy(data + static_cast<size_t>(y) * stride + 4 * x, &c, 4);
         }
     cairo_surface_mark_dirty(img);
+    return img;
+}
 
+// The contact sheet's grid: cells big enough for the largest frame and its number, as many in
+// a row as fit CONTACT_WIDTH.
+struct ContactGrid {
+    int cellW = 8, cellH = 8, columns = 1, rows = 1;
+};
+const int CONTACT_PAD = 6, CONTACT_LABEL = 12, CONTACT_WIDTH = 1280;
+
+ContactGrid PlanContactGrid(const Picture& pic) {
+    ContactGrid g;
+    for (const ShapeRecord& r : pic.shapes) {
+        g.cellW = std::max(g.cellW, static_cast<int>(r.frameWidth));
+        g.cellH = std::max(g.cellH, static_cast<int>(r.frameHeight));
+    }
+    g.cellW = std::max(g.cellW + 2 * CONTACT_PAD, 28);
+    g.cellH += 2 * CONTACT_PAD + CONTACT_LABEL;
+    const int count = static_cast<int>(pic.shapes.size());
+    g.columns = std::max(1, std::min(count, CONTACT_WIDTH / g.cellW));
+    g.rows = (count + g.columns - 1) / g.columns;
+    return g;
+}
+
+// Shape n in its cell at (cx, cy): its number, its frame in the blend colour (outlined), and its
+// pixels at their offset.
+void DrawContactCell(cairo_t* cr, cairo_surface_t* img, const Picture& pic, size_t n, double cx,
+                     double cy) {
+    const ShapeRecord& r = pic.shapes[n];
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, cx, cy + 9);
+    char text[24];
+    std::snprintf(text, sizeof text, "%zu", n);
+    cairo_show_text(cr, text);
+    double fy = cy + CONTACT_LABEL;
+    SetSource(cr, pic.previewBack);
+    cairo_rectangle(cr, cx, fy, r.frameWidth, r.frameHeight);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, cx + r.offsetX, fy + r.offsetY, r.width, r.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, img, cx + r.offsetX - r.x, fy + r.offsetY - r.y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_set_source_rgb(cr, 0.0, 0.9, 0.9);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, cx - 0.5, fy - 0.5, r.frameWidth + 1, r.frameHeight + 1);
+    cairo_stroke(cr);
+}
+
+// The contact sheet of a sheet: every shape in its frame (outlined), numbered, on a grid; a
+// picture without shapes as it is.
+void WriteContactSheet(const std::string& path, const Picture& pic) {
+    if (pic.shapes.empty()) {
+        cairo_surface_t* s = SurfaceFromRgb(pic);
+        cairo_surface_write_to_png(s, path.c_str());
+        cairo_surface_destroy(s);
+        return;
+    }
+    const ContactGrid g = PlanContactGrid(pic);
+    cairo_surface_t* out =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, g.columns * g.cellW, g.rows * g.cellH);
+    cairo_t* cr = cairo_create(out);
+    cairo_set_source_rgb(cr, 0.25, 0.25, 0.28);
+    cairo_paint(cr);
+    cairo_surface_t* img = UnkeyedSurface(pic);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 10);
-    for (size_t n = 0; n < pic.shapes.size(); n++) {
-        const ShapeRecord& r = pic.shapes[n];
-        double cx = static_cast<double>(n % columns) * cellW + pad,
-               cy = static_cast<double>(n / columns) * cellH + pad;
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_move_to(cr, cx, cy + 9);
-        char text[24];
-        std::snprintf(text, sizeof text, "%zu", n);
-        cairo_show_text(cr, text);
-        double fy = cy + label;
-        SetSource(cr, pic.previewBack);
-        cairo_rectangle(cr, cx, fy, r.frameWidth, r.frameHeight);
-        cairo_fill(cr);
-        cairo_save(cr);
-        cairo_rectangle(cr, cx + r.offsetX, fy + r.offsetY, r.width, r.height);
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, img, cx + r.offsetX - r.x, fy + r.offsetY - r.y);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        cairo_set_source_rgb(cr, 0.0, 0.9, 0.9);
-        cairo_set_line_width(cr, 1);
-        cairo_rectangle(cr, cx - 0.5, fy - 0.5, r.frameWidth + 1, r.frameHeight + 1);
-        cairo_stroke(cr);
-    }
+    for (size_t n = 0; n < pic.shapes.size(); n++)
+        DrawContactCell(cr, img, pic, n, static_cast<double>(n % g.columns) * g.cellW + CONTACT_PAD,
+                        static_cast<double>(n / g.columns) * g.cellH + CONTACT_PAD);
     cairo_destroy(cr);
     cairo_surface_write_to_png(out, path.c_str());
     cairo_surface_destroy(img);
@@ -204,6 +226,51 @@ struct Frame {
     bool empty = false;               // nothing painted: points at the key pixel at (0, 0)
 };
 
+// What draw paints on a transparent cell of w x h whose origin is moved overLeft to the right:
+// its premultiplied 0xAARRGGBB pixels.
+std::vector<uint32_t> PaintCell(int w, int h, int overLeft, const DrawFn& draw) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_translate(cr, overLeft, 0);
+    draw(cr);
+    cairo_destroy(cr);
+    std::vector<uint32_t> argb = ReadSurface(s, w, h);
+    cairo_surface_destroy(s);
+    return argb;
+}
+
+// The smallest rectangle (x0, y0) to (x1, y1) that holds every pixel of a w x h cell whose
+// alpha reaches ALPHA_CUT; x1 is -1 when there is none.
+struct Ink {
+    int x0, y0, x1, y1;
+};
+
+Ink InkOf(const std::vector<uint32_t>& argb, int w, int h) {
+    Ink ink = {w, h, -1, -1};
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (static_cast<int>(argb[static_cast<size_t>(y) * w + x] >> 24) >= ALPHA_CUT) {
+                ink.x0 = std::min(ink.x0, x);
+                ink.y0 = std::min(ink.y0, y);
+                ink.x1 = std::max(ink.x1, x);
+                ink.y1 = std::max(ink.y1, y);
+            }
+    return ink;
+}
+
+// A premultiplied pixel over the colour under it: the key when it is (almost) transparent, else
+// the blend, moved off the key's colour when it would look like it.
+uint32_t OverColour(uint32_t p, uint32_t under, uint32_t key) {
+    const uint32_t a = p >> 24;
+    if (static_cast<int>(a) < ALPHA_CUT) return key;
+    const uint32_t br = (under >> 16) & 0xFF, bg = (under >> 8) & 0xFF, bb = under & 0xFF;
+    uint32_t r = ((p >> 16) & 0xFF) + (br * (255 - a) + 127) / 255;
+    uint32_t g = ((p >> 8) & 0xFF) + (bg * (255 - a) + 127) / 255;
+    uint32_t b = (p & 0xFF) + (bb * (255 - a) + 127) / 255;
+    uint32_t out = (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+    return Collides(out, key) ? Nudge(out, key) : out;
+}
+
 } // namespace
 
 struct SheetBuilder::Impl {
@@ -221,6 +288,12 @@ struct SheetBuilder::Impl {
         int y = std::clamp(underY + fy, 0, under.height - 1);
         return under.rgb[static_cast<size_t>(y) * under.width + x];
     }
+
+    // Adds the frame as the next shape; its number.
+    int Push(Frame f) {
+        frames.push_back(std::move(f));
+        return static_cast<int>(frames.size()) - 1;
+    }
 };
 
 SheetBuilder::SheetBuilder(const char* name, uint32_t key, uint32_t blend)
@@ -236,65 +309,27 @@ int SheetBuilder::Add(int fw, int fh, const DrawFn& draw, int overLeft, int over
     Frame f;
     f.fw = fw;
     f.fh = fh;
-    if (fw <= 0 || fh <= 0) {
-        f.empty = true;
-        impl->frames.push_back(f);
-        return static_cast<int>(impl->frames.size()) - 1;
-    }
+    f.empty = true;
+    if (fw <= 0 || fh <= 0) return impl->Push(std::move(f));
     // The cell holds the frame and the margins its ink may reach into on either side.
     overLeft = std::max(overLeft, 0);
     overRight = std::max(overRight, 0);
     const int cellW = overLeft + fw + overRight;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cellW, fh);
-    cairo_t* cr = cairo_create(s);
-    cairo_translate(cr, overLeft, 0);
-    draw(cr);
-    cairo_destroy(cr);
-    std::vector<uint32_t> argb = ReadSurface(s, cellW, fh);
-    cairo_surface_destroy(s);
-    fw = cellW; // from here on the row length of argb
-
-    int x0 = fw, y0 = fh, x1 = -1, y1 = -1;
-    for (int y = 0; y < fh; y++)
-        for (int x = 0; x < fw; x++)
-            if (static_cast<int>(argb[static_cast<size_t>(y) * fw + x] >> 24) >= ALPHA_CUT) {
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
-            }
-    if (x1 < 0) {
-        f.empty = true;
-        impl->frames.push_back(f);
-        return static_cast<int>(impl->frames.size()) - 1;
-    }
-    f.ox = x0 - overLeft;
-    f.oy = y0;
-    f.w = x1 - x0 + 1;
-    f.h = y1 - y0 + 1;
+    const std::vector<uint32_t> argb = PaintCell(cellW, fh, overLeft, draw);
+    const Ink ink = InkOf(argb, cellW, fh);
+    if (ink.x1 < 0) return impl->Push(std::move(f));
+    f.empty = false;
+    f.ox = ink.x0 - overLeft;
+    f.oy = ink.y0;
+    f.w = ink.x1 - ink.x0 + 1;
+    f.h = ink.y1 - ink.y0 + 1;
     f.px.resize(static_cast<size_t>(f.w) * f.h);
     for (int y = 0; y < f.h; y++)
-        for (int x = 0; x < f.w; x++) {
-            uint32_t p = argb[static_cast<size_t>(y + y0) * fw + x + x0];
-            uint32_t a = p >> 24;
-            uint32_t out;
-            if (static_cast<int>(a) < ALPHA_CUT) {
-                out = impl->key;
-            } else {
-                // Premultiplied colour plus the blend colour for the uncovered part.
-                const uint32_t under = impl->BlendAt(x + f.ox, y + y0);
-                const uint32_t br = (under >> 16) & 0xFF, bg = (under >> 8) & 0xFF,
-                               bb = under & 0xFF;
-                uint32_t r = ((p >> 16) & 0xFF) + (br * (255 - a) + 127) / 255;
-                uint32_t g = ((p >> 8) & 0xFF) + (bg * (255 - a) + 127) / 255;
-                uint32_t b = (p & 0xFF) + (bb * (255 - a) + 127) / 255;
-                out = (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
-                if (Collides(out, impl->key)) out = Nudge(out, impl->key);
-            }
-            f.px[static_cast<size_t>(y) * f.w + x] = out;
-        }
-    impl->frames.push_back(std::move(f));
-    return static_cast<int>(impl->frames.size()) - 1;
+        for (int x = 0; x < f.w; x++)
+            f.px[static_cast<size_t>(y) * f.w + x] =
+                OverColour(argb[static_cast<size_t>(y + ink.y0) * cellW + x + ink.x0],
+                           impl->BlendAt(x + f.ox, y + ink.y0), impl->key);
+    return impl->Push(std::move(f));
 }
 
 int SheetBuilder::AddOpaque(const Picture& pic, int x, int y, int w, int h) {
@@ -311,8 +346,7 @@ int SheetBuilder::AddOpaque(const Picture& pic, int x, int y, int w, int h) {
             if (Collides(c, impl->key)) c = Nudge(c, impl->key);
             f.px[static_cast<size_t>(j) * w + i] = c;
         }
-    impl->frames.push_back(std::move(f));
-    return static_cast<int>(impl->frames.size()) - 1;
+    return impl->Push(std::move(f));
 }
 
 int SheetBuilder::AddBlank() {
@@ -320,8 +354,7 @@ int SheetBuilder::AddBlank() {
     f.fw = 1;
     f.fh = 1;
     f.empty = true;
-    impl->frames.push_back(f);
-    return static_cast<int>(impl->frames.size()) - 1;
+    return impl->Push(std::move(f));
 }
 
 void SheetBuilder::Expect(int number) {
@@ -353,9 +386,16 @@ int SheetBuilder::Count() const {
     return static_cast<int>(impl->frames.size());
 }
 
-Picture SheetBuilder::Finish() {
-    std::vector<Frame>& frames = impl->frames;
-    // Shelf packing: tallest first (stable, so equal heights keep shape order).
+namespace {
+
+// Where the frames lie on the sheet: shelf packing, tallest first (stable, so equal heights
+// keep shape order), each frame one pixel from its neighbours and the top-left pixel free.
+struct Packing {
+    int width = 16, height = 2;
+    std::vector<int> x, y; // per frame; empty frames stay at (0, 0)
+};
+
+Packing PackShelves(const std::vector<Frame>& frames) {
     std::vector<int> order;
     long area = 0;
     int widest = 1;
@@ -367,50 +407,66 @@ Picture SheetBuilder::Finish() {
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return frames[a].h > frames[b].h; });
-    int sheetW = std::max(
-        widest + 2, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area)) * 1.1)) + 2);
-    sheetW = std::max(sheetW, 16);
-    std::vector<int> px(frames.size(), 0), py(frames.size(), 0);
+    Packing p;
+    p.width = std::max(widest + 2,
+                       static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area)) * 1.1)) + 2);
+    p.width = std::max(p.width, 16);
+    p.x.assign(frames.size(), 0);
+    p.y.assign(frames.size(), 0);
     int x = 1, y = 1, shelf = 0;
     for (int i : order) {
-        if (x + frames[i].w + 1 > sheetW) {
+        if (x + frames[i].w + 1 > p.width) {
             x = 1;
             y += shelf + 1;
             shelf = 0;
         }
-        px[i] = x;
-        py[i] = y;
+        p.x[i] = x;
+        p.y[i] = y;
         x += frames[i].w + 1;
         shelf = std::max(shelf, frames[i].h);
     }
-    int sheetH = std::max(y + shelf + 1, 2);
+    p.height = std::max(y + shelf + 1, 2);
+    return p;
+}
 
+// The frame's shape record at (x, y) of the sheet.
+ShapeRecord RecordOf(const Frame& f, int x, int y) {
+    ShapeRecord r{};
+    r.frameWidth = f.fw;
+    r.frameHeight = f.fh;
+    if (f.empty) {
+        // The key pixel at (0, 0): drawn keyed it shows nothing. A zero-advance font blank
+        // keeps an empty rectangle.
+        r.width = f.fw > 0 ? 1 : 0;
+        r.height = f.fw > 0 ? 1 : 0;
+        return r;
+    }
+    r.x = x;
+    r.y = y;
+    r.width = f.w;
+    r.height = f.h;
+    r.offsetX = f.ox;
+    r.offsetY = f.oy;
+    return r;
+}
+
+} // namespace
+
+Picture SheetBuilder::Finish() {
+    std::vector<Frame>& frames = impl->frames;
+    const Packing packing = PackShelves(frames);
     Picture pic;
-    pic.width = sheetW;
-    pic.height = sheetH;
-    pic.rgb.assign(static_cast<size_t>(sheetW) * sheetH, impl->key);
+    pic.width = packing.width;
+    pic.height = packing.height;
+    pic.rgb.assign(static_cast<size_t>(pic.width) * pic.height, impl->key);
     pic.previewBack = impl->blend;
-    for (int i = 0; i < static_cast<int>(frames.size()); i++) {
+    for (size_t i = 0; i < frames.size(); i++) {
         const Frame& f = frames[i];
-        ShapeRecord r{};
-        r.frameWidth = f.fw;
-        r.frameHeight = f.fh;
-        if (f.empty) {
-            // The key pixel at (0, 0): drawn keyed it shows nothing. A zero-advance font blank
-            // keeps an empty rectangle.
-            r.width = f.fw > 0 ? 1 : 0;
-            r.height = f.fw > 0 ? 1 : 0;
-        } else {
-            r.x = px[i];
-            r.y = py[i];
-            r.width = f.w;
-            r.height = f.h;
-            r.offsetX = f.ox;
-            r.offsetY = f.oy;
+        const ShapeRecord r = RecordOf(f, packing.x[i], packing.y[i]);
+        if (!f.empty)
             for (int j = 0; j < f.h; j++)
-                std::memcpy(&pic.rgb[static_cast<size_t>(r.y + j) * sheetW + r.x],
+                std::memcpy(&pic.rgb[static_cast<size_t>(r.y + j) * pic.width + r.x],
                             &f.px[static_cast<size_t>(j) * f.w], 4 * f.w);
-        }
         pic.shapes.push_back(r);
     }
     frames.clear();

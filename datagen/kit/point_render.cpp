@@ -1,7 +1,9 @@
 // point_render.cpp - rotations and the supersampled point renderer of the tumbling chips, the
 // cheese puffs, the coin and the heart (point_render.h).
-// Depends on: point_render.h, paint.h (Colour), cairo.
+// Depends on: point_render.h, paint.h (Colour, SetColour), art.h (PI), cairo.
 #include "datagen/kit/point_render.h"
+
+#include "datagen/kit/art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,4 +172,19 @@ void PaintSurface(cairo_t* cr, cairo_surface_t* surface, double x, double y) {
     cairo_paint(cr);
     cairo_restore(cr);
     cairo_surface_destroy(surface);
+}
+
+void PaintSurfaceRimmed(cairo_t* cr, cairo_surface_t* surface, double x, double y, Colour rim,
+                        double width) {
+    // The silhouette stamped in the rim's colour at sixteen points round a circle of the rim's
+    // width, and at half of it so that no gap opens at narrow spikes.
+    cairo_save(cr);
+    SetColour(cr, rim);
+    for (double r : {width * 0.5, width})
+        for (int k = 0; k < 16; k++) {
+            const double a = 2 * PI * k / 16;
+            cairo_mask_surface(cr, surface, x + r * std::cos(a), y + r * std::sin(a));
+        }
+    cairo_restore(cr);
+    PaintSurface(cr, surface, x, y);
 }

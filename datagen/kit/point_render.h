@@ -55,3 +55,8 @@ void PlotModel(PointRender& pr, const std::vector<Sample>& model, const Mat3& m,
 
 // Paints a surface made by PointRender::Finish into a frame at (x, y) and destroys it.
 void PaintSurface(cairo_t* cr, cairo_surface_t* surface, double x, double y);
+
+// Like PaintSurface, with a rim of the colour round the outside of the surface's silhouette,
+// width output pixels wide: a dark-outlined shape so stands out on a dark ground.
+void PaintSurfaceRimmed(cairo_t* cr, cairo_surface_t* surface, double x, double y, Colour rim,
+                        double width);

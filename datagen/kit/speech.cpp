@@ -56,24 +56,20 @@ std::vector<int16_t> MixerSamples(const std::vector<uint8_t>& image) {
 
 } // namespace
 
-std::vector<int16_t> Speak(const std::string& text, int speed, int pitch) {
+std::vector<int16_t> Speak(const std::string& text, const std::vector<std::string>& options,
+                           int speed) {
     char path[] = "/tmp/vorn-datagen-speech-XXXXXX";
     int fd = mkstemp(path);
     if (fd < 0) Fail("cannot make a temporary file: %s", std::strerror(errno));
     close(fd);
-    std::string speedArg = std::to_string(speed), pitchArg = std::to_string(pitch);
+    std::vector<std::string> args = {"espeak-ng"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"-s", std::to_string(speed), "-w", path, text});
     // posix_spawnp takes the arguments as char* but leaves them unchanged.
-    std::vector<char*> argv = {const_cast<char*>("espeak-ng"),
-                               const_cast<char*>("-v"),
-                               const_cast<char*>("sv"),
-                               const_cast<char*>("-s"),
-                               speedArg.data(),
-                               const_cast<char*>("-p"),
-                               pitchArg.data(),
-                               const_cast<char*>("-w"),
-                               path,
-                               const_cast<char*>(text.c_str()),
-                               nullptr};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid;
     int error = posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, argv.data(), environ);
     if (error != 0) {

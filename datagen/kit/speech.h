@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// Speaks the UTF-8 text (with espeak-ng's phoneme markup, [[...]]) with espeak-ng's Swedish
-// voice at the given speed (words per minute) and pitch (0..99). Ends the generator with a
-// clear message when espeak-ng is missing or fails.
-std::vector<int16_t> Speak(const std::string& text, int speed, int pitch);
+// Speaks the UTF-8 text (with espeak-ng's phoneme markup, [[...]], or SSML with -m) with
+// espeak-ng's options (voice, pitch, markup: "-v", "sv", ...) at the given speed (words per
+// minute). Ends the generator with a clear message when espeak-ng is missing or fails.
+std::vector<int16_t> Speak(const std::string& text, const std::vector<std::string>& options,
+                           int speed);

@@ -16,6 +16,7 @@
 #include "games/folders.h"
 #include "games/menu/menu_assets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -26,7 +27,12 @@ namespace {
 const int TITLE_X = MENU_TITLE_AT.x, TITLE_Y = MENU_TITLE_AT.y, TITLE_W = 464, TITLE_H = 58;
 const int SUN_X = 470, SUN_W = 170, SUN_H = 150;
 const int PICNIC_W = 300, PICNIC_H = 140;
-const int PLATE_W = 170, PLATE_H = 34, LABEL_H = 20;
+const int PLATE_W = 170, PLATE_H = 34;
+// A label's frame: from LABEL_DROP below its plate's top to the plate's bottom.
+const int LABEL_H = PLATE_H - LABEL_DROP;
+// The plate's frame: a rounded rectangle inset PLATE_INSET, outlined PLATE_OUTLINE wide.
+const double PLATE_INSET = 1.5, PLATE_RADIUS = 15, PLATE_OUTLINE = 2.5;
+const char* const LABELS[MENU_BUTTONS] = {"Om spelen", "Bananquiz", "Snacksjakten"};
 
 void DrawSky(cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT);
@@ -143,7 +149,7 @@ void DrawSun(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
-// A wavy potato chip centred at (cx, cy) of radius r.
+// A wavy paprika chip centred at (cx, cy) of radius r, orange as the chips of the snack game.
 void DrawChip(cairo_t* cr, double cx, double cy, double r, double turn) {
     cairo_new_path(cr);
     for (int i = 0; i <= 48; i++) {
@@ -156,8 +162,8 @@ void DrawChip(cairo_t* cr, double cx, double cy, double r, double turn) {
             cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
-    FillOutlined(cr, 0xFFE38A, 0xE9A93A, cy - r, cy + r, std::max(1.5, r / 9));
-    SetColour(cr, 0xC9822A, 0.7);
+    FillOutlined(cr, 0xF8A866, 0xDC6430, cy - r, cy + r, std::max(1.5, r / 9));
+    SetColour(cr, 0x8E2A1C, 0.7);
     for (int i = 0; i < 4; i++) {
         double a = i * 1.7 + turn;
         cairo_arc(cr, cx + r * 0.45 * std::cos(a), cy + r * 0.35 * std::sin(a), r * 0.07, 0,
@@ -335,21 +341,95 @@ void DrawExitButton(cairo_t* cr, bool lit) {
 }
 
 void DrawPlate(cairo_t* cr) {
-    RoundRectPath(cr, 1.5, 1.5, PLATE_W - 3, PLATE_H - 3, 15);
-    FillOutlined(cr, 0xFFFFFF, 0xFFE9A8, 1, PLATE_H - 1, 2.5);
+    RoundRectPath(cr, PLATE_INSET, PLATE_INSET, PLATE_W - 2 * PLATE_INSET,
+                  PLATE_H - 2 * PLATE_INSET, PLATE_RADIUS);
+    FillOutlined(cr, 0xFFFFFF, 0xFFE9A8, 1, PLATE_H - 1, PLATE_OUTLINE);
 }
 
+// Whether the point (x, y) of a plate lies at least margin inside the plate's fill.
+bool OnPlateFill(double x, double y, double margin) {
+    const double inset = PLATE_INSET + PLATE_OUTLINE / 2 + margin;
+    const double r = PLATE_RADIUS - PLATE_OUTLINE / 2 - margin;
+    const double left = inset, right = PLATE_W - inset, top = inset, bottom = PLATE_H - inset;
+    if (x < left || x > right || y < top || y > bottom) return false;
+    const double cx = std::clamp(x, left + r, right - r), cy = std::clamp(y, top + r, bottom - r);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+}
+
+// The labels' font size and the baseline in plate coordinates: the largest size at which every
+// label, centred across the plate and with the three labels' ink centred between the top of its
+// frame and the bottom of the plate's fill, keeps a pixel of the fill round its ink.
+void LabelFit(cairo_t* cr, double* size, double* baseline) {
+    const double top = LABEL_DROP + 0.5, bottom = PLATE_H - PLATE_INSET - PLATE_OUTLINE / 2 - 1;
+    for (*size = 30; *size > 10; *size -= 0.5) {
+        UseFont(cr, "Andika", true, *size);
+        cairo_text_extents_t e[MENU_BUTTONS];
+        double high = 0, low = 0;
+        for (int i = 0; i < MENU_BUTTONS; i++) {
+            cairo_text_extents(cr, LABELS[i], &e[i]);
+            high = std::min(high, e[i].y_bearing);
+            low = std::max(low, e[i].y_bearing + e[i].height);
+        }
+        *baseline = (top + bottom) / 2 - (high + low) / 2;
+        bool fits = *baseline + high >= top;
+        for (const cairo_text_extents_t& x : e) {
+            const double x0 = PLATE_W / 2.0 - x.width / 2, y0 = *baseline + x.y_bearing;
+            for (double fx : {0.0, 0.5, 1.0})
+                for (double fy : {0.0, 1.0})
+                    fits = fits && OnPlateFill(x0 + fx * x.width, y0 + fy * x.height, 1.0);
+        }
+        if (fits) return;
+    }
+}
+
+// A button's label, as large as the plate allows, in the frame LABEL_DROP below the plate's top.
 void DrawLabel(cairo_t* cr, const char* text, Colour colour) {
-    UseFont(cr, "Andika", true, 17);
-    cairo_move_to(cr, PLATE_W / 2.0 - TextWidth(cr, text) / 2, 15);
+    double size, baseline;
+    LabelFit(cr, &size, &baseline);
+    UseFont(cr, "Andika", true, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text, &e);
+    cairo_move_to(cr, PLATE_W / 2.0 - e.width / 2 - e.x_bearing, baseline - LABEL_DROP);
     SetColour(cr, colour);
     cairo_show_text(cr, text);
 }
 
-void DrawAbout(cairo_t* cr, const Picture& backdrop) {
-    (void)backdrop;
+// The about page's writing: a heading, a line of text, and a key (on a key cap) with what it
+// does, each starting at the text column ABOUT_TEXT_X with its baseline at y.
+const double ABOUT_TEXT_X = 180;
+
+void AboutHeading(cairo_t* cr, const char* text, double y, Colour colour) {
+    UseFont(cr, "Quicksand", true, 25);
+    cairo_move_to(cr, ABOUT_TEXT_X, y);
+    SetColour(cr, colour);
+    cairo_show_text(cr, text);
+}
+
+void AboutLine(cairo_t* cr, const char* text, double y) {
+    UseFont(cr, "Andika", false, 17);
+    cairo_move_to(cr, ABOUT_TEXT_X, y);
+    SetColour(cr, INK);
+    cairo_show_text(cr, text);
+}
+
+void AboutKey(cairo_t* cr, const char* keys, const char* what, double y) {
+    UseFont(cr, "Andika", true, 17);
+    double w = TextWidth(cr, keys);
+    RoundRectPath(cr, ABOUT_TEXT_X - 2, y - 16, w + 12, 22, 6);
+    FillOutlined(cr, 0xFFFFFF, 0xE6ECF5, y - 16, y + 6, 1.5);
+    cairo_move_to(cr, ABOUT_TEXT_X + 4, y);
+    SetColour(cr, 0x1F4FA8);
+    cairo_show_text(cr, keys);
+    UseFont(cr, "Andika", false, 17);
+    cairo_move_to(cr, ABOUT_TEXT_X + 4 + w + 16, y);
+    SetColour(cr, INK);
+    cairo_show_text(cr, what);
+}
+
+// The about page: the backdrop, a paper panel (leaving the lower-left corner to the exit
+// button) and how each game is played.
+void DrawAbout(cairo_t* cr) {
     DrawBackdrop(cr);
-    // The paper panel, leaving the lower-left corner to the exit button.
     RoundRectPath(cr, 96, 20, 528, 446, 24);
     SetColour(cr, 0x1B3D5C, 0.25);
     cairo_save(cr);
@@ -362,52 +442,26 @@ void DrawAbout(cairo_t* cr, const Picture& backdrop) {
     UseFont(cr, "Quicksand", true, 36);
     OutlinedText(cr, "Så spelar du", 360, 66, 0xFFC400, 6);
 
-    auto heading = [&](const char* text, double y, Colour colour) {
-        UseFont(cr, "Quicksand", true, 25);
-        cairo_move_to(cr, 180, y);
-        SetColour(cr, colour);
-        cairo_show_text(cr, text);
-    };
-    auto line = [&](const char* text, double y) {
-        UseFont(cr, "Andika", false, 17);
-        cairo_move_to(cr, 180, y);
-        SetColour(cr, INK);
-        cairo_show_text(cr, text);
-    };
-    auto key = [&](const char* keys, const char* what, double y) {
-        UseFont(cr, "Andika", true, 17);
-        double w = TextWidth(cr, keys);
-        RoundRectPath(cr, 178, y - 16, w + 12, 22, 6);
-        FillOutlined(cr, 0xFFFFFF, 0xE6ECF5, y - 16, y + 6, 1.5);
-        cairo_move_to(cr, 184, y);
-        SetColour(cr, 0x1F4FA8);
-        cairo_show_text(cr, keys);
-        UseFont(cr, "Andika", false, 17);
-        cairo_move_to(cr, 184 + w + 16, y);
-        SetColour(cr, INK);
-        cairo_show_text(cr, what);
-    };
-
     // The snack game.
     FillBall(cr, 140, 118, 26, 0xEBC4FF, 0x9B4DDB, 0x5E2A9A, 3);
     DrawChip(cr, 141, 121, 16, 0.5);
-    heading("Snacksjakten", 112, 0x9B2FC9);
-    line("Flyg ditt rymdskepp och skjut sönder alla chips!", 138);
-    key("Piltangenterna", "svänger och gasar", 166);
-    key("Shift", "skjuter", 192);
-    key("Mellanslag", "släpper en bomb", 218);
-    key("F1  F2", "byter vapen", 244);
-    line("Fånga mynt, hjärtan och nya vapen. Se upp för ufot!", 272);
+    AboutHeading(cr, "Snacksjakten", 112, 0x9B2FC9);
+    AboutLine(cr, "Flyg ditt rymdskepp och skjut sönder alla chips!", 138);
+    AboutKey(cr, "Piltangenterna", "svänger och gasar", 166);
+    AboutKey(cr, "Shift", "skjuter", 192);
+    AboutKey(cr, "Mellanslag", "släpper en bomb", 218);
+    AboutKey(cr, "F1  F2", "byter vapen", 244);
+    AboutLine(cr, "Fånga mynt, hjärtan och nya vapen. Se upp för ufot!", 272);
 
     // The banana quiz.
     FillBall(cr, 140, 326, 26, 0xD4F7A0, 0x49B83A, 0x2D7F26, 3);
     DrawBanana(cr, 120, 312, 42, 24, -0.3);
-    heading("Bananquiz", 320, 0x2E8B22);
-    line("Svara på åtta frågor om bananer.", 346);
-    line("Klicka på rätt svar med musen.", 370);
-    line("Bananen berättar om du svarade rätt!", 394);
+    AboutHeading(cr, "Bananquiz", 320, 0x2E8B22);
+    AboutLine(cr, "Svara på åtta frågor om bananer.", 346);
+    AboutLine(cr, "Klicka på rätt svar med musen.", 370);
+    AboutLine(cr, "Bananen berättar om du svarade rätt!", 394);
 
-    key("Esc", "i ett spel: tillbaka till menyn", 432);
+    AboutKey(cr, "Esc", "i ett spel: tillbaka till menyn", 432);
 }
 
 // A sunburst of rays from (cx, cy) in two colours.
@@ -458,7 +512,8 @@ void DrawBananasTitle(cairo_t* cr) {
     OutlinedText(cr, "Åtta frågor om bananer!", 320, 306, 0x1F6FD1, 6);
 }
 
-void DrawSnacksTitle(cairo_t* cr) {
+// Space: a deep purple gradient with stars, a few of them golden.
+void DrawStarrySpace(cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT);
     FillOutlined(cr, 0x120B3A, 0x3A1464, 0, DISPLAY_HEIGHT, 0);
     Random rng(RandomAlgorithm::LCG, 99);
@@ -469,7 +524,10 @@ void DrawSnacksTitle(cairo_t* cr) {
         cairo_arc(cr, x, y, r, 0, 2 * PI);
         cairo_fill(cr);
     }
-    // A ringed planet.
+}
+
+// A pink planet with the front half of a golden ring.
+void DrawRingedPlanet(cairo_t* cr) {
     FillBall(cr, 540, 380, 58, 0xFFB3D1, 0xFF5FA2, 0x9C2463, 3);
     cairo_save(cr);
     cairo_translate(cr, 540, 380);
@@ -484,12 +542,10 @@ void DrawSnacksTitle(cairo_t* cr) {
     SetColour(cr, 0xFFD45C);
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
-    // Chips tumbling through space.
-    DrawChip(cr, 90, 90, 38, 0.4);
-    DrawChip(cr, 560, 110, 28, 1.8);
-    DrawChip(cr, 120, 380, 30, 2.6);
-    DrawChip(cr, 330, 420, 18, 1.1);
-    // A little rocket ship flying up to the right.
+}
+
+// A little rocket ship flying up to the right, with its flame, window and fins.
+void DrawRocket(cairo_t* cr) {
     cairo_save(cr);
     cairo_translate(cr, 300, 345);
     cairo_rotate(cr, 0.8);
@@ -516,6 +572,17 @@ void DrawSnacksTitle(cairo_t* cr) {
         FillOutlined(cr, 0xFF6B6B, 0xC62828, 8, 30, 2.5);
     }
     cairo_restore(cr);
+}
+
+// The snack game's title picture: space, a planet, chips tumbling, the rocket and the title.
+void DrawSnacksTitle(cairo_t* cr) {
+    DrawStarrySpace(cr);
+    DrawRingedPlanet(cr);
+    DrawChip(cr, 90, 90, 38, 0.4);
+    DrawChip(cr, 560, 110, 28, 1.8);
+    DrawChip(cr, 120, 380, 30, 2.6);
+    DrawChip(cr, 330, 420, 18, 1.1);
+    DrawRocket(cr);
     UseFont(cr, "Quicksand", true, 80);
     Halo(cr, "Snacksjakten", 320, 230, 0xFF5FA2, 22);
     OutlinedText(cr, "Snacksjakten", 320, 230, 0xFFD23F, 12);
@@ -584,9 +651,10 @@ Picture MakeButtonsSheet(const Picture& backdrop, const Picture& withCorners) {
     });
     buttons.SetBlendPicture(plate, 0, LABEL_DROP);
     buttons.Expect(SHAPE_LABEL);
-    buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Om spelen", 0x1F4FA8); });
-    buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Bananquiz", 0x2E7D22); });
-    buttons.Add(PLATE_W, LABEL_H, [](cairo_t* cr) { DrawLabel(cr, "Snacksjakten", 0x9B2FC9); });
+    const Colour labelColours[MENU_BUTTONS] = {0x1F4FA8, 0x2E7D22, 0x9B2FC9};
+    for (int kind = 0; kind < MENU_BUTTONS; kind++)
+        buttons.Add(PLATE_W, LABEL_H,
+                    [&](cairo_t* cr) { DrawLabel(cr, LABELS[kind], labelColours[kind]); });
     buttons.SetBlend(0x8CD3F7);
     buttons.Expect(SHAPE_POINTER);
     buttons.Add(24, 32, DrawPointer);
@@ -602,9 +670,7 @@ void MakeMenuArt(const std::string& modeDir) {
     SaveScreen(modeDir, MENU_PARTS_SHEET, MakePartsSheet(backdrop, withCorners));
     SaveScreen(modeDir, MENU_BUTTONS_SHEET, MakeButtonsSheet(backdrop, withCorners));
     SaveScreen(modeDir, MENU_MAIN_SCREEN, withCorners);
-    SaveScreen(
-        modeDir, MENU_ABOUT_SCREEN,
-        DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, [&](cairo_t* cr) { DrawAbout(cr, backdrop); }));
+    SaveScreen(modeDir, MENU_ABOUT_SCREEN, DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawAbout));
     SaveScreen(modeDir, MENU_QUIZ_TITLE_SCREEN,
                DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawBananasTitle));
     SaveScreen(modeDir, MENU_SNACK_TITLE_SCREEN,

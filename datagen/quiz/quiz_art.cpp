@@ -26,11 +26,6 @@ namespace {
 
 constexpr uint32_t PANEL = 0xFFF8DC;
 const int LAST_GLYPH = 0x99;
-// The tab of the panel that holds the row of right-answer marks at the left edge: it reaches
-// TAB_MARGIN above and below the row.
-const int TAB_MARGIN = 8;
-const int TAB_TOP = MARKS_Y - TAB_MARGIN, TAB_BOTTOM = MARKS_Y + MARK_SIZE + TAB_MARGIN;
-
 // The panel's outline as the current path.
 void PanelPath(cairo_t* cr) {
     RoundRectPath(cr, QUIZ_PANEL.x, QUIZ_PANEL.y, QUIZ_PANEL.width, QUIZ_PANEL.height,
@@ -60,8 +55,9 @@ void DrawLeaf(cairo_t* cr, double x, double y, double length, double angle, Colo
     cairo_stroke(cr);
 }
 
-void DrawBackdrop(cairo_t* cr) {
-    // Jungle sky behind everything.
+// The jungle around the panel: the sky, leaves along the top and the sides, hanging bananas in
+// the top corners, and the title.
+void DrawJungle(cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT);
     FillOutlined(cr, 0x3CC3A8, 0xA8EFD2, 0, DISPLAY_HEIGHT, 0);
     // Leaves along the top and the sides.
@@ -71,13 +67,17 @@ void DrawBackdrop(cairo_t* cr) {
     const Colour greens[] = {0x2E9E44, 0x3DBB52, 0x25803A};
     for (int i = 0; i < 8; i++)
         DrawLeaf(cr, leaves[i][0], leaves[i][1], leaves[i][2], leaves[i][3], greens[i % 3]);
-    // Hanging bananas in the top corners.
     DrawBanana(cr, 150, 8, 70, 34, 0.5);
     DrawBanana(cr, 424, 8, 70, 34, -0.5);
     // The title.
     UseFont(cr, "Quicksand", true, 40);
     OutlinedText(cr, "Bananquiz", 320, 50, 0xFFD23F, 7);
-    // The panel: one flat colour where the text lines glide.
+}
+
+// The panel: one flat colour where the text lines glide, with its shadow and its frame. The
+// frame runs down the screen's outer columns, and the row of right-answer marks (from the left
+// edge, y MARKS_Y to MARKS_Y + MARK_SIZE) lies inside it on the panel's colour.
+void DrawPanel(cairo_t* cr) {
     PanelPath(cr);
     SetColour(cr, 0x1B5E4A, 0.3);
     cairo_save(cr);
@@ -88,23 +88,13 @@ void DrawBackdrop(cairo_t* cr) {
     SetColour(cr, PANEL);
     cairo_fill_preserve(cr);
     SetColour(cr, INK);
-    cairo_set_line_width(cr, 3.5);
+    cairo_set_line_width(cr, QUIZ_PANEL_FRAME);
     cairo_stroke(cr);
-    // The row of right-answer marks starts at the screen's left edge (y MARKS_Y to MARKS_Y +
-    // MARK_SIZE): there the panel reaches out to the edge in a tab (y TAB_TOP to TAB_BOTTOM), so
-    // the first mark lies on the panel's colour and not on its frame. Only the tab's outline
-    // outside the panel is drawn.
-    RoundRectPath(cr, -40, TAB_TOP, 60, TAB_BOTTOM - TAB_TOP, 12);
-    SetColour(cr, PANEL);
-    cairo_fill(cr);
-    cairo_save(cr);
-    cairo_rectangle(cr, -10, 0, 18, DISPLAY_HEIGHT);
-    cairo_clip(cr);
-    RoundRectPath(cr, -40, TAB_TOP, 60, TAB_BOTTOM - TAB_TOP, 12);
-    SetColour(cr, INK);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    // The character's stage: a soft sunny glow and a grassy mound at the lower right.
+}
+
+// The character's stage: a soft sunny glow on the panel and a grassy mound at the lower right,
+// and grass along the bottom edge, over the panel's lower border.
+void DrawStage(cairo_t* cr) {
     cairo_save(cr);
     PanelPath(cr);
     cairo_clip(cr);
@@ -135,6 +125,13 @@ void DrawBackdrop(cairo_t* cr) {
     cairo_arc(cr, 0, 0, 62, 0, 2 * PI);
     cairo_restore(cr);
     FillOutlined(cr, 0x9BE36B, 0x5DB83F, 458, 490, 2.5);
+}
+
+// The quiz's backdrop: the jungle, the panel and the character's stage.
+void DrawBackdrop(cairo_t* cr) {
+    DrawJungle(cr);
+    DrawPanel(cr);
+    DrawStage(cr);
 }
 
 // ---- The banana character -------------------------------------------------------------------
@@ -544,11 +541,80 @@ Picture MakeFont(const char* name, const FontStyle& style, bool pointer) {
 void DrawMark(cairo_t* cr, int f) {
     double t = f / 50.0;
     double pulse = 1.0 + 0.1 * std::sin(2 * PI * t * 2);
-    StarPath(cr, 16, 16.5, 13 * pulse, 6 * pulse, 5, t * 2 * PI / 5);
+    // The star keeps clear of its cell's left edge, where the first mark meets the panel's frame.
+    StarPath(cr, 16, 16.5, 10.5 * pulse, 4.9 * pulse, 5, t * 2 * PI / 5);
     FillOutlined(cr, 0xFFF3A0, 0xFFB000, 4, 29, 2);
     SetColour(cr, 0xFFFFFF, 0.5 + 0.5 * std::sin(2 * PI * t));
     StarPath(cr, 12, 13, 3.2, 1.2, 4, 0);
     cairo_fill(cr);
+}
+
+// The character's animation `name` of frames frames, each blended over the backdrop where the
+// face is drawn.
+Picture MakeFace(const char* name, int frames, Pose (*pose)(int, int), const Picture& backdrop) {
+    SheetBuilder sheet(name, SHEET_KEY, PANEL);
+    sheet.SetBlendPicture(backdrop, FACE_X, FACE_Y);
+    AddAnimation(sheet, frames, pose);
+    return sheet.Finish();
+}
+
+// The right-answer marks: the star's 50 frames, blended over the start of the marks' row.
+Picture MakeMarks(const Picture& backdrop) {
+    SheetBuilder marks(QUIZ_MARKS_SHEET, SHEET_KEY, PANEL);
+    marks.SetBlendPicture(backdrop, 0, MARKS_Y);
+    for (int f = 0; f < 50; f++)
+        marks.Add(MARK_SIZE, MARK_SIZE, [f](cairo_t* cr) { DrawMark(cr, f); });
+    return marks.Finish();
+}
+
+// The spare "water" sheet: one drop.
+Picture MakeWater() {
+    SheetBuilder water(QUIZ_WATER_SHEET, SHEET_KEY, PANEL);
+    water.Add(24, 32, [](cairo_t* cr) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 12, 2);
+        cairo_curve_to(cr, 18, 12, 22, 18, 22, 22);
+        cairo_arc(cr, 12, 22, 10, 0, PI);
+        cairo_curve_to(cr, 2, 18, 6, 12, 12, 2);
+        cairo_close_path(cr);
+        FillOutlined(cr, 0xD9F4FF, 0x3FA9F5, 2, 32, 2);
+    });
+    return water.Finish();
+}
+
+// The quiz's three fonts.
+struct QuizFonts {
+    Picture font30, font22b, font22a;
+};
+
+// A composed question as the quiz shows it, to judge the fonts in place (when previews are on):
+// the question, its answers with the middle one highlighted, a second question, the result line,
+// the talking face, three marks and the pointer.
+void SaveSamplePreview(const Picture& backdrop, const QuizFonts& fonts, const Picture& talk,
+                       const Picture& small) {
+    std::vector<Placement> items;
+    auto text = [&](const Picture& font, const char* bytes, int y) {
+        int width = 0;
+        for (const char* c = bytes; *c; c++)
+            width += font.shapes[static_cast<uint8_t>(*c)].frameWidth;
+        int x = DISPLAY_WIDTH / 2 - width / 2;
+        for (const char* c = bytes; *c; c++) {
+            items.push_back({&font, static_cast<uint8_t>(*c), x, y});
+            x += font.shapes[static_cast<uint8_t>(*c)].frameWidth;
+        }
+    };
+    text(fonts.font30, "BANANER \x8ER MOGNA", 80);
+    text(fonts.font30, "N\x8ER SKALET \x8ER...", 114);
+    text(fonts.font22b, "Gr\x94nt", 194);
+    text(fonts.font22a, "Gult", 222);
+    text(fonts.font22b, "Brunt", 250);
+    text(fonts.font30, "VILKET DJUR \x8FT FLEST BANANER P\x8F EN TIMME?", 290);
+    text(fonts.font22b, "Du har klarat 5 av 8 fr\x86gor", 330);
+    items.push_back({&talk, 5, FACE_X, FACE_Y});
+    for (int i = 0; i < 3; i++)
+        items.push_back({&small, i * 4, MARK_SIZE * i, MARKS_Y});
+    items.push_back({&fonts.font22a, QUIZ_POINTER_SHAPE, 300, 230});
+    SavePreview("banana-sample", backdrop, items);
 }
 
 } // namespace
@@ -557,13 +623,13 @@ void MakeQuizArt(const std::string& modeDir) {
     Picture backdrop = DrawPicture(DISPLAY_WIDTH, DISPLAY_HEIGHT, DrawBackdrop);
     SaveScreen(modeDir, BACKDROP_SCREEN, backdrop);
 
-    const Picture font30 = MakeFont(QUIZ_FONT30_SHEET, {30, "Andika", true, 0x1E2F7A, 0}, false);
-    const Picture font22b = MakeFont(QUIZ_FONT22B_SHEET, {22, "Andika", true, 0x3A2414, 0}, false);
-    const Picture font22a =
-        MakeFont(QUIZ_FONT22A_SHEET, {22, "Andika", true, 0xC0311A, 0xFFE066}, true);
-    SaveScreen(modeDir, QUIZ_FONT30_SHEET, font30);
-    SaveScreen(modeDir, QUIZ_FONT22B_SHEET, font22b);
-    SaveScreen(modeDir, QUIZ_FONT22A_SHEET, font22a);
+    const QuizFonts fonts = {
+        MakeFont(QUIZ_FONT30_SHEET, {30, "Andika", true, 0x1E2F7A, 0}, false),
+        MakeFont(QUIZ_FONT22B_SHEET, {22, "Andika", true, 0x3A2414, 0}, false),
+        MakeFont(QUIZ_FONT22A_SHEET, {22, "Andika", true, 0xC0311A, 0xFFE066}, true)};
+    SaveScreen(modeDir, QUIZ_FONT30_SHEET, fonts.font30);
+    SaveScreen(modeDir, QUIZ_FONT22B_SHEET, fonts.font22b);
+    SaveScreen(modeDir, QUIZ_FONT22A_SHEET, fonts.font22a);
 
     struct Animation {
         const char* name;
@@ -576,55 +642,12 @@ void MakeQuizArt(const std::string& modeDir) {
                                     {QUIZ_SAD_SHEET, SAD_FACE_FRAMES, SadPose}};
     Picture talk;
     for (const Animation& a : animations) {
-        SheetBuilder sheet(a.name, SHEET_KEY, PANEL);
-        sheet.SetBlendPicture(backdrop, FACE_X, FACE_Y);
-        AddAnimation(sheet, a.frames, a.pose);
-        Picture picture = sheet.Finish();
+        Picture picture = MakeFace(a.name, a.frames, a.pose, backdrop);
         SaveScreen(modeDir, a.name, picture);
         if (std::string(a.name) == QUIZ_TALK_SHEET) talk = picture;
     }
-
-    SheetBuilder marks(QUIZ_MARKS_SHEET, SHEET_KEY, PANEL);
-    marks.SetBlendPicture(backdrop, 0, MARKS_Y);
-    for (int f = 0; f < 50; f++)
-        marks.Add(MARK_SIZE, MARK_SIZE, [f](cairo_t* cr) { DrawMark(cr, f); });
-    Picture small = marks.Finish();
+    const Picture small = MakeMarks(backdrop);
     SaveScreen(modeDir, QUIZ_MARKS_SHEET, small);
-
-    // A composed question as the quiz shows it, to judge the fonts in place.
-    std::vector<Placement> items;
-    auto text = [&](const Picture& font, const char* bytes, int y) {
-        int width = 0;
-        for (const char* c = bytes; *c; c++)
-            width += font.shapes[static_cast<uint8_t>(*c)].frameWidth;
-        int x = 320 - width / 2;
-        for (const char* c = bytes; *c; c++) {
-            items.push_back({&font, static_cast<uint8_t>(*c), x, y});
-            x += font.shapes[static_cast<uint8_t>(*c)].frameWidth;
-        }
-    };
-    text(font30, "BANANER \x8ER MOGNA", 80);
-    text(font30, "N\x8ER SKALET \x8ER...", 114);
-    text(font22b, "Gr\x94nt", 194);
-    text(font22a, "Gult", 222);
-    text(font22b, "Brunt", 250);
-    text(font30, "VILKET DJUR \x8FT FLEST BANANER P\x8F EN TIMME?", 290);
-    text(font22b, "Du har klarat 5 av 8 fr\x86gor", 330);
-    items.push_back({&talk, 5, FACE_X, FACE_Y});
-    for (int i = 0; i < 3; i++)
-        items.push_back({&small, i * 4, MARK_SIZE * i, MARKS_Y});
-    items.push_back({&font22a, 31, 300, 230});
-    SavePreview("banana-sample", backdrop, items);
-
-    SheetBuilder water(QUIZ_WATER_SHEET, SHEET_KEY, PANEL);
-    water.Add(24, 32, [](cairo_t* cr) {
-        cairo_new_path(cr);
-        cairo_move_to(cr, 12, 2);
-        cairo_curve_to(cr, 18, 12, 22, 18, 22, 22);
-        cairo_arc(cr, 12, 22, 10, 0, PI);
-        cairo_curve_to(cr, 2, 18, 6, 12, 12, 2);
-        cairo_close_path(cr);
-        FillOutlined(cr, 0xD9F4FF, 0x3FA9F5, 2, 32, 2);
-    });
-    SaveScreen(modeDir, QUIZ_WATER_SHEET, water.Finish());
+    SaveSamplePreview(backdrop, fonts, talk, small);
+    SaveScreen(modeDir, QUIZ_WATER_SHEET, MakeWater());
 }

@@ -21,13 +21,13 @@ namespace {
 
 // The welcome fills the talking face's first twelve seconds: the speed is chosen so the speech
 // lasts from 10 seconds up to 11.8, within WELCOME_MS.
-Buf Welcome(const std::string& text, int pitch) {
+Buf Welcome(const std::string& text) {
     int speed = CALM_SPEECH;
-    Buf b = Voice(text, speed, pitch);
+    Buf b = Voice(text, QUIZ_SPEAKER, speed);
     while (b.size() > static_cast<size_t>(Samples(11.8)) && speed < 260)
-        b = Voice(text, speed += 5, pitch);
+        b = Voice(text, QUIZ_SPEAKER, speed += 5);
     while (b.size() < static_cast<size_t>(Samples(10.0)) && speed > 100)
-        b = Voice(text, speed -= 5, pitch);
+        b = Voice(text, QUIZ_SPEAKER, speed -= 5);
     if (b.size() > static_cast<size_t>(Samples(WELCOME_MS / 1000.0)))
         Fail("the welcome lasts %.2f s even at %d words a minute",
              static_cast<double>(b.size()) / RATE, speed);
@@ -37,9 +37,8 @@ Buf Welcome(const std::string& text, int pitch) {
 } // namespace
 
 void MakeQuizSounds(const std::string& audioDir) {
-    const int bananaPitch = 62;
-    SaveSound(audioDir, QUIZ_WELCOME_SAMPLE, Welcome(WELCOME_TEXT, bananaPitch), 0.85);
+    SaveSound(audioDir, QUIZ_WELCOME_SAMPLE, Welcome(WELCOME_TEXT), 0.85);
     for (const SpokenText& spoken : SPOKEN_TEXTS)
         if (std::strcmp(spoken.mode, QUIZ_DATA_FOLDER) == 0)
-            SaveSound(audioDir, spoken.name, FittedVoice(spoken, bananaPitch), 0.85);
+            SaveSound(audioDir, spoken.name, FittedVoice(spoken), 0.85);
 }

@@ -106,78 +106,120 @@ void PaintStars(cairo_t* cr) {
     }
 }
 
-// A shaded planet with stripes; a ring when ringTilt > 0.
-void PaintPlanet(cairo_t* cr, double cx, double cy, double r, Colour light, Colour dark,
-                 Colour stripe, double ringTilt) {
-    auto ringPath = [&](bool front) {
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_rotate(cr, -0.35);
-        cairo_scale(cr, 1.0, ringTilt);
-        cairo_new_path(cr);
-        if (front)
-            cairo_arc(cr, 0, 0, r * 1.75, 0, PI);
-        else
-            cairo_arc(cr, 0, 0, r * 1.75, PI, 2 * PI);
-        cairo_restore(cr);
-    };
-    auto strokeRing = [&](bool front) {
-        ringPath(front);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        SetColour(cr, Colour(0x1A1533), 1);
-        cairo_set_line_width(cr, r * 0.32);
-        cairo_stroke(cr);
-        ringPath(front);
-        SetColour(cr, Colour(0xD9B98A), front ? 0.85 : 0.55);
-        cairo_set_line_width(cr, r * 0.22);
-        cairo_stroke(cr);
-        ringPath(front);
-        SetColour(cr, Colour(0xF4DEB5), front ? 0.7 : 0.4);
-        cairo_set_line_width(cr, r * 0.06);
-        cairo_stroke(cr);
-    };
-    if (ringTilt > 0) strokeRing(false);
+// A planet of the backdrop: centre, radius, colours, and the tilt of its ring (0: none).
+struct Planet {
+    double cx, cy, r;
+    Colour light, dark, stripe;
+    double ringTilt;
+};
 
-    // Soft atmosphere.
-    Glow(cr, cx, cy, r * 1.25, Mix(light, Colour(0xFFFFFF), 0.2), 0.22);
-    cairo_arc(cr, cx, cy, r, 0, 2 * PI);
-    cairo_pattern_t* p =
-        cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.45, r * 0.1, cx, cy, r * 1.05);
-    Stop(p, 0, Shade(light, 1.15));
-    Stop(p, 0.6, light);
-    Stop(p, 1, dark);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+// The back (the upper half) or the front of the planet's ring as the current path.
+void RingPath(cairo_t* cr, const Planet& p, bool front) {
     cairo_save(cr);
-    cairo_clip(cr);
-    // Stripes, bent a little like bands on a ball.
-    cairo_translate(cr, cx, cy);
+    cairo_translate(cr, p.cx, p.cy);
+    cairo_rotate(cr, -0.35);
+    cairo_scale(cr, 1.0, p.ringTilt);
+    cairo_new_path(cr);
+    if (front)
+        cairo_arc(cr, 0, 0, p.r * 1.75, 0, PI);
+    else
+        cairo_arc(cr, 0, 0, p.r * 1.75, PI, 2 * PI);
+    cairo_restore(cr);
+}
+
+// The back or the front of the ring: a dark edge, the band and its bright middle.
+void StrokeRing(cairo_t* cr, const Planet& p, bool front) {
+    RingPath(cr, p, front);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    SetColour(cr, Colour(0x1A1533), 1);
+    cairo_set_line_width(cr, p.r * 0.32);
+    cairo_stroke(cr);
+    RingPath(cr, p, front);
+    SetColour(cr, Colour(0xD9B98A), front ? 0.85 : 0.55);
+    cairo_set_line_width(cr, p.r * 0.22);
+    cairo_stroke(cr);
+    RingPath(cr, p, front);
+    SetColour(cr, Colour(0xF4DEB5), front ? 0.7 : 0.4);
+    cairo_set_line_width(cr, p.r * 0.06);
+    cairo_stroke(cr);
+}
+
+// Stripes over the ball (clipped to it), bent a little like bands on a ball, and the night side.
+void PaintPlanetSurface(cairo_t* cr, const Planet& p) {
+    cairo_translate(cr, p.cx, p.cy);
     cairo_rotate(cr, -0.35);
     for (int i = -3; i <= 3; i++) {
-        double y = i * r * 0.27;
-        cairo_move_to(cr, -r * 1.1, y);
-        cairo_curve_to(cr, -r * 0.4, y + r * 0.12, r * 0.4, y + r * 0.12, r * 1.1, y);
-        SetColour(cr, stripe, 0.35);
-        cairo_set_line_width(cr, r * (0.07 + 0.03 * (i & 1)));
+        double y = i * p.r * 0.27;
+        cairo_move_to(cr, -p.r * 1.1, y);
+        cairo_curve_to(cr, -p.r * 0.4, y + p.r * 0.12, p.r * 0.4, y + p.r * 0.12, p.r * 1.1, y);
+        SetColour(cr, p.stripe, 0.35);
+        cairo_set_line_width(cr, p.r * (0.07 + 0.03 * (i & 1)));
         cairo_stroke(cr);
     }
     cairo_identity_matrix(cr);
-    // The night side.
-    cairo_pattern_t* sh = cairo_pattern_create_radial(cx - r * 0.5, cy - r * 0.5, r * 0.9,
-                                                      cx - r * 0.3, cy - r * 0.3, r * 2.0);
+    cairo_pattern_t* sh =
+        cairo_pattern_create_radial(p.cx - p.r * 0.5, p.cy - p.r * 0.5, p.r * 0.9, p.cx - p.r * 0.3,
+                                    p.cy - p.r * 0.3, p.r * 2.0);
     Stop(sh, 0, Colour(0x000000), 0);
     Stop(sh, 0.55, Colour(0x05041A), 0.6);
     Stop(sh, 1, Colour(0x05041A), 0.9);
     cairo_set_source(cr, sh);
     cairo_paint(cr);
     cairo_pattern_destroy(sh);
+}
+
+// A shaded planet with stripes in a soft atmosphere; its ring around it when it has one.
+void PaintPlanet(cairo_t* cr, const Planet& planet) {
+    const double cx = planet.cx, cy = planet.cy, r = planet.r;
+    if (planet.ringTilt > 0) StrokeRing(cr, planet, false);
+    Glow(cr, cx, cy, r * 1.25, Mix(planet.light, Colour(0xFFFFFF), 0.2), 0.22);
+    cairo_arc(cr, cx, cy, r, 0, 2 * PI);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.45, r * 0.1, cx, cy, r * 1.05);
+    Stop(p, 0, Shade(planet.light, 1.15));
+    Stop(p, 0.6, planet.light);
+    Stop(p, 1, planet.dark);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    cairo_save(cr);
+    cairo_clip(cr);
+    PaintPlanetSurface(cr, planet);
     cairo_restore(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * PI);
     SetColour(cr, Colour(0x130F2C), 0.9);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    if (ringTilt > 0) strokeRing(true);
+    if (planet.ringTilt > 0) StrokeRing(cr, planet, true);
+}
+
+// Translucent dark bands behind the score display, so the score, the gauge and the rows of
+// life and bomb icons read clearly over whatever flies past: one across the top (the score at
+// the right, the emblem, the gauge and the lives at the left) and a tab at the lower left
+// behind the bombs, each with a faint light edge. The nebula and the stars still show through.
+void PaintHudBands(cairo_t* cr) {
+    const Colour shade = 0x05071A, edge = 0xA8B8FF;
+    const double top = HUD_LIFE_Y + 26;
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, top);
+    Stop(p, 0, shade, 0.62);
+    Stop(p, 0.8, shade, 0.55);
+    Stop(p, 1, shade, 0.35);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, 0, 0, WIDTH, top);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_move_to(cr, 0, top - 0.5);
+    cairo_line_to(cr, WIDTH, top - 0.5);
+    SetColour(cr, edge, 0.22);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+
+    const double right = HUD_ICON_X + HUD_ICONS * HUD_ICON_STEP + 2, upper = HUD_BOMB_Y - 6;
+    RoundRectPath(cr, -14, upper, right + 14, HEIGHT - upper + 14, 12);
+    SetColour(cr, shade, 0.58);
+    cairo_fill_preserve(cr);
+    SetColour(cr, edge, 0.22);
+    cairo_stroke(cr);
 }
 
 // Ordered dithering before the screen file cuts each channel to 5 bits: the soft nebula keeps
@@ -210,9 +252,10 @@ Picture MakeSnackBackdrop() {
     return DrawPicture(WIDTH, HEIGHT, [](cairo_t* cr) {
         PaintNebula(cr);
         PaintStars(cr);
-        PaintPlanet(cr, 548, 398, 54, Colour(0xE58A5C), Colour(0x5A2340), Colour(0xFFD0A0), 0.32);
-        PaintPlanet(cr, 452, 92, 17, Colour(0x62C6D9), Colour(0x1C3F6B), Colour(0xE8FFFF), 0);
-        PaintPlanet(cr, 86, 396, 9, Colour(0xB7A6E8), Colour(0x3B2C6E), Colour(0xFFFFFF), 0);
+        PaintPlanet(cr, {548, 398, 54, Colour(0xE58A5C), Colour(0x5A2340), Colour(0xFFD0A0), 0.32});
+        PaintPlanet(cr, {452, 92, 17, Colour(0x62C6D9), Colour(0x1C3F6B), Colour(0xE8FFFF), 0});
+        PaintPlanet(cr, {86, 396, 9, Colour(0xB7A6E8), Colour(0x3B2C6E), Colour(0xFFFFFF), 0});
+        PaintHudBands(cr);
         Dither(cr);
     });
 }

@@ -76,15 +76,30 @@ void Spark(cairo_t* cr, int k) {
     cairo_fill(cr);
 }
 
+// A halo of light round (x, y) to radius r: the colour nearly opaque, warming to edge and
+// fading only in its outermost pixel. The sheet blends what is partly transparent over the dark
+// space colour, so a glow that faded slowly would show as a dark ring on the nebula.
+void Halo(cairo_t* cr, double x, double y, double r, Colour c, Colour edge) {
+    cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
+    Stop(p, 0, c, 0.95);
+    Stop(p, 1 - 1.6 / r, edge, 0.85);
+    Stop(p, 1, edge, 0);
+    cairo_set_source(cr, p);
+    cairo_arc(cr, x, y, r, 0, 2 * PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+// A fire shot of size 0 (shape 41) .. 6 (shape 35): a white-hot core in a yellow ring, and an
+// orange halo within the 12 x 12 frame, the larger the shot the wider.
 void FireShot(cairo_t* cr, int size) {
-    // size 0 (shape 41) .. 6 (shape 35)
-    const double c = 6, r = 1.8 + size * 0.68;
-    Glow(cr, c, c, std::min(6.0, r * 1.6), Colour(0xFF7A1E), 0.8);
-    cairo_arc(cr, c, c, r * 0.78, 0, 2 * PI);
-    cairo_pattern_t* p = cairo_pattern_create_radial(c - r * 0.2, c - r * 0.2, 0, c, c, r * 0.8);
+    const double c = 6, r = 2.3 + size * 0.38;
+    Halo(cr, c, c, std::min(6.0, r + 2.2), Colour(0xFFB040), Colour(0xF0642A));
+    cairo_arc(cr, c, c, r, 0, 2 * PI);
+    cairo_pattern_t* p = cairo_pattern_create_radial(c, c, 0, c, c, r);
     Stop(p, 0, Colour(0xFFFFFF));
-    Stop(p, 0.45, Colour(0xFFF08A));
-    Stop(p, 1, Colour(0xFF9A1E));
+    Stop(p, 0.55, Colour(0xFFFCD0));
+    Stop(p, 1, Colour(0xFFD23C));
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -244,7 +259,7 @@ void PlasmaBolt(cairo_t* cr, int d) {
     // Nose toward -y: a glowing drop with a fading tail.
     cairo_save(cr);
     cairo_scale(cr, 0.55, 1.0);
-    Glow(cr, 0, 0, 11, Colour(0x3FD8FF), 0.7);
+    Halo(cr, 0, 0, 11, Colour(0x6FE4FF), Colour(0x2F7CFF));
     cairo_restore(cr);
     cairo_move_to(cr, 0, -8);
     cairo_curve_to(cr, 3.6, -8, 4.2, -2, 2.6, 2);
@@ -253,9 +268,9 @@ void PlasmaBolt(cairo_t* cr, int d) {
     cairo_curve_to(cr, -4.2, -2, -3.6, -8, 0, -8);
     cairo_close_path(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, -8, 0, 9.5);
-    Stop(p, 0, Colour(0xE8FFFF));
-    Stop(p, 0.5, Colour(0x5CE6FF));
-    Stop(p, 1, Colour(0x2A7BFF), 0.2);
+    Stop(p, 0, Colour(0xFFFFFF));
+    Stop(p, 0.55, Colour(0x9CF2FF));
+    Stop(p, 1, Colour(0x3A8CFF), 0.3);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);

@@ -15,6 +15,8 @@
 namespace {
 
 const int CHIP_FRAME = 120;
+// The bright red-orange rim round everything that must be shot, so it stands out on the sky.
+const Colour DANGER_RIM = 0xFF6A44;
 const int CHEESE_FRAME = 64;
 
 // Rotation by angle a about the unit axis (x, y, z) (Rodrigues' formula).
@@ -32,7 +34,7 @@ struct Spot {
 };
 
 // The chip's surface samples (model space, pixels): a wavy disc with a ragged outline, a saddle
-// curl and crinkle ridges; golden, browner at the fried edge, with a few dark spots. The
+// curl and crinkle ridges; paprika orange, browner at the fried edge, with a few dark spots. The
 // outline shape and the spots come from the seed.
 std::vector<Sample> ChipModel(double radius, uint32_t seed, double step) {
     Random rnd(RandomAlgorithm::XORSHIFT_SPREAD, seed);
@@ -43,8 +45,10 @@ std::vector<Sample> ChipModel(double radius, uint32_t seed, double step) {
         spots.push_back({d * std::cos(a), d * std::sin(a), rnd.Range(0.07, 0.14)});
     }
     const double curl = 0.20, ridgeAmp = 0.035 * radius, ridgeK = 2 * PI / (radius / 2.3);
-    const Colour gold = Colour(0xF6C650), edge = Colour(0xD9902C), spotCol = Colour(0xA35E22),
-                 pale = Colour(0xFFE79A);
+    // Paprika chips: toasted orange, browner at the fried edge, with dark red spice spots (the
+    // snacks to shoot are orange; what is caught is gold, pink, green or blue).
+    const Colour gold = Colour(0xE87438), edge = Colour(0xBC4A2A), spotCol = Colour(0x8E2A1C),
+                 pale = Colour(0xF6A062);
     std::vector<Sample> model;
     for (double v = -1.2 * radius; v <= 1.2 * radius; v += step)
         for (double u = -1.2 * radius; u <= 1.2 * radius; u += step) {
@@ -82,7 +86,7 @@ void DrawChip(cairo_t* cr, const std::vector<Sample>& model, double radius, int 
     const double c = CHIP_FRAME / 2.0;
     PlotModel(pr, model, m, c, c, 0.35);
     double outline = radius > 25 ? 1.4 : 1.1;
-    PaintSurface(cr, pr.Finish(Colour(0x5A2E12), outline, 2.5), 0, 0);
+    PaintSurfaceRimmed(cr, pr.Finish(Colour(0x5A2E12), outline, 2.5), 0, 0, DANGER_RIM, 1.6);
 }
 
 // Renders a sphere straight in screen space: every covered subpixel gets the sphere's front
@@ -179,7 +183,8 @@ void DrawCheese(cairo_t* cr, const std::vector<Ball>& balls, int f) {
             return colourAt(model);
         });
     }
-    PaintSurface(cr, pr.Finish(Colour(0x6B2A0A), f < 4 ? 0.8 : 1.2, 2.2), 0, 0);
+    PaintSurfaceRimmed(cr, pr.Finish(Colour(0x6B2A0A), f < 4 ? 0.8 : 1.2, 2.2), 0, 0, DANGER_RIM,
+                       f < 4 ? 0.8 : 1.6);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // snack_sounds.cpp - the snack game's sounds: effects synthesised here (zaps, crunches,
 // explosion, bump, coin, bonus, alarm, the saucer's beat, the thrust rumble), a cheerful
-// background loop, and the ship's speech.
+// background loop, and the ship's speech, compressed so it is heard over a busy game.
 //
 // Looping sounds ("beat", "thrust", "backloop") are rendered into a ring: whatever rings on past
 // the loop's end is added at its start, so the loop has no seam. Noise comes from fixed-seed
 // generators, so the output is the same on every run.
 // Depends on: synth.h (the sound kit), art.h (PI, MakeSnackSounds), random.h (noise),
-// speech_texts.h (what the ship says), the game's folder (games/snack/snack_assets.h).
+// voice.h and speech_texts.h (what the ship says, and how), the game's folder
+// (games/snack/snack_assets.h).
 #include "datagen/kit/art.h"
 #include "datagen/kit/random.h"
 #include "datagen/speech_texts.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "games/snack/snack_assets.h"
 
@@ -25,20 +27,26 @@ namespace {
 
 // ---- Effects ------------------------------------------------------------------------------
 
+// The alarm: a friendly call for attention, two rising three-note chimes. Each note is a soft
+// bell (a sine with a little of its octave) that swells in over 6 ms and dies away, so the call
+// is heard over the shooting without the hard edges of a siren.
 Buf Alarm() {
     Buf b(Samples(1.2), 0);
-    double phase = 0;
-    for (int i = 0; i < static_cast<int>(b.size()); i++) {
-        double t = i / RATE;
-        int step = static_cast<int>(t / 0.15);
-        double f = step % 2 ? 660 : 880;
-        phase += 2 * PI * f / RATE;
-        double local = std::fmod(t, 0.15);
-        double env = std::min(1.0, local / 0.005) * std::min(1.0, (0.15 - local) / 0.01);
-        // A soft square: the first odd harmonics only.
-        double v = std::sin(phase) + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5;
-        b[i] = static_cast<float>(0.5 * env * v);
-    }
+    const int notes[] = {76, 79, 84};
+    for (int round = 0; round < 2; round++)
+        for (int k = 0; k < 3; k++) {
+            const int start = Samples(0.6 * round + 0.13 * k);
+            const int n = Samples(k == 2 ? 0.42 : 0.2);
+            const double f = MidiHz(notes[k]);
+            for (int i = 0; i < n && start + i < static_cast<int>(b.size()); i++) {
+                double t = i / RATE;
+                double env = std::min(1.0, t / 0.006) * std::exp(-(k == 2 ? 7.0 : 11.0) * t) *
+                             std::min(1.0, (n - i) / (0.01 * RATE));
+                double v =
+                    std::sin(2 * PI * f * t) + 0.25 * std::sin(4 * PI * f * t) * std::exp(-9 * t);
+                b[start + i] += static_cast<float>(env * v);
+            }
+        }
     return b;
 }
 
@@ -64,11 +72,13 @@ Buf Beat() {
     return ring;
 }
 
-// A cheese puff is hit: a soft squelchy boing.
+// A cheese puff is hit: a short squelchy boing. A bomb that grinds a cheese plays it in every
+// frame, so it dies away quickly and glides fast: copies 13 ms apart meet at different pitches
+// and do not pile up.
 Buf ChipHit() {
-    Buf b(Samples(0.22), 0);
-    AddGlide(b, 0, 0.22, 700, 180, 0.8, 14);
-    AddGlide(b, 0, 0.22, 1050, 270, 0.25, 20);
+    Buf b(Samples(0.12), 0);
+    AddGlide(b, 0, 0.12, 800, 260, 0.8, 35);
+    AddGlide(b, 0, 0.12, 1200, 390, 0.25, 49);
     return b;
 }
 
@@ -128,17 +138,21 @@ Buf ZapBomb() {
     return b;
 }
 
-// A shot: a quick, bright falling chirp.
+// A shot: a short, soft "pew", a sine falling an octave and a half with a touch of its
+// octave, rounded off at the top: it plays ten times a second while the fire key is held, so it
+// stays mellow and leaves the music room.
 Buf ZapShot() {
-    Buf b(Samples(0.14), 0);
+    Buf b(Samples(0.11), 0);
     double phase = 0;
     for (int i = 0; i < static_cast<int>(b.size()); i++) {
         double t = static_cast<double>(i) / static_cast<double>(b.size());
-        double f = 2400 * std::pow(500.0 / 2400.0, t);
+        double f = 1250 * std::pow(420.0 / 1250.0, t);
         phase += 2 * PI * f / RATE;
-        double v = std::sin(phase) + 0.35 * std::sin(3 * phase);
-        b[i] = static_cast<float>(v * (1.0 - t));
+        double v = std::sin(phase) + 0.15 * std::sin(2 * phase);
+        double env = std::min(1.0, i / (0.004 * RATE)) * (1.0 - t) * (1.0 - t);
+        b[i] = static_cast<float>(v * env);
     }
+    LowPass(b, 2500);
     return b;
 }
 
@@ -201,7 +215,7 @@ Buf Coin() {
         double phase = 0;
         for (int i = 0; i < length && start + i < static_cast<int>(b.size()); i++) {
             phase += 2 * PI * f / RATE;
-            double env = std::exp(-5.0 * i / RATE);
+            double env = std::exp(-9.0 * i / RATE);
             double v = std::sin(phase) + 0.3 * std::sin(3 * phase) + 0.12 * std::sin(5 * phase);
             b[start + i] += static_cast<float>(env * v);
         }
@@ -327,29 +341,61 @@ Buf BackLoop() {
     return ring.b;
 }
 
+// ---- The ship's voice ---------------------------------------------------------------------
+
+// Evens out a voice's loud and soft syllables: where the voice's peak level (the loudest
+// sample within 5 ms either side) is above threshold, it is turned down to the ratio'th root of
+// its excess, the gain smoothed over about 4 ms. After normalising, the announcements stand out
+// in the din of a busy game at the same peak.
+void Compress(Buf& b, double threshold, double ratio) {
+    const int n = static_cast<int>(b.size()), reach = Samples(0.005);
+    std::vector<double> gain(n, 1.0);
+    for (int i = 0; i < n; i++) {
+        double level = 0;
+        for (int j = std::max(0, i - reach); j <= std::min(n - 1, i + reach); j++)
+            level = std::max(level, static_cast<double>(std::fabs(b[j])));
+        if (level > threshold) gain[i] = std::pow(level / threshold, 1.0 / ratio - 1.0);
+    }
+    // Smoothed forwards and backwards, so the gain neither lags nor leads the voice.
+    const double k = 1.0 - std::exp(-1.0 / (0.002 * RATE));
+    for (int pass = 0; pass < 2; pass++) {
+        double g = 1.0;
+        for (int step = 0; step < n; step++) {
+            int i = pass == 0 ? step : n - 1 - step;
+            g += k * (gain[i] - g);
+            gain[i] = std::min(gain[i], g);
+        }
+    }
+    for (int i = 0; i < n; i++)
+        b[i] = static_cast<float>(b[i] * gain[i]);
+}
+
 } // namespace
 
 void MakeSnackSounds(const std::string& audioDir) {
-    // The snack game's levels leave room for its busiest moments: the alarm, an explosion, a
-    // bomb and a stream of shots (or a shower of crunches) over the music and the thrust stay
-    // below full scale in the mixer's sum. The music lies well below the effects, and speech
-    // clearly above the music.
-    SaveSound(audioDir, SNACK_ALARM_SAMPLE, Alarm(), 0.25);
-    SaveSound(audioDir, SNACK_BEAT_SAMPLE, Beat(), 0.28, false);
-    SaveSound(audioDir, SNACK_CHIP_SAMPLE, ChipHit(), 0.32);
-    SaveSound(audioDir, SNACK_EXPLOSION_SAMPLE, Explosion(), 0.45);
-    SaveSound(audioDir, SNACK_THRUST_SAMPLE, Thrust(), 0.2, false);
-    SaveSound(audioDir, SNACK_BOMB_ZAP_SAMPLE, ZapBomb(), 0.32);
-    SaveSound(audioDir, SNACK_SHOT_ZAP_SAMPLE, ZapShot(), 0.2);
+    // The snack game's levels leave room for its busiest moments: a bomb, explosions and a
+    // shower of crunches over the music, the thrust and a stream of shots stay below -1 dB of
+    // full scale in the mixer's sum. The music sits as loud as the stream of shots, so it is
+    // heard while the player fires; the effects stand above both, the ship's announcements
+    // clearly above all of it.
+    SaveSound(audioDir, SNACK_ALARM_SAMPLE, Alarm(), 0.26);
+    SaveSound(audioDir, SNACK_BEAT_SAMPLE, Beat(), 0.2, false);
+    SaveSound(audioDir, SNACK_CHIP_SAMPLE, ChipHit(), 0.2);
+    SaveSound(audioDir, SNACK_EXPLOSION_SAMPLE, Explosion(), 0.3);
+    SaveSound(audioDir, SNACK_THRUST_SAMPLE, Thrust(), 0.095, false);
+    SaveSound(audioDir, SNACK_BOMB_ZAP_SAMPLE, ZapBomb(), 0.24);
+    SaveSound(audioDir, SNACK_SHOT_ZAP_SAMPLE, ZapShot(), 0.095);
     for (int v = 0; v < 3; v++)
-        SaveSound(audioDir, SNACK_CRUNCH_SAMPLES[v], Crunch(v), 0.25);
-    SaveSound(audioDir, SNACK_MUSIC_SAMPLE, BackLoop(), 0.16, false);
-    SaveSound(audioDir, SNACK_BUMP_SAMPLE, Bump(), 0.24);
-    SaveSound(audioDir, SNACK_BONUS_SAMPLE, Bonus(), 0.4);
-    SaveSound(audioDir, SNACK_COIN_SAMPLE, Coin(), 0.3);
+        SaveSound(audioDir, SNACK_CRUNCH_SAMPLES[v], Crunch(v), 0.11);
+    SaveSound(audioDir, SNACK_MUSIC_SAMPLE, BackLoop(), 0.18, false);
+    SaveSound(audioDir, SNACK_BUMP_SAMPLE, Bump(), 0.2);
+    SaveSound(audioDir, SNACK_BONUS_SAMPLE, Bonus(), 0.26);
+    SaveSound(audioDir, SNACK_COIN_SAMPLE, Coin(), 0.1);
 
-    const int shipPitch = 40;
     for (const SpokenText& spoken : SPOKEN_TEXTS)
-        if (std::strcmp(spoken.mode, SNACK_DATA_FOLDER) == 0)
-            SaveSound(audioDir, spoken.name, FittedVoice(spoken, shipPitch), 0.7);
+        if (std::strcmp(spoken.mode, SNACK_DATA_FOLDER) == 0) {
+            Buf voice = FittedVoice(spoken);
+            Compress(voice, 0.03, 6.0);
+            SaveSound(audioDir, spoken.name, voice, 0.55);
+        }
 }

@@ -1,6 +1,7 @@
 // snack_things.cpp - the flying saucer (16 frames of cycling rim lights, a little green pilot
-// under the glass) and the four pickups of 16 frames each: a spinning gold coin and a spinning
-// puffy heart (3D, point renderer), and the fire and plasma weapon bubbles (cairo).
+// under the glass) and the four pickups of 16 frames each: a spinning gold coin and a puffy
+// heart that beats and sways (3D, point renderer), and the fire and plasma weapon bubbles
+// (cairo), each with a light rim so it stands out on the dark sky.
 // Depends on: snack_art.h, paint.h, point_render.h, art.h (SheetBuilder), cairo.
 #include "datagen/kit/point_render.h"
 #include "datagen/snack/snack_art.h"
@@ -199,7 +200,7 @@ double CoinRelief(double x, double y, double r) {
 std::vector<Sample> CoinModel() {
     std::vector<Sample> model;
     const double R = 14, T = 1.6;
-    const Colour gold = Colour(0xFFC83A), edge = Colour(0xE59A1C);
+    const Colour gold = Colour(0xFFDE3C), edge = Colour(0xF0B020);
     const double step = 0.3 / 3, e = 0.05;
     for (double y = -R; y <= R; y += step)
         for (double x = -R; x <= R; x += step) {
@@ -229,7 +230,7 @@ void DrawCoin(cairo_t* cr, const std::vector<Sample>& model, int f) {
     PointRender pr(PICKUP_SIZE, PICKUP_SIZE, 3);
     const Mat3 m = Mul(RotX(0.25), RotY(2 * PI * f / FRAMES));
     PlotModel(pr, model, m, PICKUP_SIZE / 2.0, PICKUP_SIZE / 2.0, 0.4);
-    PaintSurface(cr, pr.Finish(Colour(0x6A3A08), 1.0, 2.0), 0, 0);
+    PaintSurfaceRimmed(cr, pr.Finish(Colour(0x6A3A08), 1.0, 2.0), 0, 0, Colour(0xFFF4A8), 1.3);
 }
 
 // The heart's outline: inside when the classic heart curve's value is negative (u right, v up).
@@ -294,11 +295,14 @@ double Puff(double d) {
     return T * std::sqrt(std::max(0.0, 1 - t * t));
 }
 
+// The heart beats and sways: it swells twice in its 16 frames and turns at most half a radian
+// either way, so it never shows its thin side.
 void DrawHeart(cairo_t* cr, const HeartField& hf, int f) {
     PointRender pr(PICKUP_SIZE, PICKUP_SIZE, 3);
-    const double c = PICKUP_SIZE / 2.0;
-    const Mat3 m = Mul(RotX(-0.2), RotY(2 * PI * f / FRAMES));
-    const Colour red = Colour(0xFF3B5C);
+    const double c = PICKUP_SIZE / 2.0, t = 2 * PI * f / FRAMES;
+    const double beat = 0.95 + 0.07 * std::max(0.0, std::sin(2 * t));
+    const Mat3 m = Mul(RotX(-0.2), RotY(0.5 * std::sin(t)));
+    const Colour red = Colour(0xFF4A86);
     const double step = 0.3 / pr.Sub(), e = 0.25;
     for (double y = -hf.half; y <= hf.half; y += step)
         for (double x = -hf.half; x <= hf.half; x += step) {
@@ -319,20 +323,68 @@ void DrawHeart(cairo_t* cr, const HeartField& hf, int f) {
                     double q[3], nq[3];
                     m.Apply(p, q);
                     m.Apply(n, nq);
-                    pr.Plot(c + q[0], c + q[1], q[2], nq, red, 0.5);
+                    pr.Plot(c + beat * q[0], c + beat * q[1], beat * q[2], nq, red, 0.5);
                 }
         }
-    PaintSurface(cr, pr.Finish(Colour(0x5E0A22), 1.0, 2.5), 0, 0);
+    PaintSurfaceRimmed(cr, pr.Finish(Colour(0x5E0A22), 1.0, 2.5), 0, 0, Colour(0xFFD6E0), 1.3);
 }
 
-// The weapon bubble: a glossy orb with a symbol and two sparkles circling it.
+// The fire weapon's symbol: a flickering flame, centred at the origin; t is the frame's phase.
+void DrawFlame(cairo_t* cr, double t) {
+    double sway = 1.6 * std::sin(t), tip = -10.5 + 1.0 * std::sin(2 * t);
+    cairo_move_to(cr, sway, tip);
+    cairo_curve_to(cr, 3 + sway * 0.5, -5, 7.5, -1, 7, 3);
+    cairo_curve_to(cr, 6.5, 8, 3, 9.5, 0, 9.5);
+    cairo_curve_to(cr, -3, 9.5, -6.5, 8, -7, 3);
+    cairo_curve_to(cr, -7.5, -1, -3 + sway * 0.5, -5, sway, tip);
+    cairo_close_path(cr);
+    cairo_pattern_t* fl = cairo_pattern_create_linear(0, tip, 0, 9.5);
+    Stop(fl, 0, Colour(0xFFF6B0));
+    Stop(fl, 1, Colour(0xFFB21E));
+    FillOutlined(cr, fl, Colour(0x7A1A10), 1.1);
+    cairo_pattern_destroy(fl);
+    cairo_move_to(cr, sway * 0.6, -2.5);
+    cairo_curve_to(cr, 2, 0, 3.8, 3, 3.4, 5);
+    cairo_curve_to(cr, 3, 7.5, -3, 7.5, -3.4, 5);
+    cairo_curve_to(cr, -3.8, 3, -2, 0, sway * 0.6, -2.5);
+    cairo_close_path(cr);
+    SetColour(cr, Colour(0xFF6A1E));
+    cairo_fill(cr);
+}
+
+// The plasma weapon's symbol: a pulsing lightning bolt, centred at the origin.
+void DrawBolt(cairo_t* cr, double t) {
+    double pulse = 1.0 + 0.08 * std::sin(t * 2);
+    cairo_scale(cr, pulse, pulse);
+    Glow(cr, 0, 0, 10, Colour(0x9FF6FF), 0.6);
+    cairo_move_to(cr, 2.5, -10.5);
+    cairo_line_to(cr, -5.5, 1.5);
+    cairo_line_to(cr, -0.5, 1.5);
+    cairo_line_to(cr, -3, 10.5);
+    cairo_line_to(cr, 6, -2.5);
+    cairo_line_to(cr, 1, -2.5);
+    cairo_close_path(cr);
+    cairo_pattern_t* fl = cairo_pattern_create_linear(0, -10, 0, 10);
+    Stop(fl, 0, Colour(0xFFFFFF));
+    Stop(fl, 1, Colour(0x7FEFFF));
+    FillOutlined(cr, fl, Colour(0x10185A), 1.1);
+    cairo_pattern_destroy(fl);
+}
+
+// The weapon bubble: a glossy orb (green for fire, blue for plasma: the colours of what is
+// caught, never the orange of what must be shot) with a light rim, a symbol and two sparkles
+// circling it.
 void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
     const double c = PICKUP_SIZE / 2.0, r = 13.5;
     const double t = 2 * PI * f / FRAMES;
-    const Colour hi = fire ? Colour(0xFFD08A) : Colour(0xB9D4FF),
-                 mid = fire ? Colour(0xFF7A2E) : Colour(0x6A6CFF),
-                 lo = fire ? Colour(0xB3182E) : Colour(0x2A1F8F);
-    Glow(cr, c, c, r + 5, mid, 0.45 + 0.15 * std::sin(t));
+    const Colour hi = fire ? Colour(0xDCFFB4) : Colour(0xC8E0FF),
+                 mid = fire ? Colour(0x3CC85A) : Colour(0x4A78FF),
+                 lo = fire ? Colour(0x0E6A3A) : Colour(0x1A2A9A),
+                 rim = fire ? Colour(0xE4FFD6) : Colour(0xDAE8FF);
+    cairo_arc(cr, c, c, r + 1.4, 0, 2 * PI);
+    SetColour(cr, rim, 0.9 + 0.1 * std::sin(t));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
     cairo_arc(cr, c, c, r, 0, 2 * PI);
     cairo_pattern_t* p = cairo_pattern_create_radial(c - 4, c - 5, 1, c, c, r * 1.1);
     Stop(p, 0, hi);
@@ -343,45 +395,10 @@ void DrawWeaponBubble(cairo_t* cr, bool fire, int f) {
 
     cairo_save(cr);
     cairo_translate(cr, c, c + 1);
-    if (fire) {
-        // A flickering flame.
-        double sway = 1.6 * std::sin(t), tip = -10.5 + 1.0 * std::sin(2 * t);
-        cairo_move_to(cr, sway, tip);
-        cairo_curve_to(cr, 3 + sway * 0.5, -5, 7.5, -1, 7, 3);
-        cairo_curve_to(cr, 6.5, 8, 3, 9.5, 0, 9.5);
-        cairo_curve_to(cr, -3, 9.5, -6.5, 8, -7, 3);
-        cairo_curve_to(cr, -7.5, -1, -3 + sway * 0.5, -5, sway, tip);
-        cairo_close_path(cr);
-        cairo_pattern_t* fl = cairo_pattern_create_linear(0, tip, 0, 9.5);
-        Stop(fl, 0, Colour(0xFFF6B0));
-        Stop(fl, 1, Colour(0xFFB21E));
-        FillOutlined(cr, fl, Colour(0x7A1A10), 1.1);
-        cairo_pattern_destroy(fl);
-        cairo_move_to(cr, sway * 0.6, -2.5);
-        cairo_curve_to(cr, 2, 0, 3.8, 3, 3.4, 5);
-        cairo_curve_to(cr, 3, 7.5, -3, 7.5, -3.4, 5);
-        cairo_curve_to(cr, -3.8, 3, -2, 0, sway * 0.6, -2.5);
-        cairo_close_path(cr);
-        SetColour(cr, Colour(0xFF6A1E));
-        cairo_fill(cr);
-    } else {
-        // A lightning bolt.
-        double pulse = 1.0 + 0.08 * std::sin(t * 2);
-        cairo_scale(cr, pulse, pulse);
-        Glow(cr, 0, 0, 10, Colour(0x9FF6FF), 0.6);
-        cairo_move_to(cr, 2.5, -10.5);
-        cairo_line_to(cr, -5.5, 1.5);
-        cairo_line_to(cr, -0.5, 1.5);
-        cairo_line_to(cr, -3, 10.5);
-        cairo_line_to(cr, 6, -2.5);
-        cairo_line_to(cr, 1, -2.5);
-        cairo_close_path(cr);
-        cairo_pattern_t* fl = cairo_pattern_create_linear(0, -10, 0, 10);
-        Stop(fl, 0, Colour(0xFFFFFF));
-        Stop(fl, 1, Colour(0x7FEFFF));
-        FillOutlined(cr, fl, Colour(0x10185A), 1.1);
-        cairo_pattern_destroy(fl);
-    }
+    if (fire)
+        DrawFlame(cr, t);
+    else
+        DrawBolt(cr, t);
     cairo_restore(cr);
     // Glassy shine.
     Shine(cr, c - 6, c - 7.5, -0.7, 0.5, 4.5, 0.75);

@@ -19,11 +19,14 @@ constexpr int MARKS_Y = 402;
 constexpr int MARK_SIZE = 32;
 
 // The backdrop's question panel, a rounded rectangle of one flat colour: the questions, the
-// answers and the result are written on it, and the row of marks lies on it.
+// answers and the result are written on it, and the row of marks lies on it. Its frame, drawn
+// QUIZ_PANEL_FRAME pixels wide along the rectangle, runs down the screen's outermost columns,
+// so the row of marks from the left edge lies inside it.
 struct QuizPanel {
     int x, y, width, height, radius;
 };
-constexpr QuizPanel QUIZ_PANEL = {6, 66, 628, 388, 20};
+constexpr QuizPanel QUIZ_PANEL = {1, 66, 638, 388, 20};
+constexpr int QUIZ_PANEL_FRAME = 3;
 
 // The character's faces, in frames: the idle and the talking face loop, the happy face (after a
 // right answer) and the sad face (after a wrong one) play once. The quiz shows one face frame

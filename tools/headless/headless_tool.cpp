@@ -30,7 +30,7 @@
 #include "app/program/captions.h"
 #include "platform/platform.h"
 #include "tools/headless/png_writer.h"
-#include "backends/sdl/options.h"
+#include "backends/desktop/options.h"
 #include "core/outputs.h"
 #include "core/report.h"
 

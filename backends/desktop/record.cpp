@@ -9,7 +9,7 @@
 // Depends on: the report (systemTickCount), engine.h (previousFrameTime, AppFrameWait,
 // AppKeyEvent), input (key codes), script_keys.h (the key names), outputs (the checked
 // close), the C library's streams.
-#include "backends/sdl/record.h"
+#include "backends/desktop/record.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "backends/sdl/scaler.h"
+#include "backends/desktop/scaler.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // loads. Paths longer than DATA_PATH_SIZE - 1 characters are left out of the search.
 // Depends on: the report (error report), the menu's folder in the data tree (games/folders.h,
 // games/menu/menu_assets.h), the C library, POSIX (readlink, stat, chdir).
-#include "backends/sdl/options.h"
+#include "backends/desktop/options.h"
 
 #include <cstring>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 // colours are mixed two channels at a time in one 32-bit word (red and blue, then green and the
 // unused byte), so any order of the 8-bit channels works.
 // Depends on: the platform contract (PlatRect).
-#include "backends/sdl/scaler.h"
+#include "backends/desktop/scaler.h"
 
 #include <algorithm>
 #include <bit>
