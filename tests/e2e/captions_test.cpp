@@ -28,16 +28,11 @@ std::string CaptionLine(int tick, const std::string& sample, const std::string& 
     return std::to_string(tick) + " caption " + sample + " " + text;
 }
 
-class CaptionsInEngine : public ::testing::Test {
+class CaptionsInEngine : public WholeProgramTest {
   protected:
-    void SetUp() override {
-        EnterBuildDir();
-        ResetEngine();
-    }
     void TearDown() override {
-        StopEngine();
+        WholeProgramTest::TearDown();
         SetNoSoundDevice(false);
-        LeaveBuildDir();
     }
 };
 
