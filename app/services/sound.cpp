@@ -128,6 +128,9 @@ const char* WaveProblemText(WaveStatus status) {
     case WAVE_TOO_LONG:
         static_assert(WAVE_MAX_SECONDS == 5 * 60, "the line below names the limit");
         return "is longer than five minutes and will not play.";
+    case WAVE_TOO_WIDE:
+        static_assert(WAVE_MAX_CHANNELS == 8, "the line below names the limit");
+        return "has more than eight channels and will not play.";
     case WAVE_OK:
     case WAVE_REFUSED:
         break;
@@ -145,6 +148,9 @@ const char* FileProblemText(FileProblem problem) {
         return "is not a regular file and will not play.";
     case FILE_EMPTY:
         return "is empty and will not play.";
+    case FILE_TOO_LARGE:
+        static_assert(WAVE_MAX_BYTES == 64LL << 20, "the line below names the limit");
+        return "is larger than 64 MiB and will not play.";
     case FILE_CANNOT_READ:
     case FILE_CANNOT_CLOSE:
         return "cannot be read and will not play.";
@@ -353,7 +359,8 @@ void LoadSample(const char* name) {
     CopyName(path, FullPath(name)[0] ? FullPath(name) : name);
     SetErrorFile(path);
     FileProblem problem;
-    void* bank = LoadOptionalBank(name, &problem);
+    // A file too large for any sound is refused before it is read.
+    void* bank = LoadOptionalBank(name, WAVE_MAX_BYTES, &problem);
     const bool loaded = bank != nullptr;
     NamedSample* entry = FirstFree(named, [](const NamedSample& e) { return !e.name[0]; });
     int sample = NO_SAMPLE;

@@ -109,7 +109,12 @@ TEST(Vorn, HelpVersionAndBadOptions) {
         {{"--fullscreen"}, 2, "", "vorn: unknown option '--fullscreen'\nusage: vorn"},
         {{"--window", "extra"}, 2, "", "unknown option 'extra'"},
         {{"--record"}, 2, "", "option --record needs a file name"},
-        {{"--record", "/nonexistent-dir/r.txt"}, 2, "", "cannot write the recording"},
+        {{"--record", "/nonexistent-dir/r.txt"},
+         2,
+         "",
+         "vorn: couldn't write the recording '/nonexistent-dir/r.txt': No such file or "
+         "directory\n"},
+        {{"--trace", "/"}, 2, "", "vorn: couldn't write the trace '/': Is a directory\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv = {BuildDir() + "/vorn"};
@@ -149,7 +154,8 @@ TEST(VornHeadless, CaptureDirectoryIsMadeAndAFailedCaptureIsAnError) {
                             "--trace", dir + "/t.txt"},
                            BuildDir(), &errors);
     EXPECT_EQ(code, 1) << errors;
-    EXPECT_TRUE(Contains(errors, "Couldn't write '" + dir + "/blocked/frame-000002.png'"))
+    EXPECT_TRUE(
+        Contains(errors, "Couldn't write '" + dir + "/blocked/frame-000002.png': Is a directory"))
         << errors;
     std::vector<std::string> trace = ReadTrace(dir + "/t.txt");
     ASSERT_FALSE(trace.empty());
