@@ -379,3 +379,24 @@ void* LoadOptionalBank(const char* name, long long maxSize, FileProblem* problem
     const char* why = "";
     return LoadWhole(path, true, maxSize, problem, &why);
 }
+
+int ReadFileHead(const char* name, void* dest, int size) {
+    char path[PATH_SIZE];
+    CopyField(path, FullPath(name));
+    FileProblem problem;
+    const char* why = "";
+    long long length = 0;
+    const int fd =
+        path[0] && dest && size > 0 ? OpenRegular(path, O_RDONLY, &problem, &why, &length) : -1;
+    if (fd < 0) return -1;
+    int done = 0;
+    while (done < size) {
+        ssize_t got = read(fd, static_cast<char*>(dest) + done, static_cast<size_t>(size - done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) done = -1;
+        if (got <= 0) break;
+        done += static_cast<int>(got);
+    }
+    close(fd);
+    return done;
+}

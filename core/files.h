@@ -69,3 +69,7 @@ void* LoadBank(const char* name);
 // bytes (refused before it is read); a bank that cannot be made is reported by AllocBank
 // (FILE_NO_BANK). *problem is FILE_LOADED with a bank.
 void* LoadOptionalBank(const char* name, long long maxSize, FileProblem* problem);
+// Reads up to size bytes from the start of the name's file into dest, without a report, so
+// that a caller can look at a file before it reads it whole: the number of bytes read, or -1
+// when it is no regular file that can be opened and read.
+int ReadFileHead(const char* name, void* dest, int size);

@@ -184,6 +184,16 @@ int ParseWave(const uint8_t* image, uint32_t size, WaveInfo* info) {
     return 0;
 }
 
+WaveStatus ReadWaveHead(const uint8_t* head, uint32_t size) {
+    // The "data" chunk may run past the head as past a file cut short; the format block must
+    // lie in it whole.
+    WaveInfo wave;
+    WaveFormat format;
+    if (!ParseWave(head, size, &wave)) return WAVE_OK;
+    const WaveStatus status = ReadFormat(wave, &format);
+    return status == WAVE_TOO_WIDE || status == WAVE_UNSUPPORTED ? status : WAVE_OK;
+}
+
 // Stereo stays stereo when the mixer plays two channels; every other channel count is mixed
 // down to mono. The converted length follows from the rates; a sound of some frames is never
 // converted to none.

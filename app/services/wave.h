@@ -65,8 +65,15 @@ struct WavePlan {
     uint64_t outBytes;
 };
 
+// The most of a file's start that ReadWaveHead looks at: where its format block is found.
+constexpr int WAVE_HEAD_BYTES = 4096;
+
 // Finds the first "fmt " and "data" chunks; 1 on success, 0 when the image is no usable WAV.
 int ParseWave(const uint8_t* image, uint32_t size, WaveInfo* info);
+// What the first bytes of a WAVE file already tell, before it is read whole: WAVE_TOO_WIDE or
+// WAVE_UNSUPPORTED when its format block lies among them and says so; WAVE_OK otherwise (the
+// whole file tells the rest).
+WaveStatus ReadWaveHead(const uint8_t* head, uint32_t size);
 // Reads the image for a mixer of rate frames a second and channels channels: WAVE_OK or
 // WAVE_CUT and the plan, or why no sample can be made of it.
 WaveStatus PlanWave(const uint8_t* image, uint32_t size, int rate, int channels, WavePlan* plan);
