@@ -3,15 +3,16 @@
 // Owns the base directory and the path prefix (kept whole, up to LONG_PATH_SIZE - 1 characters,
 // but used only while they fit PATH_SIZE), the full-path buffer of PATH_SIZE bytes and a table
 // of OPEN_STREAMS open streams with the full path each was opened with, so that readers can name
-// the file in their reports, with its size at the open and the bytes read from it since, so
-// that they can tell what is left without asking the system (a seek, or ftell, for every chunk
-// of a file of tiny chunks would cost a system call each, and the seek the stream's buffer). A path
-// that does not fit PATH_SIZE is refused: FullPath then gives an empty string and the open
-// operations report the failure with the path they were asked for. A path is looked at before it is
-// opened and again once it is open: anything but a regular file is refused, and the open itself
-// never waits (a pipe without a writer would block it forever). Paths are kept as the system gives
-// them: on Linux a backslash is an ordinary character of a name. Depends on: the report (error
-// report), banks (LoadBank), the C library's streams and descriptors.
+// the file in their reports, and its size at the open with the bytes read from it since, so that
+// they can tell what is left without asking the system (a seek for every chunk of a file of tiny
+// chunks would cost system calls and throw the stream's buffer away each time). A path that does
+// not fit PATH_SIZE is refused: FullPath then gives an empty string and the open operations
+// report the failure with the path they were asked for. A path is looked at before it is opened
+// and again once it is open: anything but a regular file is refused, and the open itself never
+// waits (a pipe without a writer would block it forever); a refusal says why in the system's
+// words. Paths are kept as the system gives them: on Linux a backslash is an ordinary character
+// of a name.
+// Depends on: the report (error report), banks (LoadBank), the C library's streams and descriptors.
 #include "core/files.h"
 
 #include <cerrno>

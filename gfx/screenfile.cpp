@@ -2,17 +2,19 @@
 //
 // A screen file is a chunk-text file: a header with "ID=SCREEN" and the numbers "width=",
 // "height=", "depth=", "shapes=", then the chunks "buffer" (the pixels), "palette" (for depth
-// 8) and "shapes" (the shape table), then "chunk=EOF". Owns no table. Every file is checked
-// before a pixel is copied: the size and depth must be sane, the pixels and the palette
-// complete, the shape table as long as the header says, each of its rectangles inside the
-// picture and each offset and frame size within 0..SCREEN_FILE_MAX_SIDE; a file loaded into an
-// existing screen must have that screen's width (the pixels are converted as one run), and no
-// file may be larger than SCREEN_FILE_MAX_BYTES. A picture of palette indices goes into a new
-// screen as its palette's colours (24 bits), so that it reaches the display's depth. A refused
-// file is reported with its name and leaves nothing behind; so is a failure of a lower service
-// while it is read (a chunk size the bank table refuses, a full table), through the report's
-// error file. Depends on: the report (error report, error file), the display depth, files,
-// chunks, texts, pixels, screens, shapes, banks, names (CopyName).
+// 8) and "shapes" (the shape table), each once, then "chunk=EOF". Owns no table. Every file is
+// checked before a pixel is copied: no larger than SCREEN_FILE_MAX_BYTES (before a chunk is
+// read), the size and depth sane, no data chunk twice (so that a file of many tiny chunks ends
+// at once), the pixels and the palette complete, the shape table as long as the header says,
+// each of its rectangles inside the picture and each offset and frame size within
+// 0..SCREEN_FILE_MAX_SIDE; a file loaded into an existing screen must have that screen's width
+// (the pixels are converted as one run). A picture of palette indices goes into a new screen as
+// its palette's colours (24 bits), so that it reaches the display's depth later. A refused file
+// is reported with its name and leaves nothing behind; so is a failure of a lower service while
+// it is read (a chunk size the bank table refuses, a full table), through the report's error
+// file.
+// Depends on: the report (error report, error file), the display depth, files, chunks, texts,
+// pixels, screens, shapes, banks, names (CopyName).
 #include "gfx/screenfile.h"
 
 #include <cstdarg>
