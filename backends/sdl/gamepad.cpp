@@ -13,7 +13,7 @@
 #include <SDL.h>
 
 #include "app/services/input.h"
-#include "backends/sdl/record.h"
+#include "backends/desktop/record.h"
 
 static_assert(GAMEPAD_AXIS_MAX == SDL_JOYSTICK_AXIS_MAX, "the shared stick range is SDL's");
 

@@ -21,8 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "backends/sdl/box_text.h"
-#include "backends/sdl/options.h"
+#include "backends/desktop/box_text.h"
+#include "backends/desktop/options.h"
 #include "backends/sdl/present.h"
 #include "backends/sdl/sdl_local.h"
 #include "core/lines.h"

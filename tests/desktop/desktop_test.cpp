@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/services/input.h"
-#include "backends/sdl/box_text.h"
+#include "backends/desktop/box_text.h"
 #include "backends/sdl/gamepad.h"
-#include "backends/sdl/options.h"
+#include "backends/desktop/options.h"
 #include "platform/engine.h"
 #include "support/harness.h"
 
