@@ -57,7 +57,7 @@ void WriteKey(int index, bool down, int ahead = 1) {
 bool OpenRecording(const char* path) {
     script = std::fopen(path, "w");
     if (!script) {
-        std::fprintf(stderr, "vorn: cannot write the recording '%s'\n", path);
+        ReportOutputFailure("vorn", "the recording", path, errno);
         return false;
     }
     scriptPath = path;
@@ -138,7 +138,7 @@ void RecordFrameClock(uint32_t ms) {
 bool OpenTraceFile(const char* path) {
     traceFile = std::fopen(path, "w");
     if (!traceFile) {
-        std::fprintf(stderr, "vorn: cannot write the trace '%s'\n", path);
+        ReportOutputFailure("vorn", "the trace", path, errno);
         return false;
     }
     tracePath = path;
