@@ -1,9 +1,10 @@
 // audio.cpp - the audio device of the SDL backend: signed 16-bit samples at the rate and
 // channel count the device takes, AUDIO_BUFFER_FRAMES frames a callback, filled by the
 // engine's mixer on SDL's audio thread.
-// Depends on: SDL2, the platform contract.
+// Depends on: SDL2, the platform contract, sdl_local.h (the leak check's libraries).
 #include <SDL.h>
 
+#include "backends/sdl/sdl_local.h"
 #include "platform/platform.h"
 
 namespace {
@@ -62,6 +63,8 @@ void PlatUnlockAudio() {
 
 void PlatCloseAudio() {
     if (!audioDevice) return;
+    // The sound driver SDL loaded goes with the subsystem; the leak check at exit needs it.
+    KeepLibrariesForTheLeakCheck();
     SDL_CloseAudioDevice(audioDevice);
     audioDevice = 0;
     audioFn = nullptr;

@@ -6,13 +6,17 @@
 // events first, runs a frame when one is due (pacing.cpp) and blocks on the event queue while
 // the program is not the active application or is paused. With --record the player's input goes to
 // an input script as well (record.h), and the clock the engine reads stands still during a frame.
+// In the sanitizer build no library is unloaded before the leak check at exit.
 // Depends on: SDL2, the engine (platform/engine.h, core/report.h), options.h, record.h,
-// gamepad.h, memory.h and the backend's other files (sdl_local.h).
+// gamepad.h, memory.h and the backend's other files (sdl_local.h), the C library's loader
+// (dl_iterate_phdr, dlopen).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/memory.h"
@@ -27,6 +31,8 @@ uint32_t frameClock = 0;
 
 namespace {
 
+// Libraries a leak check at exit can name: as many as a process of the game loads.
+constexpr int KEPT_LIBRARIES = 512;
 // Room for the command line's error message.
 constexpr int OPTION_ERROR_SIZE = 256;
 // The desktop entry's id: the window's class and application id.
@@ -63,6 +69,33 @@ uint32_t PlatTicks() {
 
 void PlatTrace(const char* line) {
     TraceToFile(line);
+}
+
+// Keeps every library loaded now in memory until the process ends. The sanitizer build checks
+// for leaks at exit, after SDL has unloaded the GL and sound drivers it loaded: the blocks a
+// driver still points to from its own variables (Mesa's llvmpipe keeps some) would then be
+// reported as leaks of an unknown module, which no suppression can name. Kept loaded, a
+// driver's variables are still searched and its frames keep their names (scripts/lsan.supp
+// names a library's own leaks). Nothing changes in the other builds.
+void KeepLibrariesForTheLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    struct Names {
+        const char* name[KEPT_LIBRARIES];
+        int count;
+    } names{};
+    // Collected first: dlopen must not run inside dl_iterate_phdr, which holds the loader's lock.
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* n = static_cast<Names*>(data);
+            if (info->dlpi_name && info->dlpi_name[0] && n->count < KEPT_LIBRARIES)
+                n->name[n->count++] = info->dlpi_name;
+            return 0;
+        },
+        &names);
+    // Each is loaded already (RTLD_NOLOAD): it is only marked never to be unloaded.
+    for (int i = 0; i < names.count; ++i)
+        dlopen(names.name[i], RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 namespace {
@@ -146,6 +179,7 @@ int CloseGame(int code) {
     const bool recordingWritten = CloseRecording(windowClosed);
     if (!(traceWritten && recordingWritten) && code == EXIT_NORMAL) code = EXIT_FATAL;
     CloseGamepads();
+    KeepLibrariesForTheLeakCheck();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_Quit();
