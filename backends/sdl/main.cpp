@@ -6,10 +6,12 @@
 // events first, runs a frame when one is due (pacing.cpp) and blocks on the event queue while
 // the program is not the active application or is paused. With --record the player's input goes to
 // an input script as well (record.h), and the clock the engine reads stands still during a frame.
-// In the sanitizer build no library is unloaded before the leak check at exit.
+// SIGTERM and SIGINT (SDL's) and SIGHUP end the game through SDL's quit event. In the sanitizer
+// build no library is unloaded before the leak check at exit.
 // Depends on: SDL2, the engine (platform/engine.h, core/report.h), options.h, record.h,
 // gamepad.h, memory.h and the backend's other files (sdl_local.h), the C library's loader
 // (dl_iterate_phdr, dlopen).
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +147,19 @@ bool OpenSdl() {
     return true;
 }
 
+// SIGHUP (the terminal that started the game closed) ends the game as SIGTERM does, through
+// SDL's quit event, so that the recording and the trace are closed whole. A SIGHUP that was
+// ignored when the game started (nohup) stays ignored.
+void EndAtHangUpAsAtTerm() {
+    struct sigaction before {};
+    if (sigaction(SIGHUP, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return;
+    struct sigaction hangUp {};
+    hangUp.sa_handler = [](int) { raise(SIGTERM); };
+    sigemptyset(&hangUp.sa_mask);
+    hangUp.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &hangUp, nullptr);
+}
+
 // The frame loop: waiting events first, then a frame when one is due; while the program is
 // not the active application it blocks on the event queue. Returns the quit code.
 int RunFrames() {
@@ -153,6 +168,7 @@ int RunFrames() {
         SDL_Event e;
         // Paused, or another program has the focus: no frame runs until an event says so.
         if (!activeFlag || AppPaused()) {
+            FlushRecordFiles();
             if (SDL_WaitEvent(&e)) HandleEvent(e);
             continue;
         }
@@ -166,6 +182,7 @@ int RunFrames() {
         RecordFrameClock(now);
         frameClock = now;
         AppFrame(now);
+        FlushRecordFiles();
     }
     return code;
 }
@@ -198,6 +215,7 @@ int main(int argc, char** argv) {
     if (options.trace && !OpenTraceFile(options.trace)) return EXIT_USAGE;
     if (options.record && !OpenRecording(options.record)) return EXIT_USAGE;
     if (!OpenSdl()) return EXIT_FATAL;
+    EndAtHangUpAsAtTerm();
     if (!EnterDataTree()) {
         SDL_Quit();
         return EXIT_FATAL;
