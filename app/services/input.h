@@ -45,6 +45,12 @@ constexpr int VK_P = 'P';
 constexpr int VK_M = 'M';
 constexpr int VK_ADD = 107;
 constexpr int VK_SUBTRACT = 109;
+// Virtual-key codes of keys no game asks for by name, which every backend hands over alike:
+// Backspace, Tab, Ctrl and Alt (either of the two).
+constexpr int VK_BACK = 8;
+constexpr int VK_TAB = 9;
+constexpr int VK_CONTROL = 17;
+constexpr int VK_MENU = 18;
 
 extern int mouseX;
 extern int mouseY;

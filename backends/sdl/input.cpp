@@ -21,12 +21,6 @@ bool windowClosed = false;
 
 namespace {
 
-// Virtual-key codes of keys no game asks for by name (input.h names those the games use).
-constexpr int BACKSPACE_KEY = 8;
-constexpr int TAB_KEY = 9;
-constexpr int CONTROL_KEY = 17;
-constexpr int ALT_KEY = 18;
-
 bool leftShift = false, rightShift = false;
 
 // The virtual-key code for an SDL key, or 0 for keys the game does not know.
@@ -54,17 +48,17 @@ int VirtualKey(SDL_Keycode key) {
     case SDLK_PAUSE:
         return VK_P;
     case SDLK_BACKSPACE:
-        return BACKSPACE_KEY;
+        return VK_BACK;
     case SDLK_TAB:
-        return TAB_KEY;
+        return VK_TAB;
     case SDLK_RETURN:
         return VK_RETURN;
     case SDLK_LCTRL:
     case SDLK_RCTRL:
-        return CONTROL_KEY;
+        return VK_CONTROL;
     case SDLK_LALT:
     case SDLK_RALT:
-        return ALT_KEY;
+        return VK_MENU;
     case SDLK_ESCAPE:
         return VK_ESCAPE;
     case SDLK_SPACE:

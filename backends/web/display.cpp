@@ -1,26 +1,26 @@
 // display.cpp - the canvas of the web backend: the window, the display and the pictures.
 //
-// The page's canvas is DISPLAY_WIDTH x DISPLAY_HEIGHT pixels; the page scales it to the
-// window keeping its shape (site/page.js, site/style.css). PlatPresent widens the changed
-// rectangles of the 16-bit page (5-6-5, or 5-5-5 at depth 15) into the RGBA picture `rgba`,
-// with the very conversion the engine's page captures use (image/pixelwords.h), and the page
-// puts on the canvas only the part of each rectangle whose pixels really changed: the engine
-// draws some things again unchanged every frame, and every canvas update costs the browser a
-// composite of the whole scaled picture.
-// Depends on: emscripten, the platform contract, image/pixelwords.h, the page (window.webPage).
+// The page's canvas is DISPLAY_WIDTH x DISPLAY_HEIGHT pixels (app/services/display.h); the
+// page scales it to the window keeping its shape (site/display.js, site/style.css).
+// PlatPresent widens the changed rectangles of the 16-bit page (5-6-5, or 5-5-5 at depth 15)
+// into the RGBA picture `rgba`, with the very conversion the engine's page captures use
+// (image/pixelwords.h), and the page puts on the canvas only the part of each rectangle whose
+// pixels really changed: the engine draws some things again unchanged every frame, and every
+// canvas update costs the browser a composite of the whole scaled picture.
+// Depends on: emscripten, the platform contract, app/services/display.h, image/pixelwords.h,
+// the page (window.webPage).
 #include <algorithm>
 #include <cstdint>
 
 #include <emscripten/emscripten.h>
 
+#include "app/services/display.h"
 #include "backends/web/web_local.h"
 #include "image/pixelwords.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int DISPLAY_WIDTH = 640;
-constexpr int DISPLAY_HEIGHT = 480;
 constexpr uint32_t OPAQUE = 0xFF000000u;
 
 // The canvas's picture, one little-endian R, G, B, A word a pixel.

@@ -1,6 +1,6 @@
 // input.cpp - keys and the pointer of the web backend, as the page hands them over.
 //
-// The page (site/page.js) turns keyboard events into the virtual-key codes the games use,
+// The page (site/input.js) turns keyboard events into the virtual-key codes the games use,
 // pointer events of the mouse, a pen or a finger into display pixels and the left button,
 // and the on-screen buttons of the snack game into their keys; it lets go of every key when
 // the page loses the focus (main.cpp, WebActivate). A tap is a move, a press and a release.

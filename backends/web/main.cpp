@@ -16,7 +16,7 @@
 // on-screen buttons in the snack game only). With ?bench the loop does not run: the page times
 // the engine's frames in virtual time with WebBenchFrames, as vorn-headless runs them.
 // Depends on: emscripten, the engine (platform/engine.h, core/report.h), web_local.h, the page
-// (site/page.js: window.webPage).
+// (site/start.js: window.webPage).
 #include <algorithm>
 #include <cstring>
 

@@ -7,7 +7,7 @@ the end of the index), then the files' bytes one after the other, the whole comp
 gzip (the menu's pack shrinks to a fourteenth, the games' to under a third: the browser's
 cache then hands the page that much less on every visit, and the page unpacks them with the
 browser's own DecompressionStream).
-The page (site/page.js) reads the index, checks every entry against the pack's size and puts
+The page (site/packs.js) reads the index, checks every entry against the pack's size and puts
 each file into the program's file system under /data/.
 
 The browser build makes two packs: the first holds the folders the program needs for its first

@@ -4,7 +4,7 @@
 // main.cpp: start-up, the frame loop on the browser's animation frame, activation, quitting,
 // the trace and the message box. display.cpp: the canvas and the pictures shown on it.
 // input.cpp: keys, the pointer and the on-screen buttons' keys, as the page hands them over.
-// audio.cpp: Web Audio fed by the engine's mixer. The page itself (site/page.js) owns the
+// audio.cpp: Web Audio fed by the engine's mixer. The page itself (site/*.js) owns the
 // browser's events and elements and calls the functions marked WEB_EXPORT.
 // Depends on: emscripten.
 #pragma once

@@ -11,7 +11,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
-const { serveSite, launchBrowser, canvasPoint, waitForTrace, sleep } = require('./web_support');
+const { serveSite, siteFile, launchBrowser, canvasPoint, waitForTrace, sleep } = require('./web_support');
 
 const [siteDir, headlessArg, secondsArg] = process.argv.slice(2);
 const headlessTool = path.resolve(headlessArg);
@@ -28,7 +28,7 @@ const CLOCK_TICKS = 100;  // the kernel's clock ticks a second (/proc/PID/stat)
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 async function firstPicture(page, url) {
-  await page.goto(url, { waitUntil: 'load' });
+  await page.goto(`${url}?trace`, { waitUntil: 'load' });
   await page.waitForFunction(() => window.vornFirstPicture > 0, { timeout: 30000, polling: 20 });
   return page.evaluate(() => window.vornFirstPicture);
 }
@@ -120,8 +120,9 @@ async function referenceCpu() {
 
   // Transfer: what a visit with an empty cache fetches, gzipped.
   const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(siteDir, f)), { level: 6 }).length;
-  const code = gz('spelkalaset.wasm') + gz('spelkalaset.js') + gz('page.js');
-  const data = gz('spelkalaset-menu.data') + gz('spelkalaset-games.data');
+  const code = fs.readdirSync(siteDir).filter((f) => /\.(js|wasm)$/.test(f))
+    .reduce((n, f) => n + gz(f), 0);
+  const data = gz(siteFile(siteDir, 'spelkalaset-menu.data')) + gz(siteFile(siteDir, 'spelkalaset-games.data'));
   console.log(`transfer gzipped: code (wasm + js) ${(code / 1024).toFixed(0)} KB (target <= 400 KB), ` +
               `data ${(data / 1048576).toFixed(2)} MB (target <= 5 MB)`);
 

@@ -11,7 +11,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
-const { serveSite, launchBrowser, canvasPoint, waitForTrace, traceLines, sleep } = require('./web_support');
+const { serveSite, siteFile, launchBrowser, canvasPoint, waitForTrace, traceLines, sleep } = require('./web_support');
 
 const [siteDir, headlessArg] = process.argv.slice(2);
 const headlessTool = headlessArg && path.resolve(headlessArg);
@@ -74,15 +74,47 @@ async function interceptPack(page, name, respond) {
   };
 }
 
-// The site's pack `name` with the file `file` overwritten with zeros.
-function packWithZeroedFile(name, file) {
+// A pack of `files` ([path, offset, length]) over `body`, gzipped, its index's length as given
+// (`indexLength`) or as it is.
+function makePack(files, body, indexLength) {
+  const index = Buffer.from(JSON.stringify(files));
+  const head = Buffer.alloc(8);
+  head.write('VRNP', 0, 'latin1');
+  head.writeUInt32LE(indexLength === undefined ? index.length : indexLength, 4);
+  return zlib.gzipSync(Buffer.concat([head, index, body]));
+}
+
+// The site's pack `name` as its index and its files' bytes.
+function readPack(name) {
   const pack = zlib.gunzipSync(fs.readFileSync(path.join(siteDir, name)));
   const length = pack.readUInt32LE(4);
-  const entry = JSON.parse(pack.subarray(8, 8 + length).toString()).find((f) => f[0] === file);
+  return { files: JSON.parse(pack.subarray(8, 8 + length).toString()), body: pack.subarray(8 + length) };
+}
+
+// The site's pack `name` with one more file `file` of `bytes` at its end.
+function packWithFile(name, file, bytes) {
+  const { files, body } = readPack(name);
+  return makePack([...files, [file, body.length, bytes.length]], Buffer.concat([body, bytes]));
+}
+
+// The site's pack `name` with the file `file` overwritten with zeros.
+function packWithZeroedFile(name, file) {
+  const { files, body } = readPack(name);
+  const entry = files.find((f) => f[0] === file);
   if (!entry) throw new Error(`no ${file} in ${name}`);
-  const start = 8 + length + entry[1];
-  pack.fill(0, start, start + entry[2]);
-  return zlib.gzipSync(pack);
+  body.fill(0, entry[1], entry[1] + entry[2]);
+  return makePack(files, body);
+}
+
+// Opens the game with the pack `name` answered by `body`; resolves to the page once its message
+// box shows, and to what it says.
+async function openWithPack(browser, url, label, name, body, timeout = 30000) {
+  const page = watch(await browser.newPage(), label);
+  await interceptPack(page, name, (request) =>
+    request.respond({ status: 200, contentType: 'application/octet-stream', body }));
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout });
+  return { page, text: await page.$eval('#message-text', (e) => e.textContent) };
 }
 
 // Sample frames in a sound file of the data tree (a WAVE file: the 'data' chunk's size over the
@@ -248,7 +280,7 @@ const checks = {
     const page = watch(await browser.newPage(), 'games data');
     let release;
     const held = new Promise((resolve) => { release = resolve; });
-    await interceptPack(page, 'spelkalaset-games.data', (request) => held.then(() => request.continue()));
+    await interceptPack(page, siteFile(siteDir, 'spelkalaset-games.data'), (request) => held.then(() => request.continue()));
     await page.goto(url, { waitUntil: 'load' });
     await waitForFrames(page, SETTLED_FRAME);
     if (await page.$eval('#games-progress', (e) => e.hidden)) throw new Error('no bar while the games load');
@@ -265,8 +297,9 @@ const checks = {
 
   async damagedDataStopsWithItsMessage({ browser, url }) {
     const page = watch(await browser.newPage(), 'damaged data');
-    const damaged = packWithZeroedFile('spelkalaset-menu.data', 'meny/gfx16/buttons');
-    const stop = await interceptPack(page, 'spelkalaset-menu.data', (request) =>
+    const menuPack = siteFile(siteDir, 'spelkalaset-menu.data');
+    const damaged = packWithZeroedFile(menuPack, 'meny/gfx16/buttons');
+    const stop = await interceptPack(page, menuPack, (request) =>
       request.respond({ status: 200, contentType: 'application/octet-stream', body: damaged }));
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
@@ -321,7 +354,7 @@ const checks = {
       throw new Error('on-screen buttons show on the title page');
     const snack = await waitForTrace(page, 'mode SnackGameMode setup');
     await page.waitForFunction(() => !document.getElementById('touchpad').hidden, { timeout: 3000 });
-    const fire = await page.$('#touchpad [data-key="16"]');
+    const fire = await page.$('#touchpad [data-key="VK_SHIFT"]');
     const box = await fire.boundingBox();
     await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
     await waitForTrace(page, / sample zap2 /, { after: snack });
@@ -375,6 +408,183 @@ const checks = {
     await waitForFrames(page, 30);
     await page.setOfflineMode(false);
     await page.close();
+  },
+  async packsThatDoNotFitAreToldNotHung({ browser, url }) {
+    const MENU = siteFile(siteDir, 'spelkalaset-menu.data');
+    const GAMES = siteFile(siteDir, 'spelkalaset-games.data');
+    const menu = readPack(MENU);
+    const [first, , firstLength] = menu.files[0];
+    const bigger = menu.files.map((f, i) => (i === menu.files.length - 1 ? [f[0], f[1], f[2] + 1.5e9] : f));
+    const cases = [
+      ['a path twice', MENU, packWithFile(MENU, first, menu.body.subarray(0, firstLength)), /twice/],
+      ['a path below a file', MENU, packWithFile(MENU, `${first}/x`, Buffer.from([1])), /below a file/],
+      ['a path of the other pack', GAMES, packWithFile(GAMES, first, Buffer.from([1])), /twice/],
+      ['a 4 GB index', MENU, makePack([], Buffer.alloc(65536, 32), 0xffffffff), /index longer than/],
+      ['1.5 GB more than it holds', MENU, makePack(bigger, menu.body), /larger than/],
+    ];
+    const faults = [];
+    for (const [label, name, body, reason] of cases) {
+      const before = problems.length;
+      const begun = Date.now();
+      try {
+        const { page, text } = await openWithPack(browser, url, `pack: ${label}`, name, body, 10000);
+        await sleep(300);
+        await page.close();
+        if (!text.includes(name) || !reason.test(text)) faults.push(`${label}: the page says '${text}'`);
+        else if (Date.now() - begun > 8000) faults.push(`${label}: told after ${Date.now() - begun} ms`);
+      } catch (e) {
+        faults.push(`${label}: ${e.message}`);
+      }
+      if (problems.length > before) faults.push(`${label}: ${problems.splice(before).join('; ')}`);
+    }
+    if (faults.length) throw new Error(faults.join('; '));
+  },
+
+  async stalledDownloadIsToldAndStartsAgain({ browser, url }) {
+    const page = watch(await browser.newPage(), 'stalled');
+    const menuPack = siteFile(siteDir, 'spelkalaset-menu.data');
+    const stop = await interceptPack(page, menuPack, () => {}); // never answered
+    await page.goto(url, { waitUntil: 'load' });
+    const begun = Date.now();
+    await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
+    const shown = await page.evaluate(() => ({
+      text: document.getElementById('message-text').textContent,
+      button: document.getElementById('message-ok').textContent,
+    }));
+    if (!shown.text.includes(`${menuPack}: nothing arrived for 20 s`) || shown.button !== 'Starta om')
+      throw new Error(`the page says ${JSON.stringify(shown)} after ${Date.now() - begun} ms`);
+    await stop();
+    await Promise.all([page.waitForNavigation(), page.click('#message-ok')]);
+    await waitForTrace(page, 'mode MenuMode setup');
+    await page.close();
+  },
+
+  async siteThatCannotBeStoredIsToldOnce({ browser }) {
+    // A server of its own: an origin with no service worker yet, its storage a few bytes.
+    const server = await serveSite(siteDir);
+    const page = watch(await browser.newPage(), 'no storage');
+    const session = await page.createCDPSession();
+    try {
+      await session.send('Storage.overrideQuotaForOrigin', { origin: new URL(server.url).origin, quotaSize: 1024 });
+      await page.goto(`${server.url}?trace`, { waitUntil: 'load' });
+      await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
+      const text = await page.$eval('#message-text', (e) => e.textContent);
+      if (!/utan nät/.test(text)) throw new Error(`the page says '${text}'`);
+      await page.click('#message-ok');
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(() => document.getElementById('games-progress').hidden &&
+                                 window.vornTrace.length > 0, { timeout: 30000 });
+      await sleep(3000);
+      if (!await page.$eval('#message', (e) => e.hidden)) throw new Error('told again on the next visit');
+    } finally {
+      await session.send('Storage.overrideQuotaForOrigin', { origin: new URL(server.url).origin });
+      await page.close();
+      server.close();
+    }
+  },
+  async soundStartsAtATouchOrAKey({ browser, url }) {
+    const faults = [];
+    for (const [label, gesture] of [
+      ['a touch', async (page) => {
+        const [x, y] = await canvasPoint(page, NOWHERE);
+        await page.touchscreen.tap(x, y);
+      }],
+      ['a key', (page) => page.keyboard.press('KeyA')],
+    ]) {
+      const page = await openGame(browser, url, `sound at ${label}`,
+                                  { viewport: { width: 800, height: 600, hasTouch: true, isMobile: true } });
+      await waitForFrames(page, 30);
+      await gesture(page);
+      try {
+        await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 3000 });
+      } catch (e) {
+        faults.push(`${label}: the sound is ${await page.evaluate(() => window.vornAudio.state())}`);
+      }
+      await page.close();
+    }
+    if (faults.length) throw new Error(faults.join('; '));
+  },
+
+  async soundIsConvertedWhereTheMixersRateIsRefused({ browser, url }) {
+    const page = watch(await browser.newPage(), 'sound converted');
+    // A browser that plays only its own rate.
+    await page.evaluateOnNewDocument(() => {
+      const Native = window.AudioContext;
+      window.AudioContext = class extends Native {
+        constructor(options = {}) {
+          if (options.sampleRate) throw new DOMException('rate', 'NotSupportedError');
+          super(options);
+          window.refusingContext = this;
+        }
+      };
+    });
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForTrace(page, 'mode MenuMode setup');
+    await waitForFrames(page, SETTLED_FRAME);
+    await click(page, SNACK_BUTTON);
+    await page.waitForFunction(() => window.vornAudio.state() === 'running' && window.vornAudio.peak > 1000,
+                               { timeout: 5000 });
+    // The mixer runs at its own rate: 22,050 frames a second, mono or stereo.
+    const [rate, m0, t0] = await page.evaluate(() =>
+      [window.refusingContext.sampleRate, window.vornAudio.mixed, performance.now()]);
+    await sleep(2000);
+    const [m1, t1] = await page.evaluate(() => [window.vornAudio.mixed, performance.now()]);
+    const perSecond = (m1 - m0) / ((t1 - t0) / 1000);
+    if (rate === 22050) throw new Error('the browser played 22,050 Hz after all');
+    if (!(Math.abs(perSecond - 22050) < 22050 * 0.15 || Math.abs(perSecond - 44100) < 44100 * 0.15))
+      throw new Error(`the mixer gave ${perSecond.toFixed(0)} samples a second for a ${rate} Hz device`);
+    await page.close();
+  },
+
+  async soundComesBackAfterTheBrowserStoppedIt({ browser, url }) {
+    const page = watch(await browser.newPage(), 'sound interrupted');
+    await page.evaluateOnNewDocument(() => {
+      const Native = window.AudioContext;
+      window.AudioContext = class extends Native {
+        constructor(options) { super(options); window.pageContext = this; }
+      };
+    });
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForTrace(page, 'mode MenuMode setup');
+    await waitForFrames(page, SETTLED_FRAME);
+    await click(page, SNACK_BUTTON);
+    await waitForTrace(page, 'mode SnackGameMode setup');
+    await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 5000 });
+    // The browser stops the sound (a call, another app's sound), and the page goes and comes back.
+    await page.evaluate(() => window.pageContext.suspend());
+    const session = await page.createCDPSession();
+    await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+    const other = watch(await browser.newPage(), 'other');
+    await other.bringToFront();
+    await page.waitForFunction(() => document.hidden, { timeout: 5000 });
+    await other.close();
+    await page.bringToFront();
+    await page.waitForFunction(() => !document.hidden, { timeout: 5000 });
+    try {
+      await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 3000 });
+    } catch (e) {
+      throw new Error(`the sound is ${await page.evaluate(() => window.vornAudio.state())} when the page is back`);
+    }
+    await page.close();
+  },
+
+  async fullscreenButtonOnlyWhereThereIsFullscreen({ browser, url }) {
+    const faults = [];
+    for (const enabled of [true, false]) {
+      const page = watch(await browser.newPage(), `fullscreen ${enabled}`);
+      if (!enabled) {
+        await page.evaluateOnNewDocument(() => {
+          for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled'])
+            Object.defineProperty(Document.prototype, name, { get: () => false, configurable: true });
+        });
+      }
+      await page.goto(url, { waitUntil: 'load' });
+      await waitForTrace(page, 'mode MenuMode setup');
+      const shown = await page.$eval('#fullscreen', (e) => !e.hidden && e.getBoundingClientRect().width > 0);
+      if (shown !== enabled) faults.push(`with fullscreenEnabled ${enabled} the button is ${shown ? '' : 'not '}shown`);
+      await page.close();
+    }
+    if (faults.length) throw new Error(faults.join('; '));
   },
 };
 
