@@ -9,13 +9,7 @@ set -uo pipefail
 repository=$1
 [ "$(id -u)" -eq 0 ] || { echo "skipped: apt-get install needs root"; exit 77; }
 command -v python3 >/dev/null || { echo "skipped: no python3 to hold a lock"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 mkdir -p "$work/dpkg" "$work/state/lists/partial" "$work/cache/archives/partial" \
   "$work/sources.d" "$work/log"
@@ -61,5 +55,4 @@ time.sleep(4)' "$work/$lock" >"$work/holder" &
   grep -q '^E: Unable to locate package' <<<"$output" || fail "$lock: apt's error not shown"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "all deps checks passed"
+finish deps

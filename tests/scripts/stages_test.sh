@@ -5,13 +5,7 @@
 # Usage: stages_test.sh REPOSITORY
 set -uo pipefail
 repository=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 cat >"$work/run" <<EOF
 set -euo pipefail
@@ -43,5 +37,4 @@ grep -Eq '^  exits 8 +0:0[0-9]  failed \(exit 8\)$' <<<"$output" || fail "no exi
 grep -Eq '^  a second after +0:0[1-9]  passed$' <<<"$output" || fail "the slow stage's time"
 ! grep -q 'not reached' <<<"$output" || fail "the script went on after a failed summary"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "all stages checks passed"
+finish stages
