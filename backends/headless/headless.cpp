@@ -13,7 +13,6 @@
 #include "backends/headless/headless.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -303,8 +302,8 @@ bool HeadlessOpenTraceFile(const char* path) {
 
 void HeadlessFlushTraceFile() {
     if (!traceFile) return;
-    errno = 0;
-    if (std::fflush(traceFile) != 0 && traceError == 0) traceError = errno != 0 ? errno : EIO;
+    const int failure = FlushOutput(traceFile);
+    if (traceError == 0) traceError = failure;
 }
 
 int HeadlessCloseTraceFile() {

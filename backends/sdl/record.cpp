@@ -12,7 +12,6 @@
 // close), the C library's streams.
 #include "backends/sdl/record.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "app/services/input.h"
@@ -58,8 +57,8 @@ void WriteKey(int index, bool down, int ahead = 1) {
 // the close.
 void Flush(FILE* stream, int* error) {
     if (!stream) return;
-    errno = 0;
-    if (std::fflush(stream) != 0 && *error == 0) *error = errno != 0 ? errno : EIO;
+    const int failure = FlushOutput(stream);
+    if (*error == 0) *error = failure;
 }
 
 // The close of a file: 0, or the reason of its first failed write or of the close.
