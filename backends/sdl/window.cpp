@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "backends/sdl/options.h"
+#include "backends/desktop/options.h"
 #include "backends/sdl/present.h"
 #include "backends/sdl/sdl_local.h"
 #include "core/lines.h"

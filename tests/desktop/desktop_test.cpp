@@ -9,7 +9,7 @@
 
 #include "app/services/input.h"
 #include "backends/sdl/gamepad.h"
-#include "backends/sdl/options.h"
+#include "backends/desktop/options.h"
 #include "platform/engine.h"
 #include "support/harness.h"
 

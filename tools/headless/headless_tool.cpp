@@ -32,7 +32,7 @@
 #include "tools/headless/headless_options.h"
 #include "platform/platform.h"
 #include "tools/headless/png_writer.h"
-#include "backends/sdl/options.h"
+#include "backends/desktop/options.h"
 #include "core/outputs.h"
 #include "core/report.h"
 
