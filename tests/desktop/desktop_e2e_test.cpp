@@ -1,7 +1,8 @@
 // The game as a desktop program, end to end: its command line, start-up without a display,
 // vorn-headless's capture directory, the installed files and the installed game, uninstalling,
-// the window's size on small and large screens, a recorded session replayed headless, and (when
-// scripts/test hands one over) the Debian package installed, started and removed.
+// the window's size on small and large screens, recorded sessions replayed headless (with the
+// mouse, with the keys' clicks, ended by SIGHUP or SIGKILL), and (when scripts/test hands one
+// over) the Debian package installed, started and removed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
