@@ -74,7 +74,7 @@ int Close(FILE* stream, int* error) {
 bool OpenRecording(const char* path) {
     script = std::fopen(path, "w");
     if (!script) {
-        std::fprintf(stderr, "vorn: cannot write the recording '%s'\n", path);
+        ReportOutputFailure("vorn", "the recording", path, errno);
         return false;
     }
     scriptPath = path;
@@ -155,7 +155,7 @@ void RecordFrameClock(uint32_t ms) {
 bool OpenTraceFile(const char* path) {
     traceFile = std::fopen(path, "w");
     if (!traceFile) {
-        std::fprintf(stderr, "vorn: cannot write the trace '%s'\n", path);
+        ReportOutputFailure("vorn", "the trace", path, errno);
         return false;
     }
     tracePath = path;
