@@ -12,6 +12,7 @@
 // close), the C library's streams.
 #include "backends/desktop/record.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "app/services/input.h"
