@@ -139,6 +139,12 @@ void RecordCursor(int x, int y) {
     std::fprintf(script, "%d move %d %d\n", systemTickCount + 1, x, y);
 }
 
+void RecordStartUp(bool captionsWanted, bool soundDevice) {
+    if (!script) return;
+    if (captionsWanted) std::fprintf(script, "0 captions on\n");
+    if (!soundDevice) std::fprintf(script, "0 sound none\n");
+}
+
 void RecordStartClock(uint32_t ms) {
     lastClock = ms;
     if (script) std::fprintf(script, "0 clock %u\n", ms);

@@ -33,6 +33,10 @@ void RecordReleaseAllKeys();
 // The mouse sample before the next tick (display pixels): applies the waiting button changes,
 // then writes the position when it moved.
 void RecordCursor(int x, int y);
+// How the game started, once it has: with the captions on (--captions), and whether it found a
+// sound device (without one the captions are on as well). Written as the script's start-up
+// lines ("0 captions on", "0 sound none"), so that the replay shows the same captions.
+void RecordStartUp(bool captionsWanted, bool soundDevice);
 // The clock of start-up (before the first frame) and of each frame, before it runs.
 void RecordStartClock(uint32_t ms);
 void RecordFrameClock(uint32_t ms);

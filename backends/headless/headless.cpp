@@ -199,14 +199,18 @@ int HeadlessMixAudio(uint32_t ms) {
     uint64_t total = static_cast<uint64_t>(audioCarry) + static_cast<uint64_t>(ms) * AUDIO_RATE;
     int frames = static_cast<int>(total / 1000);
     audioCarry = static_cast<uint32_t>(total % 1000);
-    if (!audioFn) return 0;
+    if (!audioFn && !audioSink) return 0;
+    // Without a device (none was opened) the sink gets silence for the time that passed.
     for (int done = 0; done < frames;) {
         int n = std::min(AUDIO_CHUNK, frames - done);
-        audioFn(audioBuffer, n, 1);
+        if (audioFn)
+            audioFn(audioBuffer, n, 1);
+        else
+            std::fill_n(audioBuffer, n, int16_t{0});
         if (audioSink) audioSink(audioBuffer, n);
         done += n;
     }
-    return frames;
+    return audioFn ? frames : 0;
 }
 
 void HeadlessRefuseDisplayDepth(int depth) {

@@ -43,7 +43,8 @@ bool HeadlessTraced(const char* text);
 // Sample frames the virtual audio device mixes for the given virtual milliseconds, carrying
 // the fraction between calls (22050 Hz: 13 ms gives 286 or 287). Calls the mixer callback
 // that PlatOpenAudio registered and hands the samples to the audio sink (the WAV file or
-// nothing). Returns the number of frames mixed.
+// nothing); without a callback (no device was opened) the sink gets silence. Returns the number
+// of frames mixed (0 without a callback).
 int HeadlessMixAudio(uint32_t ms);
 
 // The 640 x 480 picture a window would show if it took only the changed rectangles that

@@ -8,9 +8,9 @@
 // an input script as well (record.h), and the clock the engine reads stands still during a frame.
 // SIGTERM and SIGINT (SDL's) and SIGHUP end the game through SDL's quit event. In the sanitizer
 // build no library is unloaded before the leak check at exit.
-// Depends on: SDL2, the engine (platform/engine.h, core/report.h), options.h, record.h,
-// gamepad.h, memory.h and the backend's other files (sdl_local.h), the C library's loader
-// (dl_iterate_phdr, dlopen).
+// Depends on: SDL2, the engine (platform/engine.h, core/report.h, the captions, sound),
+// options.h, record.h, gamepad.h, memory.h and the backend's other files (sdl_local.h), the C
+// library's loader (dl_iterate_phdr, dlopen).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +21,7 @@
 #include <link.h>
 
 #include "app/program/captions.h"
+#include "app/services/sound.h"
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/memory.h"
 #include "backends/desktop/options.h"
@@ -229,5 +230,6 @@ int main(int argc, char** argv) {
     RecordStartClock(frameClock);
     if (!AppStartup()) return CloseGame(EXIT_FATAL);
     if (options.captions) SetCaptionsWanted(true);
+    RecordStartUp(options.captions, SoundDeviceOpen());
     return CloseGame(RunFrames());
 }

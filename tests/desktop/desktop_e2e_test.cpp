@@ -85,16 +85,24 @@ int LinesWith(const std::string& path, const std::string& part) {
     return n;
 }
 
-// A game started under an X server with --record rec.txt --trace live.txt in dir, for the
+// A game started under an X server with --record rec.txt --trace live.txt in dir (and the
+// options and environment given; by default the sound goes to SDL's dummy device), for the
 // tests of recordings; ended (SIGTERM, then SIGKILL) with the object unless it has ended.
 struct RecordedGame {
     std::string dir;
     pid_t pid = -1;
-    RecordedGame(const XServer& x, const std::string& folder) : dir(folder) {
+    RecordedGame(const XServer& x, const std::string& folder,
+                 const std::vector<std::string>& options = {},
+                 const std::vector<std::string>& env = {"SDL_AUDIODRIVER=dummy"})
+        : dir(folder) {
         // Started elsewhere: the recording and the trace are named relative to the start
         // directory.
-        pid = Spawn({BuildDir() + "/vorn", "--record", "rec.txt", "--trace", "live.txt"}, dir,
-                    {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"}, "", dir + "/vorn.log");
+        std::vector<std::string> argv = {BuildDir() + "/vorn", "--record", "rec.txt", "--trace",
+                                         "live.txt"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        std::vector<std::string> environment = {x.DisplayEnv()};
+        environment.insert(environment.end(), env.begin(), env.end());
+        pid = Spawn(argv, dir, environment, "", dir + "/vorn.log");
     }
     ~RecordedGame() {
         if (pid > 0) Stop(pid);
@@ -745,6 +753,90 @@ TEST(Record, ClicksMadeWithTheKeysReplayAtTheirTicks) {
     ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors), 0)
         << errors;
     EXPECT_EQ(FirstDifference(ReadTrace(game.Trace()), ReadTrace(dir + "/replay.txt")), "");
+}
+
+// A pause mid-game (P, keys pressed while paused, P again), mute and the volume keys replay
+// tick for tick: the passes of the loop while paused are the replay's as well.
+TEST(Record, APauseAndTheVolumeKeysReplayTickForTick) {
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not found";
+    std::string dir = MakeWorkDir("record-pause");
+    XServer x(640, 480, dir);
+    ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
+    RecordedGame game(x, dir);
+    ASSERT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
+    const std::string& trace = game.Trace();
+    ASSERT_TRUE(TraceShows(trace, " mode MenuMode setup", 20));
+    for (int i = 0; i < 120 && !TraceShows(trace, " mode SnackGameMode setup", 0); ++i) {
+        x.Xdotool({"key", "3"});
+        TraceShows(trace, " mode SnackGameMode setup", 0.5);
+    }
+    ASSERT_TRUE(TraceShows(trace, " mode SnackGameMode setup", 10)) << ReadWholeFile(trace);
+    // Thrust into the pause, turn while paused, and on after it.
+    x.Xdotool({"keydown", "Up", "sleep", "0.4", "key", "p"});
+    ASSERT_TRUE(TraceShows(trace, " pause", 10)) << ReadWholeFile(trace);
+    x.Xdotool({"sleep", "0.5", "keydown", "Left", "sleep", "0.5", "keyup", "Up", "key", "p"});
+    ASSERT_TRUE(TraceShows(trace, " resume", 10)) << ReadWholeFile(trace);
+    x.Xdotool({"sleep", "0.4", "keyup", "Left", "key", "--delay", "150", "shift", "m", "plus",
+               "minus", "minus", "m", "shift"});
+    Sleep(0.5);
+    x.Xdotool({"key", "F12"});
+    ASSERT_EQ(game.Ended(15), 0) << ReadWholeFile(dir + "/vorn.log");
+    const std::string script = ReadWholeFile(dir + "/rec.txt");
+    for (const char* key : {" down p\n", " down m\n", " down plus\n", " down minus\n"})
+        EXPECT_TRUE(Contains(script, key)) << key << " in\n" << script;
+
+    std::string errors;
+    ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors), 0)
+        << errors;
+    EXPECT_EQ(FirstDifference(ReadTrace(trace), ReadTrace(dir + "/replay.txt")), "");
+}
+
+// The captions a game showed replay with no option: one started with --captions, and one that
+// found no sound device (its captions are on by themselves), each into the quiz (its welcome
+// is captioned) and out again, replay to the same caption lines.
+TEST(Record, CaptionsReplayAsTheGameShowedThem) {
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not found";
+    const struct {
+        const char* name;
+        std::vector<std::string> options, env;
+        const char* line; // the recording's start-up line
+    } cases[] = {
+        {"captions", {"--captions"}, {"SDL_AUDIODRIVER=dummy"}, "0 captions on\n"},
+        // A card that no machine has.
+        {"no-sound", {}, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"}, "0 sound none\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = MakeWorkDir(std::string("record-") + c.name);
+        XServer x(640, 480, dir);
+        ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
+        RecordedGame game(x, dir, c.options, c.env);
+        ASSERT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
+        const std::string& trace = game.Trace();
+        ASSERT_TRUE(TraceShows(trace, " mode MenuMode setup", 20));
+        for (int i = 0; i < 120 && !TraceShows(trace, " mode QuizMode setup", 0); ++i) {
+            x.Xdotool({"key", "2"});
+            TraceShows(trace, " mode QuizMode setup", 0.5);
+        }
+        ASSERT_TRUE(TraceShows(trace, " mode QuizMode setup", 10)) << ReadWholeFile(trace);
+        for (int i = 0; i < 100 && LinesWith(trace, " caption welcome ") == 0; ++i)
+            Sleep(0.1);
+        ASSERT_EQ(LinesWith(trace, " caption welcome "), 1) << ReadWholeFile(trace);
+        // Out before the welcome ends: the mode switch ends its caption.
+        Sleep(0.5);
+        x.Xdotool({"key", "Escape"});
+        ASSERT_TRUE(TraceShows(trace, " mode MenuMode setup", 20, 2)) << ReadWholeFile(trace);
+        x.Xdotool({"key", "F12"});
+        ASSERT_EQ(game.Ended(15), 0) << ReadWholeFile(dir + "/vorn.log");
+        EXPECT_EQ(LinesWith(trace, " caption none"), 1) << ReadWholeFile(trace);
+        const std::string script = ReadWholeFile(dir + "/rec.txt");
+        EXPECT_TRUE(Contains(script, c.line)) << script;
+
+        std::string errors;
+        ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors), 0)
+            << errors;
+        EXPECT_EQ(FirstDifference(ReadTrace(trace), ReadTrace(dir + "/replay.txt")), "");
+    }
 }
 
 // What the recording and the trace hold when the game ends mid-game replays to the same trace:

@@ -84,9 +84,9 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-// Parses one script line (its comment already cut off) and adds it to the script's actions or
-// clock settings; an empty line gives false with no error. On a bad line, *why tells what is
-// wrong.
+// Parses one script line (its comment already cut off) and adds it to the script's actions,
+// clock settings or start-up settings; an empty line gives false with no error. On a bad line, *why
+// tells what is wrong.
 bool ParseScriptLine(const std::string& line, InputScript* script, const char** why) {
     *why = nullptr;
     std::vector<std::string> w = Words(line);
@@ -125,6 +125,15 @@ bool ParseScriptLine(const std::string& line, InputScript* script, const char** 
         a.x = static_cast<int>(xy[0]);
         a.y = static_cast<int>(xy[1]);
         script->actions.push_back(a);
+        return true;
+    }
+    // How the recorded game started: with the captions on (--captions), without a sound device.
+    if (w.size() == 3 && frame == 0 && w[1] == "captions" && w[2] == "on") {
+        script->captions = true;
+        return true;
+    }
+    if (w.size() == 3 && frame == 0 && w[1] == "sound" && w[2] == "none") {
+        script->noSound = true;
         return true;
     }
     long ms;

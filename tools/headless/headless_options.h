@@ -2,11 +2,11 @@
 //
 // The command line names the run's length, its input script, its outputs (trace, page captures,
 // audio) and the display depth and start clock. The input script has one action a line ("F down
-// KEY", "F up KEY", "F tap KEY", "F move X Y", "F clock MS"; '#' starts a comment) of any
-// length; its key names are script_keys.h's, its mouse positions within SCRIPT_COORD_LIMIT.
-// A bad line is refused with its path and number and up to SCRIPT_LINE_SHOWN bytes of it.
-// Depends on: headless.h (the actions it plays), script_keys.h, the engine (core/report.h:
-// EscapeText).
+// KEY", "F up KEY", "F tap KEY", "F move X Y", "F clock MS", and for start-up "0 captions on",
+// "0 sound none"; '#' starts a comment) of any length; its key names are script_keys.h's, its mouse
+// positions within SCRIPT_COORD_LIMIT. A bad line is refused with its path and number and up to
+// SCRIPT_LINE_SHOWN bytes of it. Depends on: headless.h (the actions it plays), script_keys.h, the
+// engine (core/report.h: EscapeText).
 #pragma once
 
 #include <cstdint>
@@ -58,10 +58,13 @@ struct ScriptClock {
 };
 
 // An input script as read: the actions the backend plays and the clock settings the frame
-// loop takes, each sorted by frame (lines of one frame in the order written).
+// loop takes, each sorted by frame (lines of one frame in the order written), and how the
+// program starts.
 struct InputScript {
     std::vector<ScriptAction> actions;
     std::vector<ScriptClock> clocks;
+    bool captions = false; // "0 captions on": with the captions on, as --captions
+    bool noSound = false;  // "0 sound none": without a sound device, as a game that found none
 };
 
 // Reads an input script from f into *script (added to what it holds); false (after a message

@@ -13,8 +13,9 @@
 // a fatal error or when an output could not be written whole (a full disk), 2 for a bad command
 // line, script or output file.
 // Depends on: headless.h (the backend), headless_options.h, png_writer.h, the WAVE writer
-// (app/services/wave_writer.h), the game's options.h (the data search, the version), the
-// engine (platform/engine.h, core/report.h, core/outputs.h, app/services/display.h).
+// (app/services/wave_writer.h), sound (a script's run without a sound device), the game's options.h
+// (the data search, the version), the engine (platform/engine.h, core/report.h, core/outputs.h,
+// app/services/display.h).
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -29,6 +30,7 @@
 
 #include "platform/engine.h"
 #include "app/services/display.h"
+#include "app/services/sound.h"
 #include "app/services/wave_writer.h"
 #include "backends/headless/headless.h"
 #include "tools/headless/headless_options.h"
@@ -247,7 +249,10 @@ int main(int argc, char** argv) {
     Progress at;
     HeadlessSetTicks(StartTicks(o, script.clocks, &at));
     AppActivate(1);
+    // A game recorded without a sound device replays without one: its captions are on and
+    // last as long as they did there.
+    if (script.noSound) SetNoSoundDevice(true);
     if (!StartInDataTree()) return Finish(EXIT_FATAL);
-    if (o.captions) SetCaptionsWanted(true);
+    if (o.captions || script.captions) SetCaptionsWanted(true);
     return Finish(RunFrames(o, script.clocks, &at));
 }

@@ -2,6 +2,7 @@
 // output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -148,6 +149,9 @@ TEST(Headless, RefusesBadArgumentsAndScripts) {
         {{"--input", "in.txt"}, "5 move 10\n"},
         {{"--input", "in.txt"}, "5 tap space extra\n"},
         {{"--input", "in.txt"}, "-1 tap space\n"},
+        // The start-up lines are for start-up alone.
+        {{"--input", "in.txt"}, "5 captions on\n"},
+        {{"--input", "in.txt"}, "0 sound off\n"},
         {{"--input", "in.txt"}, "5 move 99999999999 0\n"},
         {{"--input", "in.txt"}, "1 move -2147483648 0\n"},
         {{"--input", "in.txt"}, "5 move 0 10001\n"},
@@ -253,23 +257,37 @@ uint32_t Le32(const std::vector<uint8_t>& d, size_t at) {
 }
 
 // 100 frames of 13 ms are 1.3 s of audio: 28665 sample frames at 22050 Hz, with the fractions
-// of each frame's 286.65 carried over.
+// of each frame's 286.65 carried over; a script's run without a sound device (a game recorded
+// without one) gives as much silence.
 TEST(Headless, AudioOutIsAWavOfTheVirtualTime) {
-    std::string dir = MakeWorkDir("audio");
-    ASSERT_EQ(RunHeadless({"--frames", "100", "--audio-out", dir + "/a.wav"}, GameDir()), 0);
-    std::ifstream in(dir + "/a.wav", std::ios::binary);
-    std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-    ASSERT_GE(wav.size(), 44u);
-    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
-    EXPECT_EQ(Le32(wav, 4), wav.size() - 8);
-    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(Le32(wav, 24), 22050u);
-    EXPECT_EQ(wav[22], 1); // mono
-    EXPECT_EQ(wav[34], 16);
-    EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
-    EXPECT_EQ(Le32(wav, 40), 28665u * 2);
-    EXPECT_EQ(wav.size(), 44u + 28665u * 2);
+    for (const char* script : {"", "0 sound none\n"}) {
+        SCOPED_TRACE(script);
+        std::string dir = MakeWorkDir("audio");
+        ASSERT_TRUE(WriteTextFile(dir + "/in.txt", script));
+        std::string errors;
+        ASSERT_EQ(RunHeadless({"--frames", "100", "--input", dir + "/in.txt", "--audio-out",
+                               dir + "/a.wav", "--trace", dir + "/t.txt"},
+                              GameDir(), &errors),
+                  0)
+            << errors;
+        std::ifstream in(dir + "/a.wav", std::ios::binary);
+        std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+        ASSERT_GE(wav.size(), 44u);
+        EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+        EXPECT_EQ(Le32(wav, 4), wav.size() - 8);
+        EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+        EXPECT_EQ(Le32(wav, 24), 22050u);
+        EXPECT_EQ(wav[22], 1); // mono
+        EXPECT_EQ(wav[34], 16);
+        EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
+        EXPECT_EQ(Le32(wav, 40), 28665u * 2);
+        EXPECT_EQ(wav.size(), 44u + 28665u * 2);
+        if (*script) {
+            EXPECT_NE(errors.find("No sound device found"), std::string::npos) << errors;
+            EXPECT_TRUE(std::all_of(wav.begin() + 44, wav.end(), [](uint8_t b) { return b == 0; }));
+        }
+    }
 }
 
 // SIGTERM, SIGINT and SIGHUP end a long run as its last frame would: exit code 0, the trace to
