@@ -1,8 +1,9 @@
 // The game as a desktop program, end to end: its command line, start-up without a display,
 // vorn-headless's capture directory, the installed files and the installed game, uninstalling,
 // the window's size on small and large screens, recorded sessions replayed headless (with the
-// mouse, with the keys' clicks, ended by SIGHUP or SIGKILL), and (when scripts/test hands one
-// over) the Debian package installed, started and removed.
+// mouse, with the keys' clicks, with a pause, with captions, with a controller, ended by SIGHUP
+// or SIGKILL), and (when scripts/test hands one over) the Debian package installed, started and
+// removed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -837,6 +839,92 @@ TEST(Record, CaptionsReplayAsTheGameShowedThem) {
             << errors;
         EXPECT_EQ(FirstDifference(ReadTrace(trace), ReadTrace(dir + "/replay.txt")), "");
     }
+}
+
+// A controller session replays to the same trace: the stick moves the pointer and steers, the
+// d-pad moves between the menu's buttons, the south button clicks one and fires, Start leaves
+// the game. The controller is SDL's virtual one, plugged into the real game from outside
+// (libvorn-test-gamepad.so, preloaded, follows the commands appended to pad.txt), so that the
+// game's own controller code feeds the recording.
+TEST(Record, AControllerSessionReplaysToTheSameTrace) {
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not found";
+    // Button and axis numbers of SDL's game controller API.
+    enum { PAD_A = 0, PAD_START = 6, PAD_DOWN = 12, PAD_RIGHT = 14 };
+    enum { AXIS_LEFTX = 0, AXIS_LEFTY = 1 };
+    std::string dir = MakeWorkDir("record-gamepad");
+    XServer x(640, 480, dir);
+    ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
+    const std::string commands = dir + "/pad.txt";
+    ASSERT_TRUE(WriteTextFile(commands, ""));
+    // The sanitizers' runtime is not the first library loaded then, which they accept when told.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    RecordedGame game(
+        x, dir, {},
+        {"SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" + BuildDir() + "/libvorn-test-gamepad.so",
+         "VORN_TEST_GAMEPAD=" + commands,
+         std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"});
+    auto pad = [&](const std::string& what, int number, int value) {
+        std::ofstream(commands, std::ios::app) << what << " " << number << " " << value << "\n";
+    };
+    auto press = [&](int button) {
+        pad("button", button, 1);
+        Sleep(0.1);
+        pad("button", button, 0);
+        Sleep(0.2);
+    };
+    ASSERT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
+    const std::string& trace = game.Trace();
+    ASSERT_TRUE(TraceShows(trace, " mode MenuMode setup", 20));
+    Sleep(1);
+    // The stick moves the pointer, right and then up (the keys it holds move between the
+    // buttons as well).
+    pad("axis", AXIS_LEFTX, 32767);
+    Sleep(0.3);
+    pad("axis", AXIS_LEFTX, 0);
+    pad("axis", AXIS_LEFTY, -32767);
+    Sleep(0.3);
+    pad("axis", AXIS_LEFTY, 0);
+    // The d-pad down to the snack game's button, which the south button clicks.
+    auto lastPointer = [&] {
+        std::string last;
+        for (const std::string& line : ReadTrace(trace))
+            if (Contains(line, " pointer ")) last = line.substr(line.find(" pointer "));
+        return last;
+    };
+    for (int i = 0; i < 40 && lastPointer() != " pointer 421 386"; ++i)
+        press(PAD_DOWN);
+    ASSERT_EQ(lastPointer(), " pointer 421 386") << ReadWholeFile(trace);
+    for (int i = 0; i < 20 && !TraceShows(trace, " mode SnackGameMode setup", 0); ++i) {
+        press(PAD_A);
+        TraceShows(trace, " mode SnackGameMode setup", 2);
+    }
+    ASSERT_TRUE(TraceShows(trace, " mode SnackGameMode setup", 10)) << ReadWholeFile(trace);
+    // Steer and thrust with the stick, fire with the south button, turn with the d-pad.
+    pad("axis", AXIS_LEFTX, -30000);
+    pad("axis", AXIS_LEFTY, -30000);
+    Sleep(0.5);
+    pad("axis", AXIS_LEFTX, 0);
+    pad("axis", AXIS_LEFTY, 0);
+    for (int i = 0; i < 3; ++i)
+        press(PAD_A);
+    pad("button", PAD_RIGHT, 1);
+    Sleep(0.3);
+    pad("button", PAD_RIGHT, 0);
+    Sleep(0.3);
+    press(PAD_START);
+    ASSERT_TRUE(TraceShows(trace, " mode MenuMode setup", 20, 2)) << ReadWholeFile(trace);
+    x.Xdotool({"key", "F12"});
+    ASSERT_EQ(game.Ended(15), 0) << ReadWholeFile(dir + "/vorn.log");
+    const std::string script = ReadWholeFile(dir + "/rec.txt");
+    for (const char* line : {" down down\n", " down mouse\n", " down shift\n", " down left\n",
+                             " down up\n", " down right\n", " down escape\n"})
+        EXPECT_TRUE(Contains(script, line)) << line << " in\n" << script;
+    EXPECT_GT(LinesWith(dir + "/rec.txt", " move "), 2) << script;
+
+    std::string errors;
+    ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors), 0)
+        << errors;
+    EXPECT_EQ(FirstDifference(ReadTrace(trace), ReadTrace(dir + "/replay.txt")), "");
 }
 
 // What the recording and the trace hold when the game ends mid-game replays to the same trace:
