@@ -780,6 +780,11 @@ TEST(Record, APauseAndTheVolumeKeysReplayTickForTick) {
     ASSERT_TRUE(TraceShows(trace, " resume", 10)) << ReadWholeFile(trace);
     x.Xdotool({"sleep", "0.4", "keyup", "Left", "key", "--delay", "150", "shift", "m", "plus",
                "minus", "minus", "m", "shift"});
+    // Back to the menu before the end: a sound still playing at the quit would be stopped in
+    // the replay, whose voices end in virtual time, but may have ended in the live game.
+    Sleep(0.5);
+    x.Xdotool({"key", "Escape"});
+    ASSERT_TRUE(TraceShows(trace, " mode MenuMode setup", 20, 2)) << ReadWholeFile(trace);
     Sleep(0.5);
     x.Xdotool({"key", "F12"});
     ASSERT_EQ(game.Ended(15), 0) << ReadWholeFile(dir + "/vorn.log");
