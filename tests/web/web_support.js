@@ -1,6 +1,9 @@
 // web_support.js - what the browser tests and measurements share: the site served from a
-// folder on 127.0.0.1 (a small static server of node's own), Debian's chromium started headless
-// with a fresh profile, display pixels turned into page points, and the trace read from the page.
+// folder on 127.0.0.1 (a small static server of node's own, which can hold a file back, send
+// another in its place or drop every request as a lost network would), the browser engines
+// (Debian's chromium and firefox-esr headless through puppeteer-core, WebKitGTK through its
+// WebDriver, webdriver.js), display pixels turned into page points, and the trace read from
+// the page.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -8,8 +11,25 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
+const { launchWebKit } = require('./webdriver');
 
 const CHROMIUM = process.env.VORN_CHROMIUM || '/usr/bin/chromium';
+const FIREFOX = process.env.VORN_FIREFOX || '/usr/bin/firefox-esr';
+const ENGINES = ['chromium', 'firefox', 'webkit'];
+// What an engine's driver cannot do, by name, with the reason the tests print.
+const LIMITS = {
+  chromium: {},
+  firefox: {
+    sound: 'the sound played (Firefox starts none without a sound device: its AudioContext stays suspended)',
+    focus: 'a lost focus (WebDriver BiDi has no focus emulation; a hidden tab is checked)',
+  },
+  webkit: {
+    touch: 'touch (WebKitWebDriver sends touch as mouse)',
+    focus: 'a lost focus emulated (the page loses it to another window)',
+    hide: 'a hidden page (WebKitWebDriver opens each page in a window of its own; one that lost the focus is checked)',
+    console: 'errors before a page has loaded (classic WebDriver hands over no console; the page\'s own are seen from then on)',
+  },
+};
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
@@ -18,15 +38,39 @@ const TYPES = {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Serves `dir` on 127.0.0.1 at a free port; gzipped where the browser takes it, as a web host
-// would. Resolves to { url, close, sent } (sent: bytes sent since start).
+// Serves `dir` on 127.0.0.1 at a free port (a fresh origin each time: no service worker or
+// cache of another server's); gzipped where the browser takes it, as a web host would.
+// Resolves to { url, close, stats, hold, replace, offline }: stats.sent counts the bytes sent
+// since start; hold(name) holds the answers for the file `name` until the function it returns
+// is called; replace(name, body) sends `body` in its place until the function it returns is
+// called; while offline is true every request is dropped unanswered.
 function serveSite(siteDir) {
   const dir = path.resolve(siteDir);
   const stats = { sent: 0 };
   const zipped = new Map(); // file -> its gzipped bytes, made once
-  const server = http.createServer((req, res) => {
+  const held = new Map();     // file name -> promise of its release
+  const replaced = new Map(); // file name -> the bytes sent in its place
+  const site = {
+    stats, offline: false,
+    hold(file) {
+      let release;
+      held.set(file, new Promise((resolve) => { release = resolve; }));
+      return () => { held.delete(file); release(); };
+    },
+    replace(file, body) {
+      replaced.set(file, body);
+      return () => replaced.delete(file);
+    },
+  };
+  const server = http.createServer(async (req, res) => {
+    if (site.offline) {
+      req.socket.destroy();
+      return;
+    }
     let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (name.endsWith('/')) name += 'index.html';
+    const base = path.basename(name);
+    if (held.has(base)) await held.get(base);
     const file = path.join(dir, path.normalize(name));
     if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
@@ -35,8 +79,8 @@ function serveSite(siteDir) {
     }
     const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
                       'Cache-Control': 'no-cache' };
-    let body = fs.readFileSync(file);
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+    let body = replaced.has(base) ? replaced.get(base) : fs.readFileSync(file);
+    if (!replaced.has(base) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
       if (!zipped.has(file)) zipped.set(file, zlib.gzipSync(body, { level: 6 }));
       body = zipped.get(file);
       headers['Content-Encoding'] = 'gzip';
@@ -48,13 +92,43 @@ function serveSite(siteDir) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(), stats });
+      site.url = `http://127.0.0.1:${server.address().port}/`;
+      site.close = () => { server.close(); server.closeAllConnections(); };
+      resolve(site);
     });
   });
 }
 
+// The engines the tests run in: VORN_WEB_ENGINES (names, comma-separated), or all three.
+function enginesWanted() {
+  const wanted = process.env.VORN_WEB_ENGINES ? process.env.VORN_WEB_ENGINES.split(',') : ENGINES;
+  for (const name of wanted) if (!ENGINES.includes(name)) throw new Error(`no browser engine '${name}'`);
+  return wanted;
+}
+
+// The browser of `engine`, fresh, with `engine` set on it and `limit(what)`: why its driver
+// cannot do `what`, or null when it can. `chromiumArgs` are chromium's extra switches.
+async function launchBrowser(engine = 'chromium', chromiumArgs = []) {
+  let browser;
+  if (engine === 'chromium') browser = await launchChromium(chromiumArgs);
+  else if (engine === 'firefox') browser = await launchFirefox();
+  else if (engine === 'webkit') browser = await launchWebKit();
+  else throw new Error(`no browser engine '${engine}'`);
+  browser.engine = engine;
+  browser.limit = (what) => LIMITS[engine][what] || null;
+  return browser;
+}
+
+// Debian's firefox-esr, headless, over WebDriver BiDi (puppeteer makes and removes its profile).
+function launchFirefox() {
+  return puppeteer.launch({
+    browser: 'firefox', protocol: 'webDriverBiDi', executablePath: FIREFOX, headless: true,
+    extraPrefsFirefox: { 'media.autoplay.default': 1 },
+  });
+}
+
 // Debian's chromium, headless, with a profile of its own that is removed on close.
-async function launchBrowser(extraArgs = []) {
+async function launchChromium(extraArgs) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
@@ -98,4 +172,17 @@ async function waitForTrace(page, text, { after = null, timeout = 30000 } = {}) 
   }
 }
 
-module.exports = { serveSite, launchBrowser, canvasPoint, traceLines, waitForTrace, sleep };
+// Clicks the element `selector` and waits for the page it loads.
+async function clickToNavigate(page, selector) {
+  if (page.browser && page.browser.engine === 'webkit') {
+    await page.evaluate(() => { window.vornLeaving = true; });
+    await page.click(selector);
+    await page.waitForFunction(() => !window.vornLeaving && document.readyState === 'complete');
+    await page.watchErrors();
+  } else {
+    await Promise.all([page.waitForNavigation(), page.click(selector)]);
+  }
+}
+
+module.exports = { ENGINES, enginesWanted, serveSite, launchBrowser, canvasPoint, traceLines, waitForTrace,
+                   clickToNavigate, sleep };
