@@ -119,7 +119,9 @@ async function launchBrowser(engine = 'chromium', chromiumArgs = []) {
   return browser;
 }
 
-// Debian's firefox-esr, headless, over WebDriver BiDi (puppeteer makes and removes its profile).
+// Debian's firefox-esr, headless, over WebDriver BiDi (puppeteer makes and removes its profile,
+// with its services pointed at no server); sound waits for a tap or key (audible autoplay
+// blocked), as in Firefox's ordinary settings.
 function launchFirefox() {
   return puppeteer.launch({
     browser: 'firefox', protocol: 'webDriverBiDi', executablePath: FIREFOX, headless: true,
