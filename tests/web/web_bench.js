@@ -13,7 +13,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
-const { serveSite, launchBrowser, canvasPoint, waitForTrace, sleep } = require('./web_support');
+const { serveSite, siteFile, launchBrowser, canvasPoint, waitForTrace, sleep } = require('./web_support');
 
 const [siteDir, headlessArg, secondsArg, beforeDir] = process.argv.slice(2);
 const headlessTool = path.resolve(headlessArg);
@@ -177,9 +177,9 @@ async function slowLineVisit(url) {
 
   // Transfer: what a visit with an empty cache fetches, gzipped.
   const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(siteDir, f)), { level: 6 }).length;
-  const code = gz('spelkalaset.wasm') + gz('spelkalaset.js') +
-    fs.readdirSync(siteDir).filter((f) => f.endsWith('.js') && f !== 'spelkalaset.js').reduce((n, f) => n + gz(f), 0);
-  const data = gz('spelkalaset-menu.data') + gz('spelkalaset-games.data');
+  const code = fs.readdirSync(siteDir).filter((f) => /\.(js|wasm)$/.test(f))
+    .reduce((n, f) => n + gz(f), 0);
+  const data = gz(siteFile(siteDir, 'spelkalaset-menu.data')) + gz(siteFile(siteDir, 'spelkalaset-games.data'));
   console.log(`transfer gzipped: code (wasm + js) ${(code / 1024).toFixed(0)} KB (target <= 400 KB), ` +
               `data ${(data / 1048576).toFixed(2)} MB (target <= 5 MB)`);
 

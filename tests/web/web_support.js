@@ -1,10 +1,11 @@
 // web_support.js - what the browser tests and measurements share: the site served from a
-// folder on 127.0.0.1 (a small static server of node's own, which can hold a file back, send
-// another in its place or drop every request as a lost network would), the browser engines
-// (Debian's chromium and firefox-esr headless through puppeteer-core, WebKitGTK through its
-// WebDriver, webdriver.js), display pixels turned into page points, and the trace read from
-// the page.
+// folder on 127.0.0.1 (a small static server of node's own, as a host serves it, which can
+// also hold a request back, send other bytes in a file's place or drop every request as a
+// lost network would), the browser engines (Debian's chromium and firefox-esr headless
+// through puppeteer-core, WebKitGTK through its WebDriver, webdriver.js), display pixels
+// turned into page points, and the trace read from the page.
 'use strict';
+const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
@@ -16,18 +17,21 @@ const { launchWebKit } = require('./webdriver');
 const CHROMIUM = process.env.VORN_CHROMIUM || '/usr/bin/chromium';
 const FIREFOX = process.env.VORN_FIREFOX || '/usr/bin/firefox-esr';
 const ENGINES = ['chromium', 'firefox', 'webkit'];
-// What an engine's driver cannot do, by name, with the reason the tests print.
+// What an engine's driver cannot do, by name, with what the tests then leave out.
 const LIMITS = {
   chromium: {},
   firefox: {
     sound: 'the sound played (Firefox starts none without a sound device: its AudioContext stays suspended)',
     focus: 'a lost focus (WebDriver BiDi has no focus emulation; a hidden tab is checked)',
+    cdp: 'what needs the DevTools protocol (Firefox is driven over WebDriver BiDi)',
   },
   webkit: {
     touch: 'touch (WebKitWebDriver sends touch as mouse)',
     focus: 'a lost focus emulated (the page loses it to another window)',
     hide: 'a hidden page (WebKitWebDriver opens each page in a window of its own; one that lost the focus is checked)',
     console: 'errors before a page has loaded (classic WebDriver hands over no console; the page\'s own are seen from then on)',
+    cdp: 'what needs the DevTools protocol (WebKitGTK is driven over classic WebDriver)',
+    preload: 'a script run before the page\'s own (classic WebDriver runs none)',
   },
 };
 const TYPES = {
@@ -38,63 +42,116 @@ const TYPES = {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Serves `dir` on 127.0.0.1 at a free port (a fresh origin each time: no service worker or
-// cache of another server's); gzipped where the browser takes it, as a web host would.
-// Resolves to { url, close, stats, hold, replace, offline }: stats.sent counts the bytes sent
-// since start; hold(name) holds the answers for the file `name` until the function it returns
-// is called; replace(name, body) sends `body` in its place until the function it returns is
-// called; while offline is true every request is dropped unanswered.
-function serveSite(siteDir) {
-  const dir = path.resolve(siteDir);
-  const stats = { sent: 0 };
+// The name a file of the site has in the release in `siteDir` ("spelkalaset-menu.data" is
+// "spelkalaset-menu.0123456789abcdef.data" there: backends/web/name_site.py).
+function siteFile(siteDir, plain) {
+  const dir = path.posix.dirname(plain);
+  const base = path.posix.basename(plain);
+  const dot = base.lastIndexOf('.');
+  const named = new RegExp(`^${base.slice(0, dot).replace(/[.-]/g, '\\$&')}\\.[0-9a-f]{16}\\${base.slice(dot)}$`);
+  const found = fs.readdirSync(path.join(siteDir, dir)).filter((f) => named.test(f));
+  if (found.length !== 1) throw new Error(`${found.length} files for ${plain} in ${siteDir}`);
+  return path.posix.join(dir === '.' ? '' : dir, found[0]);
+}
+
+// What a host tells the browser to keep (README, "Hosting"): a year for the files named by their
+// contents, nothing without asking again for the page, the service worker and the manifest.
+const NAMED = /\.[0-9a-f]{16}\.[a-z0-9]+$/;
+const hostCaching = (name) => (NAMED.test(name) ? 'public, max-age=31536000, immutable' : 'no-cache');
+// Text and the program go gzipped; the packs and pictures are compressed already.
+const COMPRESSED = /\.(html|js|css|wasm|webmanifest)$/;
+
+// Serves `siteDir` on 127.0.0.1 at a free port (a fresh origin each time: no service worker or
+// cache of another server's), gzipped where the browser takes it, as a web host would. Options: `caching(name)`, the Cache-Control of a file (by default "no-cache"
+// without validators, as a bare static server answers), with `validators` an ETag and 304
+// answers. Resolves to { url, close, stats, deploy, hold, replace, offline, sizeOf }: stats.sent
+// counts the bytes sent and stats.requests each request's path, mode (Sec-Fetch-Mode), status
+// and bytes; deploy(dir) serves another folder from the next request on (null: none, every file
+// is gone); hold(test) holds the next request whose path passes `test` until the function it
+// resolves to is called, then answers it from the folder served by then; replace(name, bytes)
+// sends `bytes` (as they are) for the file `name` until the function it returns is called;
+// while offline is true every request is dropped unanswered; sizeOf(name) is the bytes a file
+// is sent in.
+function serveSite(siteDir, { caching = () => 'no-cache', validators = false } = {}) {
+  let dir = path.resolve(siteDir);
+  const stats = { sent: 0, requests: [] };
   const zipped = new Map(); // file -> its gzipped bytes, made once
-  const held = new Map();     // file name -> promise of its release
+  const holds = [];
   const replaced = new Map(); // file name -> the bytes sent in its place
-  const site = {
-    stats, offline: false,
-    hold(file) {
-      let release;
-      held.set(file, new Promise((resolve) => { release = resolve; }));
-      return () => { held.delete(file); release(); };
-    },
-    replace(file, body) {
-      replaced.set(file, body);
-      return () => replaced.delete(file);
-    },
+  const body = (file, gzip) => {
+    if (!gzip || !COMPRESSED.test(file)) return fs.readFileSync(file);
+    if (!zipped.has(file)) zipped.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 6 }));
+    return zipped.get(file);
   };
-  const server = http.createServer(async (req, res) => {
+  const answer = (req, res, name) => {
+    const mode = req.headers['sec-fetch-mode'];
+    if (replaced.has(name.slice(1))) {
+      const bytes = replaced.get(name.slice(1));
+      stats.sent += bytes.length;
+      stats.requests.push({ path: name, mode, status: 200, bytes: bytes.length });
+      res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Cache-Control': 'no-cache',
+                           'Content-Length': bytes.length });
+      res.end(bytes);
+      return;
+    }
+    const file = dir && path.join(dir, path.normalize(name));
+    if (!file || !file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      stats.requests.push({ path: name, mode, status: 404, bytes: 0 });
+      res.writeHead(404, { 'Cache-Control': 'no-cache', 'Content-Length': 0 });
+      res.end();
+      return;
+    }
+    const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '') && COMPRESSED.test(file);
+    const bytes = body(file, gzip);
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                      'Cache-Control': caching(name.slice(1)) };
+    if (gzip) headers['Content-Encoding'] = 'gzip';
+    if (validators) {
+      headers.ETag = `"${crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 32)}"`;
+      if (req.headers['if-none-match'] === headers.ETag) {
+        stats.requests.push({ path: name, mode, status: 304, bytes: 0 });
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
+    }
+    headers['Content-Length'] = bytes.length;
+    stats.sent += bytes.length;
+    stats.requests.push({ path: name, mode, status: 200, bytes: bytes.length });
+    res.writeHead(200, headers);
+    res.end(bytes);
+  };
+  const site = { stats, offline: false };
+  const server = http.createServer((req, res) => {
     if (site.offline) {
       req.socket.destroy();
       return;
     }
     let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (name.endsWith('/')) name += 'index.html';
-    const base = path.basename(name);
-    if (held.has(base)) await held.get(base);
-    const file = path.join(dir, path.normalize(name));
-    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
+    const held = holds.findIndex((h) => h.test(name));
+    if (held < 0) {
+      answer(req, res, name);
       return;
     }
-    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                      'Cache-Control': 'no-cache' };
-    let body = replaced.has(base) ? replaced.get(base) : fs.readFileSync(file);
-    if (!replaced.has(base) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      if (!zipped.has(file)) zipped.set(file, zlib.gzipSync(body, { level: 6 }));
-      body = zipped.get(file);
-      headers['Content-Encoding'] = 'gzip';
-    }
-    headers['Content-Length'] = body.length;
-    stats.sent += body.length;
-    res.writeHead(200, headers);
-    res.end(body);
+    const [hold] = holds.splice(held, 1);
+    hold.seen(() => answer(req, res, name));
   });
+  const hold = (test) => new Promise((seen) => holds.push({ test, seen }));
+  const sizeOf = (name) => body(path.join(dir, name), true).length;
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      site.url = `http://127.0.0.1:${server.address().port}/`;
-      site.close = () => { server.close(); server.closeAllConnections(); };
-      resolve(site);
+      resolve(Object.assign(site, {
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => { server.closeAllConnections(); server.close(); },
+        deploy: (next) => { dir = next && path.resolve(next); },
+        hold,
+        replace: (name, bytes) => {
+          replaced.set(name, bytes);
+          return () => replaced.delete(name);
+        },
+        sizeOf,
+      }));
     });
   });
 }
@@ -106,8 +163,9 @@ function enginesWanted() {
   return wanted;
 }
 
-// The browser of `engine`, fresh, with `engine` set on it and `limit(what)`: why its driver
-// cannot do `what`, or null when it can. `chromiumArgs` are chromium's extra switches.
+// A fresh browser of `engine` (chromium by default), with `engine` set on it and
+// `limit(what)`: what a check leaves out because the engine's driver cannot do `what`, or null
+// when it can. `chromiumArgs` are chromium's extra switches.
 async function launchBrowser(engine = 'chromium', chromiumArgs = []) {
   let browser;
   if (engine === 'chromium') browser = await launchChromium(chromiumArgs);
@@ -186,5 +244,7 @@ async function clickToNavigate(page, selector) {
   }
 }
 
-module.exports = { ENGINES, enginesWanted, serveSite, launchBrowser, canvasPoint, traceLines, waitForTrace,
-                   clickToNavigate, sleep };
+module.exports = {
+  ENGINES, enginesWanted, serveSite, siteFile, hostCaching, NAMED, launchBrowser, canvasPoint, traceLines,
+  waitForTrace, clickToNavigate, sleep,
+};

@@ -16,7 +16,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
-const { enginesWanted, serveSite, launchBrowser, canvasPoint, waitForTrace, traceLines, clickToNavigate,
+const { enginesWanted, serveSite, siteFile, launchBrowser, canvasPoint, waitForTrace, traceLines, clickToNavigate,
         sleep } = require('./web_support');
 
 const [siteDir, headlessArg] = process.argv.slice(2);
@@ -68,15 +68,47 @@ async function click(page, point) {
   await page.mouse.click(x, y);
 }
 
-// The site's pack `name` with the file `file` overwritten with zeros.
-function packWithZeroedFile(name, file) {
+// A pack of `files` ([path, offset, length]) over `body`, gzipped, its index's length as given
+// (`indexLength`) or as it is.
+function makePack(files, body, indexLength) {
+  const index = Buffer.from(JSON.stringify(files));
+  const head = Buffer.alloc(8);
+  head.write('VRNP', 0, 'latin1');
+  head.writeUInt32LE(indexLength === undefined ? index.length : indexLength, 4);
+  return zlib.gzipSync(Buffer.concat([head, index, body]));
+}
+
+// The site's pack `name` as its index and its files' bytes.
+function readPack(name) {
   const pack = zlib.gunzipSync(fs.readFileSync(path.join(siteDir, name)));
   const length = pack.readUInt32LE(4);
-  const entry = JSON.parse(pack.subarray(8, 8 + length).toString()).find((f) => f[0] === file);
+  return { files: JSON.parse(pack.subarray(8, 8 + length).toString()), body: pack.subarray(8 + length) };
+}
+
+// The site's pack `name` with one more file `file` of `bytes` at its end.
+function packWithFile(name, file, bytes) {
+  const { files, body } = readPack(name);
+  return makePack([...files, [file, body.length, bytes.length]], Buffer.concat([body, bytes]));
+}
+
+// The site's pack `name` with the file `file` overwritten with zeros.
+function packWithZeroedFile(name, file) {
+  const { files, body } = readPack(name);
+  const entry = files.find((f) => f[0] === file);
   if (!entry) throw new Error(`no ${file} in ${name}`);
-  const start = 8 + length + entry[1];
-  pack.fill(0, start, start + entry[2]);
-  return zlib.gzipSync(pack);
+  body.fill(0, entry[1], entry[1] + entry[2]);
+  return makePack(files, body);
+}
+
+// Opens the game with the pack `name` answered by `body` (by the server `site`); resolves to the
+// page once its message box shows, and to what it says.
+async function openWithPack(browser, site, url, label, name, body, timeout = 30000) {
+  const page = await watchedPage(browser, label);
+  const stop = site.replace(name, body);
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout });
+  stop();
+  return { page, text: await page.$eval('#message-text', (e) => e.textContent) };
 }
 
 // Sample frames in a sound file of the data tree (a WAVE file: the 'data' chunk's size over the
@@ -249,7 +281,8 @@ const checks = {
 
   async gamesWaitForTheirData({ browser, url, site }) {
     const page = await watchedPage(browser, 'games data');
-    const release = site.hold('spelkalaset-games.data');
+    const gamesPack = `/${siteFile(siteDir, 'spelkalaset-games.data')}`;
+    const held = site.hold((name) => name === gamesPack);
     await page.goto(url, { waitUntil: 'load' });
     await waitForFrames(page, SETTLED_FRAME);
     if (await page.$eval('#games-progress', (e) => e.hidden)) throw new Error('no bar while the games load');
@@ -257,7 +290,7 @@ const checks = {
     await sleep(1000);
     if ((await traceLines(page)).some((l) => / mode QuizMode /.test(l)))
       throw new Error('the quiz started before its data was in');
-    release();
+    (await held)();
     await page.waitForFunction(() => document.getElementById('games-progress').hidden, { timeout: 10000 });
     await click(page, QUIZ_BUTTON);
     await waitForTrace(page, 'mode QuizMode setup');
@@ -266,7 +299,8 @@ const checks = {
 
   async damagedDataStopsWithItsMessage({ browser, url, site }) {
     const page = await watchedPage(browser, 'damaged data');
-    const stop = site.replace('spelkalaset-menu.data', packWithZeroedFile('spelkalaset-menu.data', 'meny/gfx16/buttons'));
+    const menuPack = siteFile(siteDir, 'spelkalaset-menu.data');
+    const stop = site.replace(menuPack, packWithZeroedFile(menuPack, 'meny/gfx16/buttons'));
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
     const shown = await page.evaluate(() => ({
@@ -383,6 +417,190 @@ const checks = {
     await waitForFrames(page, 30);
     site.offline = false;
     await page.close();
+  },
+  async packsThatDoNotFitAreToldNotHung({ browser, url, site }) {
+    const MENU = siteFile(siteDir, 'spelkalaset-menu.data');
+    const GAMES = siteFile(siteDir, 'spelkalaset-games.data');
+    const menu = readPack(MENU);
+    const [first, , firstLength] = menu.files[0];
+    const bigger = menu.files.map((f, i) => (i === menu.files.length - 1 ? [f[0], f[1], f[2] + 1.5e9] : f));
+    const cases = [
+      ['a path twice', MENU, packWithFile(MENU, first, menu.body.subarray(0, firstLength)), /twice/],
+      ['a path below a file', MENU, packWithFile(MENU, `${first}/x`, Buffer.from([1])), /below a file/],
+      ['a path of the other pack', GAMES, packWithFile(GAMES, first, Buffer.from([1])), /twice/],
+      ['a 4 GB index', MENU, makePack([], Buffer.alloc(65536, 32), 0xffffffff), /index longer than/],
+      ['1.5 GB more than it holds', MENU, makePack(bigger, menu.body), /larger than/],
+    ];
+    const faults = [];
+    for (const [label, name, body, reason] of cases) {
+      const before = browser.problems.length;
+      const begun = Date.now();
+      try {
+        const { page, text } = await openWithPack(browser, site, url, `pack: ${label}`, name, body, 10000);
+        await sleep(300);
+        await page.close();
+        if (!text.includes(name) || !reason.test(text)) faults.push(`${label}: the page says '${text}'`);
+        else if (Date.now() - begun > 8000) faults.push(`${label}: told after ${Date.now() - begun} ms`);
+      } catch (e) {
+        faults.push(`${label}: ${e.message}`);
+      }
+      if (browser.problems.length > before) faults.push(`${label}: ${browser.problems.splice(before).join('; ')}`);
+    }
+    if (faults.length) throw new Error(faults.join('; '));
+  },
+
+  async stalledDownloadIsToldAndStartsAgain({ browser, url, site }) {
+    const page = await watchedPage(browser, 'stalled');
+    const menuPack = siteFile(siteDir, 'spelkalaset-menu.data');
+    // Every request for it is held, never answered (WebKitGTK fetches it apart from its preload).
+    let stalling = true;
+    const stall = () => site.hold((name) => stalling && name === `/${menuPack}`).then(stall);
+    stall();
+    await page.goto(url, { waitUntil: 'load' });
+    const begun = Date.now();
+    await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
+    const shown = await page.evaluate(() => ({
+      text: document.getElementById('message-text').textContent,
+      button: document.getElementById('message-ok').textContent,
+    }));
+    if (!shown.text.includes(`${menuPack}: nothing arrived for 20 s`) || shown.button !== 'Starta om')
+      throw new Error(`the page says ${JSON.stringify(shown)} after ${Date.now() - begun} ms`);
+    stalling = false;
+    await clickToNavigate(page, '#message-ok');
+    await waitForTrace(page, 'mode MenuMode setup');
+    await page.close();
+  },
+
+  async siteThatCannotBeStoredIsToldOnce({ browser, site: server, without }) {
+    // An origin with no service worker yet, its storage a few bytes.
+    if (without('cdp')) return;
+    const page = await watchedPage(browser, 'no storage');
+    const session = await page.createCDPSession();
+    try {
+      await session.send('Storage.overrideQuotaForOrigin', { origin: new URL(server.url).origin, quotaSize: 1024 });
+      await page.goto(`${server.url}?trace`, { waitUntil: 'load' });
+      await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
+      const text = await page.$eval('#message-text', (e) => e.textContent);
+      if (!/utan nät/.test(text)) throw new Error(`the page says '${text}'`);
+      await page.click('#message-ok');
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(() => document.getElementById('games-progress').hidden &&
+                                 window.vornTrace.length > 0, { timeout: 30000 });
+      await sleep(3000);
+      if (!await page.$eval('#message', (e) => e.hidden)) throw new Error('told again on the next visit');
+    } finally {
+      await session.send('Storage.overrideQuotaForOrigin', { origin: new URL(server.url).origin });
+      await page.close();
+    }
+  },
+  async soundStartsAtATouchOrAKey({ browser, url, without }) {
+    const faults = [];
+    // Where the sound cannot play, the audio graph is made at the gesture all the same.
+    const started = without('sound') ? () => window.vornAudio.state() !== 'none'
+      : () => window.vornAudio.state() === 'running';
+    const touch = ['a touch', async (page) => {
+      const [x, y] = await canvasPoint(page, NOWHERE);
+      await page.touchscreen.tap(x, y);
+    }];
+    for (const [label, gesture] of [...(without('touch') ? [] : [touch]), ['a key', (page) => page.keyboard.press('a')]]) {
+      const page = await openGame(browser, url, `sound at ${label}`,
+                                  { viewport: { width: 800, height: 600, hasTouch: true, isMobile: true } });
+      await waitForFrames(page, 30);
+      await gesture(page);
+      try {
+        await page.waitForFunction(started, { timeout: 3000 });
+      } catch (e) {
+        faults.push(`${label}: the sound is ${await page.evaluate(() => window.vornAudio.state())}`);
+      }
+      await page.close();
+    }
+    if (faults.length) throw new Error(faults.join('; '));
+  },
+
+  async soundIsConvertedWhereTheMixersRateIsRefused({ browser, url, without }) {
+    if (without('sound') || without('preload')) return;
+    const page = await watchedPage(browser, 'sound converted');
+    // A browser that plays only its own rate.
+    await page.evaluateOnNewDocument(() => {
+      const Native = window.AudioContext;
+      window.AudioContext = class extends Native {
+        constructor(options = {}) {
+          if (options.sampleRate) throw new DOMException('rate', 'NotSupportedError');
+          super(options);
+          window.refusingContext = this;
+        }
+      };
+    });
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForTrace(page, 'mode MenuMode setup');
+    await waitForFrames(page, SETTLED_FRAME);
+    await click(page, SNACK_BUTTON);
+    await page.waitForFunction(() => window.vornAudio.state() === 'running' && window.vornAudio.peak > 1000,
+                               { timeout: 5000 });
+    // The mixer runs at its own rate: 22,050 frames a second, mono or stereo.
+    const [rate, m0, t0] = await page.evaluate(() =>
+      [window.refusingContext.sampleRate, window.vornAudio.mixed, performance.now()]);
+    await sleep(2000);
+    const [m1, t1] = await page.evaluate(() => [window.vornAudio.mixed, performance.now()]);
+    const perSecond = (m1 - m0) / ((t1 - t0) / 1000);
+    if (rate === 22050) throw new Error('the browser played 22,050 Hz after all');
+    if (!(Math.abs(perSecond - 22050) < 22050 * 0.15 || Math.abs(perSecond - 44100) < 44100 * 0.15))
+      throw new Error(`the mixer gave ${perSecond.toFixed(0)} samples a second for a ${rate} Hz device`);
+    await page.close();
+  },
+
+  async soundComesBackAfterTheBrowserStoppedIt({ browser, url, without }) {
+    if (without('sound') || without('preload')) return;
+    const page = await watchedPage(browser, 'sound interrupted');
+    await page.evaluateOnNewDocument(() => {
+      const Native = window.AudioContext;
+      window.AudioContext = class extends Native {
+        constructor(options) { super(options); window.pageContext = this; }
+      };
+    });
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForTrace(page, 'mode MenuMode setup');
+    await waitForFrames(page, SETTLED_FRAME);
+    await click(page, SNACK_BUTTON);
+    await waitForTrace(page, 'mode SnackGameMode setup');
+    await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 5000 });
+    // The browser stops the sound (a call, another app's sound), and the page goes and comes back.
+    await page.evaluate(() => window.pageContext.suspend());
+    if (!without('focus')) {
+      const session = await page.createCDPSession();
+      await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+    }
+    const other = await watchedPage(browser, 'other');
+    await other.bringToFront();
+    await page.waitForFunction(() => document.hidden, { timeout: 5000 });
+    await other.close();
+    await page.bringToFront();
+    await page.waitForFunction(() => !document.hidden, { timeout: 5000 });
+    try {
+      await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 3000 });
+    } catch (e) {
+      throw new Error(`the sound is ${await page.evaluate(() => window.vornAudio.state())} when the page is back`);
+    }
+    await page.close();
+  },
+
+  async fullscreenButtonOnlyWhereThereIsFullscreen({ browser, url, without }) {
+    const faults = [];
+    for (const enabled of without('preload') ? [true] : [true, false]) {
+      const page = await watchedPage(browser, `fullscreen ${enabled}`);
+      if (!enabled) {
+        await page.evaluateOnNewDocument(() => {
+          for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled'])
+            Object.defineProperty(Document.prototype, name, { get: () => false, configurable: true });
+        });
+      }
+      await page.goto(url, { waitUntil: 'load' });
+      await waitForTrace(page, 'mode MenuMode setup');
+      const shown = await page.$eval('#fullscreen', (e) => !e.hidden && e.getBoundingClientRect().width > 0);
+      if (shown !== enabled) faults.push(`with fullscreenEnabled ${enabled} the button is ${shown ? '' : 'not '}shown`);
+      await page.close();
+    }
+    if (faults.length) throw new Error(faults.join('; '));
   },
 };
 

@@ -168,11 +168,18 @@ class Page {
                     [selector, ...args]);
   }
 
+  // Polls `fn` until it is true; a poll that meets the page between two documents (a
+  // navigation) fails and is tried again.
   async waitForFunction(fn, { timeout = 30000, polling = POLL_MS } = {}, ...args) {
     const start = Date.now();
     for (;;) {
-      if (await this.evaluate(fn, ...args)) return;
-      if (Date.now() - start > timeout) throw new Error(`waiting for ${String(fn).slice(0, 80)} timed out`);
+      let failure = '';
+      try {
+        if (await this.evaluate(fn, ...args)) return;
+      } catch (e) {
+        failure = ` (${e.message})`;
+      }
+      if (Date.now() - start > timeout) throw new Error(`waiting for ${String(fn).slice(0, 80)} timed out${failure}`);
       await sleep(typeof polling === 'number' ? polling : POLL_MS);
     }
   }

@@ -2,14 +2,12 @@
 //
 // Keyboard events become the program's virtual-key codes (values.js); pointer events of the
 // mouse, a pen or a finger become display pixels and the left button; the program hears when
-// the page is hidden or loses the focus (it lets go of every key then). Every key and tap also
-// starts the sound (the only time browsers let it start). Keys and clicks reach the program
-// once the games' pack is in (program.ready), so that no game starts without its files.
-// Depends on: display.js, overlays.js, program.js, sound.js, values.js, the program (Module).
+// the page is hidden or loses the focus (it lets go of every key then). Keys and clicks reach
+// the program once the games' pack is in (program.ready), so that no game starts without its
+// files. Depends on: display.js, overlays.js, program.js, values.js, the program (Module).
 import { canvas } from './display.js';
 import { noteTouch, toggleFullscreen } from './overlays.js';
 import { program } from './program.js';
-import { resumeAudio } from './sound.js';
 import {
   DISPLAY_HEIGHT, DISPLAY_WIDTH, VK_ADD, VK_BACK, VK_CONTROL, VK_DOWN, VK_ESCAPE, VK_F1, VK_LEFT,
   VK_MENU, VK_P, VK_RETURN, VK_RIGHT, VK_SHIFT, VK_SPACE, VK_SUBTRACT, VK_TAB, VK_UP,
@@ -47,7 +45,6 @@ function keepFromBrowser(code) {
 
 function onKey(event, down) {
   if (!program.started) return;
-  if (down) resumeAudio();
   const code = event.code;
   if (keepFromBrowser(code)) event.preventDefault();
   if (down && (code === 'F11' || (code === 'Enter' && event.altKey))) {
@@ -98,7 +95,6 @@ canvas.addEventListener('pointermove', (event) => {
 });
 canvas.addEventListener('pointerdown', (event) => {
   noteTouch(event);
-  resumeAudio();
   if (!program.ready || !event.isPrimary || event.button !== 0) return;
   event.preventDefault();
   canvas.focus({ preventScroll: true });

@@ -2,10 +2,9 @@
 // games' slim progress bar, the message box, the goodbye page, the full-screen button and the
 // on-screen buttons of the snack game (shown once a touch is seen, in that game only; each
 // names the key it holds down, data-key="VK_...").
-// Depends on: program.js, sound.js, values.js, the page's elements (index.html), the program
+// Depends on: program.js, values.js, the page's elements (index.html), the program
 // (Module).
 import { program } from './program.js';
-import { resumeAudio } from './sound.js';
 import * as values from './values.js';
 import { MODE_NAMES, MODE_SNACK } from './values.js';
 
@@ -59,13 +58,21 @@ export function showEnded(code) {
   }
 }
 
+// ---- full screen, where the browser has it (an iPhone's has not) ----
+
+const fullscreenEnabled = Boolean(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+
+// The page goes to full screen, or leaves it (F11, Alt+Enter and the button).
 export function toggleFullscreen() {
-  if (document.fullscreenElement) {
-    document.exitFullscreen().catch(() => {});
-  } else if (document.documentElement.requestFullscreen) {
-    document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
-  }
+  if (!fullscreenEnabled) return;
+  const page = document.documentElement;
+  const done = () => {};
+  if (document.fullscreenElement) document.exitFullscreen().catch(done);
+  else if (document.webkitFullscreenElement) document.webkitExitFullscreen();
+  else if (page.requestFullscreen) page.requestFullscreen({ navigationUI: 'hide' }).catch(done);
+  else if (page.webkitRequestFullscreen) page.webkitRequestFullscreen();
 }
+show('fullscreen', fullscreenEnabled);
 
 // ---- the on-screen buttons of the snack game ----
 
@@ -100,7 +107,6 @@ for (const button of touchpad.querySelectorAll('button')) {
   if (!Number.isInteger(keyOf(button))) throw new Error(`no key ${button.dataset.key}`);
   button.addEventListener('pointerdown', (event) => {
     noteTouch(event);
-    resumeAudio();
     event.preventDefault();
     button.setPointerCapture(event.pointerId);
     button.classList.add('held');

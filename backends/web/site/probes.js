@@ -1,8 +1,8 @@
 // probes.js - what the tests and measurements read from the page, with ?trace in the address
 // only: the program's trace lines (window.vornTrace), when the first picture was put on the
 // canvas (window.vornFirstPicture, performance.now()) and the sound's figures (window.vornAudio:
-// the chunks played, the loudest sample and the number of samples that were not silent in
-// them, the audio graph's state and whether it was put to rest). They watch from outside: the
+// the chunks mixed, the samples mixed, the loudest of them and the number that were not
+// silent, the audio graph's state and whether it was put to rest). They watch from outside: the
 // page's own paths do not know of them.
 // Depends on: sound.js.
 import { audioResting, audioState, watchChunks } from './sound.js';
@@ -20,7 +20,7 @@ export function installProbes(webPage) {
     showRect(...rect);
   };
 
-  const meter = { chunks: 0, peak: 0, sounding: 0, state: audioState, resting: audioResting };
+  const meter = { chunks: 0, mixed: 0, peak: 0, sounding: 0, state: audioState, resting: audioResting };
   window.vornAudio = meter;
   watchChunks((samples) => {
     let peak = meter.peak;
@@ -32,6 +32,7 @@ export function installProbes(webPage) {
     }
     meter.peak = peak;
     meter.sounding += sounding;
+    meter.mixed += samples.length;
     ++meter.chunks;
   });
 }

@@ -6,7 +6,7 @@
 // emscripten runtime's settings (window.Module), and once everything is loaded registers the
 // service worker. With ?trace in the address the tests' probes are put on (probes.js).
 // Depends on: every other module of the page.
-import { MENU_PACK, GAMES_PACK, SERVICE_WORKER } from './files.js';
+import { MENU_PACK, GAMES_PACK, loadedWhole, startAgainOnNewRelease, watchForNewRelease } from './files.js';
 import { openCanvas, showRect, showCursor, canvas } from './display.js';
 import { activity } from './input.js';
 import * as overlays from './overlays.js';
@@ -14,6 +14,7 @@ import { fetchPack, installPack } from './packs.js';
 import { installProbes } from './probes.js';
 import { program } from './program.js';
 import * as sound from './sound.js';
+import { registerWorker } from './worker.js';
 
 const params = new URLSearchParams(location.search);
 
@@ -41,14 +42,19 @@ const webPage = {
 if (params.has('trace')) installProbes(webPage);
 window.webPage = webPage;
 
-// The page stops with a message when a pack cannot be fetched or is not sound.
-function packFailed(url, error) {
+// The page stops with a message when a pack cannot be fetched, is not sound or cannot be
+// put into the program's file system, unless the server holds a new release by now: then it
+// starts again on that.
+async function packFailed(url, error) {
+  if (await startAgainOnNewRelease()) return;
   webPage.message('Spelkalaset', `Spelets filer kunde inte hämtas (${url}: ${error.message}).`);
   webPage.ended(1);
 }
 
-// The menu's pack is on its way before the program is; the program starts once it is in.
+// The menu's pack is on its way before the program is; the program starts once it is in. A
+// failure to fetch it is told at once, whether the program's script is in yet or not.
 const menuPack = fetchPack(MENU_PACK, overlays.showMenuProgress);
+menuPack.catch((error) => packFailed(MENU_PACK, error));
 
 // The games' pack, once the program runs; the player's input reaches the program when it is
 // in, and then the service worker may fetch the site for offline use.
@@ -59,9 +65,10 @@ function loadGames() {
     installPack(pack);
     program.ready = true;
     overlays.showGamesLoading(false);
-    if ('serviceWorker' in navigator && location.protocol !== 'file:')
-      navigator.serviceWorker.register(SERVICE_WORKER).catch(() => {});
-  }, (error) => packFailed(GAMES_PACK, error));
+    loadedWhole();
+    registerWorker();
+    watchForNewRelease();
+  }).catch((error) => packFailed(GAMES_PACK, error));
 }
 
 window.Module = {
@@ -72,7 +79,7 @@ window.Module = {
     menuPack.then((pack) => {
       installPack(pack);
       Module.removeRunDependency('menu-pack');
-    }, (error) => packFailed(MENU_PACK, error));
+    }, () => {}).catch((error) => packFailed(MENU_PACK, error));
   }],
   // The program's functions may be called from here on; main() follows.
   onRuntimeInitialized: () => {
@@ -81,7 +88,9 @@ window.Module = {
     canvas.focus({ preventScroll: true });
   },
   postRun: [activity, () => { if (program.started) loadGames(); }],
-  onAbort: (what) => {
+  // Before the program runs, its own file may be gone (a new release on the server).
+  onAbort: async (what) => {
+    if (!program.started && await startAgainOnNewRelease()) return;
     webPage.message('Error', String(what));
     webPage.ended(1);
   },
