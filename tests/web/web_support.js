@@ -27,7 +27,7 @@ const LIMITS = {
   },
   webkit: {
     touch: 'touch (WebKitWebDriver sends touch as mouse)',
-    focus: 'a lost focus emulated (the page loses it to another window)',
+    focus: 'focus emulation (classic WebDriver has none)',
     hide: 'a hidden page (WebKitWebDriver opens each page in a window of its own; one that lost the focus is checked)',
     console: 'errors before a page has loaded (classic WebDriver hands over no console; the page\'s own are seen from then on)',
     cdp: 'what needs the DevTools protocol (WebKitGTK is driven over classic WebDriver)',
@@ -62,9 +62,9 @@ const hostCaching = (name) => (NAMED.test(name) ? 'public, max-age=31536000, imm
 const COMPRESSED = /\.(html|js|css|wasm|webmanifest)$/;
 
 // Serves `siteDir` on 127.0.0.1 at a free port (a fresh origin each time: no service worker or
-// cache of another server's), gzipped where the browser takes it, as a web host would. Options: `caching(name)`, the Cache-Control of a file (by default "no-cache"
-// without validators, as a bare static server answers), with `validators` an ETag and 304
-// answers. Resolves to { url, close, stats, deploy, hold, replace, offline, sizeOf }: stats.sent
+// cache of another server's), gzipped where the browser takes it, as a web host would.
+// Options: `caching(name)`, the Cache-Control of a file (by default "no-cache" without
+// validators, as a bare static server answers), with `validators` an ETag and 304 answers. Resolves to { url, close, stats, deploy, hold, replace, offline, sizeOf }: stats.sent
 // counts the bytes sent and stats.requests each request's path, mode (Sec-Fetch-Mode), status
 // and bytes; deploy(dir) serves another folder from the next request on (null: none, every file
 // is gone); hold(test) holds the next request whose path passes `test` until the function it

@@ -649,7 +649,7 @@ async function runChecks(engine, counts) {
 (async () => {
   const counts = { passed: 0, failed: 0 };
   // The engines run side by side where the machine has the processors for it, else in turn.
-  const together = os.availableParallelism() >= PROCESSORS_FOR_ENGINES_TOGETHER;
+  const together = os.cpus().length >= PROCESSORS_FOR_ENGINES_TOGETHER;
   const run = (engine) => runChecks(engine, counts).catch((e) => {
     ++counts.failed;
     return [`FAILED  Web [${engine}]: ${e.message}`];
