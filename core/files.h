@@ -22,6 +22,7 @@ enum FileProblem {
     FILE_NOT_REGULAR,  // a directory, a pipe, a device, ...
     FILE_EMPTY,        // no bytes: nothing to load
     FILE_CANNOT_READ,  // a read failed, or too large for a bank
+    FILE_TOO_LARGE,    // larger than the caller takes
     FILE_CANNOT_CLOSE, // the close failed
     FILE_NO_BANK,      // the bank could not be made (reported by AllocBank)
 };
@@ -41,20 +42,34 @@ void SetPathPrefix(const char* prefix);
 // The name itself when its second character is ':', else base + prefix + name.
 const char* FullPath(const char* name);
 // The stream for the name's full path, or null after "OpenFile() - Couldn't open file '%s'\n"
-// (also for a path that is no regular file).
+// with the system's reason before the line feed ("...': No such file or directory\n", also
+// for a path that is no regular file: "...': Is a directory\n").
 FILE* OpenFile(const char* name, const char* mode);
 void CloseFile(FILE* file);
 // The full path a stream was opened with (for messages); "?" for an unknown stream.
 const char* StreamName(FILE* file);
+// The size in bytes the stream's file had when OpenFile opened it, learnt once at the open;
+// -1 for an unknown stream.
+long long StreamSize(FILE* file);
+// The bytes between what ReadString and ReadBlock have taken from the stream and the end its
+// file had at the open, kept without asking the system; -1 for an unknown stream (or a file
+// that grew meanwhile).
+long long StreamLeft(FILE* file);
 // Copies bytes up to and including the next NUL, keeping at most size - 1 characters (dest is
 // always NUL-terminated); stops also at the end of the file. Returns the number of bytes taken
 // from the stream, which is strlen(dest) + 1 exactly when a whole NUL-ended string was read.
 int ReadString(FILE* file, char* dest, int size);
 // Reads n bytes; returns the number read.
 int ReadBlock(FILE* file, void* dest, int n);
-// A new bank holding the whole file, or null after a report.
+// A new bank holding the whole file, or null after a report (the system's reason follows the
+// report's own text, as in OpenFile).
 void* LoadBank(const char* name);
 // LoadBank for a file the caller can do without: null and the problem, without a report, for a
-// file that cannot be opened or read, is no regular file or is empty; a bank that cannot be made
-// is reported by AllocBank (FILE_NO_BANK). *problem is FILE_LOADED with a bank.
-void* LoadOptionalBank(const char* name, FileProblem* problem);
+// file that cannot be opened or read, is no regular file, is empty or is larger than maxSize
+// bytes (refused before it is read); a bank that cannot be made is reported by AllocBank
+// (FILE_NO_BANK). *problem is FILE_LOADED with a bank.
+void* LoadOptionalBank(const char* name, long long maxSize, FileProblem* problem);
+// Reads up to size bytes from the start of the name's file into dest, without a report, so
+// that a caller can look at a file before it reads it whole: the number of bytes read, or -1
+// when it is no regular file that can be opened and read.
+int ReadFileHead(const char* name, void* dest, int size);

@@ -6,9 +6,10 @@
 // contact sheet per screen file in PDIR. --icons makes only the desktop icon, below IDIR/hicolor/;
 // --sources only the signs and the window's icon that the program builds in, as C++ sources in
 // SDIR. The output depends only on the sources (and the installed fonts and speech engine). Depends
-// on: art.h (the picture and sound makers), the folder names the games read (games/folders.h,
-// each game's assets header, gfx/screenfile.h), std::filesystem.
-#include "datagen/art.h"
+// on: makers.h (the picture and sound makers), kit/art.h (folders, previews), the folder names
+// the games read (games/folders.h, each game's assets header, gfx/screenfile.h), std::filesystem.
+#include "datagen/kit/art.h"
+#include "datagen/makers.h"
 
 #include "games/folders.h"
 #include "games/menu/menu_assets.h"

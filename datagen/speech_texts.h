@@ -1,26 +1,30 @@
 // speech_texts.h - everything the games say: the Swedish texts of the spoken samples, the pace
-// each is spoken at and the longest it may last, and the pronunciations given to espeak-ng for
-// the words its Swedish voice stresses wrongly.
+// each is spoken at and the longest it may last, the voice of each game's speaker, and the
+// pronunciations given to espeak-ng for the words its Swedish voice stresses wrongly.
 //
 // A comment after an answer must end while the character's happy or sad face still plays, a
 // closing speech within the three seconds the talking face is sure to run, and the welcome
 // within the twelve seconds of its talking face, each with FACE_SPARE_MS to spare for a sound
 // device's latency; the generator cuts the silence after the voice and speeds a text up (never
 // beyond FASTEST_SPEECH) until it fits, and the data tests check the samples against the faces.
-// Shared by the generator (sounds.cpp) and the data tests.
-// Depends on: the quiz's sample names, score bands and face lengths
-// (games/quiz/quiz_assets.h), the standard library.
+// Shared by the generator (voice.cpp, snack/snack_sounds.cpp, quiz/quiz_sounds.cpp) and the data
+// tests.
+// Depends on: the quiz's data folder, sample names, score bands and face lengths
+// (games/quiz/quiz_assets.h), the snack game's data folder (games/snack/snack_assets.h), the
+// standard library.
 #pragma once
 
 #include <cctype>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "games/quiz/quiz_assets.h"
+#include "games/snack/snack_assets.h"
 
 // Words a minute: the pace a text starts at, and the fastest the generator will go to fit it.
 constexpr int CALM_SPEECH = 150;
-constexpr int FASTEST_SPEECH = 185;
+constexpr int FASTEST_SPEECH = 200;
 
 // The shortest game frame, in milliseconds (the frame loop lets a frame run 13 ms after the
 // last at the earliest).
@@ -37,6 +41,9 @@ constexpr int ShortestFaceMs(int frames) {
 // What a voice leaves unsaid at the end of its face: room for the sound device's latency.
 constexpr int FACE_SPARE_MS = 50;
 
+// The pause between two sentences of a spoken sample (the welcome keeps espeak-ng's own).
+constexpr int SENTENCE_PAUSE_MS = 150;
+
 // The longest a spoken sample may last, in milliseconds: the happy face (1547 ms), the sad face
 // (1391 ms), the talking face after the result (3 s) and during the welcome (12 s), each less
 // FACE_SPARE_MS.
@@ -46,12 +53,38 @@ constexpr int CLOSING_SPEECH_MS = 3000 - FACE_SPARE_MS;
 constexpr int WELCOME_MS = 12000 - FACE_SPARE_MS;
 
 struct SpokenText {
-    const char* mode; // the data folder: "snacks" or "banana"
+    const char* mode; // the data folder: SNACK_DATA_FOLDER or QUIZ_DATA_FOLDER
     const char* name; // the sample's name
     const char* text; // UTF-8 Swedish
     int speed;        // words a minute to start from
     int longestMs;    // the longest the sample may last (0: no limit)
 };
+
+// A game's speaker: one of espeak-ng's Swedish voices and the prosody it speaks every text with.
+struct Speaker {
+    const char* voice;   // espeak-ng's voice and variant
+    int pitch;           // espeak-ng's base pitch, 0..99
+    const char* prosody; // attributes of an SSML <prosody> around every text ("": plain text)
+};
+
+// The banana: a young, bright voice (the variant f3) raised by 15 % and with the widest pitch
+// range, so its sentences rise and fall: about 250 Hz with 3 semitones of spread over the
+// welcome, where the plain male voice at pitch 62 speaks at 116 Hz and stays flat.
+inline constexpr Speaker QUIZ_SPEAKER = {"sv+f3", 50, "range=\"x-high\" pitch=\"+15%\""};
+// The ship's announcer: the plain Swedish voice, low.
+inline constexpr Speaker SNACK_SPEAKER = {"sv", 40, ""};
+
+// espeak-ng's options for speaker's voice: the voice, its pitch, and -m (SSML) with a prosody.
+inline std::vector<std::string> SpeakerOptions(const Speaker& speaker) {
+    std::vector<std::string> options = {"-v", speaker.voice, "-p", std::to_string(speaker.pitch)};
+    if (*speaker.prosody) options.push_back("-m");
+    return options;
+}
+
+// The speaker of a data folder's samples (SNACK_DATA_FOLDER or QUIZ_DATA_FOLDER).
+inline const Speaker& SpeakerOf(const std::string& mode) {
+    return mode == SNACK_DATA_FOLDER ? SNACK_SPEAKER : QUIZ_SPEAKER;
+}
 
 // The welcome is timed apart (it fills the talking face's first twelve seconds).
 inline constexpr const char* WELCOME_TEXT =
@@ -65,29 +98,29 @@ static_assert(QUIZ_CLOSING_BANDS == 5 && QUIZ_CLOSING_SPEECHES[1].lowest == 2 &&
               "rewrite the closing speeches for the new score bands");
 
 inline constexpr SpokenText SPOKEN_TEXTS[] = {
-    {"snacks", "spkklar", "Bra jobbat! Vågen är klar!", 150, 0},
-    {"snacks", "spkkraft", "Full kraft!", 150, 0},
-    {"snacks", "spkslut", "Spelet är slut!", 140, 0},
-    {"snacks", "spkvapen", "Nytt vapen!", 150, 0},
-    {"banana", QUIZ_RIGHT_SAMPLES[0], "Rätt! Bra jobbat!", 160, RIGHT_COMMENT_MS},
-    {"banana", QUIZ_RIGHT_SAMPLES[1], "Jättebra, det stämmer!", 160, RIGHT_COMMENT_MS},
-    {"banana", QUIZ_RIGHT_SAMPLES[2], "Rätt! Du är duktig!", 160, RIGHT_COMMENT_MS},
-    {"banana", QUIZ_RIGHT_SAMPLES[3], "Snyggt, rätt svar!", 160, RIGHT_COMMENT_MS},
-    {"banana", QUIZ_WRONG_SAMPLES[0], "Oj, det var fel.", 160, WRONG_COMMENT_MS},
-    {"banana", QUIZ_WRONG_SAMPLES[1], "Tyvärr, inte rätt.", 160, WRONG_COMMENT_MS},
-    {"banana", QUIZ_WRONG_SAMPLES[2], "Inte riktigt!", 160, WRONG_COMMENT_MS},
-    {"banana", QUIZ_WRONG_SAMPLES[3], "Ajdå, fel svar.", 160, WRONG_COMMENT_MS},
+    {SNACK_DATA_FOLDER, "spkklar", "Bra jobbat! Vågen är klar!", 150, 0},
+    {SNACK_DATA_FOLDER, "spkkraft", "Full kraft!", 150, 0},
+    {SNACK_DATA_FOLDER, "spkslut", "Spelet är slut!", 140, 0},
+    {SNACK_DATA_FOLDER, "spkvapen", "Nytt vapen!", 150, 0},
+    {QUIZ_DATA_FOLDER, QUIZ_RIGHT_SAMPLES[0], "Rätt! Bra jobbat!", 160, RIGHT_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_RIGHT_SAMPLES[1], "Jättebra, det stämmer!", 160, RIGHT_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_RIGHT_SAMPLES[2], "Rätt! Du är duktig!", 160, RIGHT_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_RIGHT_SAMPLES[3], "Snyggt, rätt svar!", 160, RIGHT_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_WRONG_SAMPLES[0], "Oj, det var fel.", 160, WRONG_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_WRONG_SAMPLES[1], "Tyvärr, inte rätt.", 160, WRONG_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_WRONG_SAMPLES[2], "Inte riktigt!", 160, WRONG_COMMENT_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_WRONG_SAMPLES[3], "Ajdå, fel svar.", 160, WRONG_COMMENT_MS},
     // The closing speeches, one per score band of the quiz (0-1, 2-4, 5-6, 7 and 8 right).
-    {"banana", QUIZ_CLOSING_SPEECHES[0].sample, "Det var svåra frågor. Spela igen!", 155,
+    {QUIZ_DATA_FOLDER, QUIZ_CLOSING_SPEECHES[0].sample, "Det var svåra frågor. Spela igen!", 155,
      CLOSING_SPEECH_MS},
-    {"banana", QUIZ_CLOSING_SPEECHES[1].sample, "Bra försök! Du kan en del om bananer.", 155,
-     CLOSING_SPEECH_MS},
-    {"banana", QUIZ_CLOSING_SPEECHES[2].sample, "Bra gjort! Du kan mycket om bananer.", 155,
-     CLOSING_SPEECH_MS},
-    {"banana", QUIZ_CLOSING_SPEECHES[3].sample, "Jättebra! Nästan alla rätt!", 155,
-     CLOSING_SPEECH_MS},
-    {"banana", QUIZ_CLOSING_SPEECHES[4].sample, "Fantastiskt! Alla rätt! Du är en bananexpert!",
+    {QUIZ_DATA_FOLDER, QUIZ_CLOSING_SPEECHES[1].sample, "Bra försök! Du kan en del om bananer.",
      155, CLOSING_SPEECH_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_CLOSING_SPEECHES[2].sample, "Bra gjort! Du kan mycket om bananer.", 155,
+     CLOSING_SPEECH_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_CLOSING_SPEECHES[3].sample, "Jättebra! Nästan alla rätt!", 155,
+     CLOSING_SPEECH_MS},
+    {QUIZ_DATA_FOLDER, QUIZ_CLOSING_SPEECHES[4].sample,
+     "Fantastiskt! Alla rätt! Du är en bananexpert!", 155, CLOSING_SPEECH_MS},
 };
 
 // espeak-ng's phonemes for the words and phrases its Swedish voice says wrongly, in its markup
@@ -168,4 +201,19 @@ inline std::string WithPronunciations(const std::string& text) {
             out += text[i++];
     }
     return out;
+}
+
+// What espeak-ng is given for text in speaker's voice: the text WithPronunciations, inside an
+// SSML document with the speaker's prosody when it has one (espeak-ng's -m), its few special
+// characters escaped.
+inline std::string SpeechInput(const std::string& text, const Speaker& speaker) {
+    const std::string marked = WithPronunciations(text);
+    if (!*speaker.prosody) return marked;
+    std::string escaped;
+    for (char c : marked)
+        escaped += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    // The space keeps a phoneme block at the end ("...]]") from swallowing the closing tag,
+    // which espeak-ng would then read out.
+    return std::string("<speak><prosody ") + speaker.prosody + ">" + escaped +
+           " </prosody></speak>";
 }

@@ -1,16 +1,16 @@
 // gamecmdline_fuzz.cpp - fuzz target: the command line of the game, vorn.
 //
-// The game's own option parser (backends/sdl/options.cpp, which needs no SDL) is built into
+// The game's own option parser (backends/desktop/options.cpp, which needs no SDL) is built into
 // this target. The input is split at NUL bytes into at most GAMECMDLINE_FUZZ_ARGS arguments
 // after the program name and handed to the parser; an accepted line must name its files by
 // arguments of the line, a refused one must give a terminated reason.
-// Depends on: backends/sdl/options.h.
+// Depends on: backends/desktop/options.h.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "backends/sdl/options.h"
+#include "backends/desktop/options.h"
 
 constexpr int GAMECMDLINE_FUZZ_ARGS = 64;
 constexpr size_t GAMECMDLINE_ERROR_SIZE = 256;

@@ -6,13 +6,20 @@
 // are: converted, bound to a surface, keyed) and, when it has the display's width, into the
 // render zone of that depth. Every shape is then drawn with and without wrapping at places
 // inside, across and outside the display, as an icon, and in a string of every byte; strings
-// are measured. Everything is closed again before the next input, the restore lists emptied.
-// Depends on: the engine (screens, screen files, shapes), fuzz_support.
+// are measured. A file that is refused, while it is loaded or prepared, must be named by the
+// report: one that is not stops the run as a fault would. Everything is closed again before
+// the next input, the restore lists emptied.
+// Depends on: the engine (screens, screen files, shapes, files), fuzz_support.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "app/services/display.h"
 #include "core/banks.h"
+#include "core/files.h"
 #include "core/report.h"
 #include "fuzz/fuzz_support.h"
 #include "gfx/screenfile.h"
@@ -46,6 +53,14 @@ void DrawEveryShape(Screen* zone, Screen* shapes) {
     (void)width;
 }
 
+// A report made meanwhile must name the file at path: the player is told which file is at fault.
+void CheckReportNames(const std::string& path) {
+    if (!AppHalted() || std::strstr(errorMessage, path.c_str())) return;
+    std::fprintf(stderr, "fuzz_screenfile: a report that does not name the file: %s\n",
+                 errorMessage);
+    std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -59,17 +74,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     BeginFuzzInput();
     if (!WriteFuzzFile("screen", data, size)) return 0;
+    const std::string path = FullPath("screen");
     for (int i = 0; i < 2; i++) {
         displayDepth = FUZZ_DEPTHS[i];
         Screen* zone = zones[i];
         Screen* screen = LoadNewScreen("screen", SCREEN_SINGLE, 2);
+        if (screen) PrepareScreen(screen);
+        CheckReportNames(path);
         if (screen) {
-            PrepareScreen(screen);
             if (!AppHalted()) DrawEveryShape(zone, screen);
             CloseScreen(screen);
         }
         ClearFuzzHalt();
-        if (LoadScreenInto(zone, "screen")) DrawEveryShape(zone, zone);
+        const bool loaded = LoadScreenInto(zone, "screen") != nullptr;
+        CheckReportNames(path);
+        if (loaded) DrawEveryShape(zone, zone);
         // The zone keeps the shape table it was given; it goes with the input (EndFuzzInput
         // frees its bank).
         zone->shapeTable = nullptr;

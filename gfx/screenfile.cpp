@@ -2,15 +2,19 @@
 //
 // A screen file is a chunk-text file: a header with "ID=SCREEN" and the numbers "width=",
 // "height=", "depth=", "shapes=", then the chunks "buffer" (the pixels), "palette" (for depth
-// 8) and "shapes" (the shape table), then "chunk=EOF". Owns no table. Every file is checked
-// before a pixel is copied: the size and depth must be sane, the pixels and the palette
-// complete, the shape table as long as the header says, each of its rectangles inside the
-// picture and each offset and frame size within 0..SCREEN_FILE_MAX_SIDE; a file loaded into an
-// existing screen must have that screen's width (the pixels are converted as one run). A refused
-// file is reported with its name and leaves nothing behind; so is a failure of a lower service
-// while it is read (a chunk size the bank table refuses, a full table), through the report's
-// error file. Depends on: the report (error report, error file), the display depth, files,
-// chunks, texts, pixels, screens, shapes, banks, names (CopyName).
+// 8) and "shapes" (the shape table), each once, then "chunk=EOF". Owns no table. Every file is
+// checked before a pixel is copied: no larger than SCREEN_FILE_MAX_BYTES (before a chunk is
+// read), the size and depth sane, no data chunk twice (so that a file of many tiny chunks ends
+// at once), the pixels and the palette complete, the shape table as long as the header says,
+// each of its rectangles inside the picture and each offset and frame size within
+// 0..SCREEN_FILE_MAX_SIDE; a file loaded into an existing screen must have that screen's width
+// (the pixels are converted as one run). A picture of palette indices goes into a new screen as
+// its palette's colours (24 bits), so that it reaches the display's depth later. A refused file
+// is reported with its name and leaves nothing behind; so is a failure of a lower service while
+// it is read (a chunk size the bank table refuses, a full table), through the report's error
+// file.
+// Depends on: the report (error report, error file), the display depth, files, chunks, texts,
+// pixels, screens, shapes, banks, names (CopyName).
 #include "gfx/screenfile.h"
 
 #include <cstdarg>
@@ -70,8 +74,17 @@ void Release(Load& load, bool failed) {
     load.header = nullptr;
 }
 
+// The depths a screen file may have: those the conversion takes as a source. Depth 32 is only
+// ever a destination, so a picture of it could not be brought to the display's depth.
 bool ValidDepth(int depth) {
-    return depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+    return depth == 8 || depth == 15 || depth == 16 || depth == 24;
+}
+
+// The depth of the screen a file's pixels go into when the loader opens it: the file's own, but
+// for palette indices, which become their palette's colours at 24 bits, since a screen keeps no
+// palette for its later conversion to the display's depth.
+int ScreenDepthOf(int fileDepth) {
+    return fileDepth == 8 ? 24 : fileDepth;
 }
 
 // True when every record's rectangle lies inside a width x height picture.
@@ -122,6 +135,11 @@ bool ReadScreenHeader(Load& load, const char* fileName) {
     CopyName(load.name, StreamName(load.file));
     // Failures further down (a bank, a table, memory) name the file too.
     SetErrorFile(load.name);
+    const long long size = StreamSize(load.file);
+    if (size > SCREEN_FILE_MAX_BYTES)
+        return Refuse("LoadScreen() - '%s' is larger than a screen file may be (%lld bytes, at "
+                      "most %lld)",
+                      load.name, size, SCREEN_FILE_MAX_BYTES);
     load.header = ReadHeader(load.file);
     if (!load.header) return false; // reported by the chunk reader
     if (!FindString(load.header->buffer, SCREEN_FILE_MARK))
@@ -148,31 +166,40 @@ bool TakeTarget(Load& load, const char* fileName, int type, int prepare) {
             return Refuse("LoadScreen() - Width of '%s' does not match the screen", load.name);
         return true;
     }
-    load.screen = OpenScreen(fileName, type, load.width, load.height, load.depth, prepare);
+    load.screen =
+        OpenScreen(fileName, type, load.width, load.height, ScreenDepthOf(load.depth), prepare);
     if (!load.screen) return false; // reported by OpenScreen
     load.opened = load.screen;
     return true;
 }
 
-// Reads the chunks up to the end line, keeping the last pixels, palette and shape table.
+// Keeps a data chunk's body in its place of the load; a second chunk of the same name is
+// refused. A file holds each data chunk once, so that a file of many tiny chunks can only be
+// one of unknown names, whose banks the bank table bounds.
+bool KeepChunk(const Load& load, const ChunkRecord& chunk, void*& bank, int& size) {
+    if (bank) {
+        FreeBank(chunk.bank);
+        return Refuse("LoadScreen() - Chunk '%s' twice in '%s'", chunk.name, load.name);
+    }
+    bank = chunk.bank;
+    size = chunk.size;
+    return true;
+}
+
+// Reads the chunks up to the end line: the pixels, the palette and the shape table, each once.
 // Chunks of other names stay in their banks until the env closes.
 bool ReadBody(Load& load) {
     for (;;) {
         ChunkRecord chunk = ReadChunk(load.file);
         if (std::strcmp(chunk.name, SCREEN_END_CHUNK) == 0) break;
-        if (std::strcmp(chunk.name, SCREEN_BUFFER_CHUNK) == 0) {
-            FreeIf(load.pixels);
-            load.pixels = chunk.bank;
-            load.pixelsSize = chunk.size;
-        } else if (std::strcmp(chunk.name, SCREEN_PALETTE_CHUNK) == 0) {
-            FreeIf(load.palette);
-            load.palette = chunk.bank;
-            load.paletteSize = chunk.size;
-        } else if (std::strcmp(chunk.name, SCREEN_SHAPES_CHUNK) == 0) {
-            FreeIf(load.shapes);
-            load.shapes = chunk.bank;
-            load.shapesSize = chunk.size;
-        }
+        bool kept = true;
+        if (std::strcmp(chunk.name, SCREEN_BUFFER_CHUNK) == 0)
+            kept = KeepChunk(load, chunk, load.pixels, load.pixelsSize);
+        else if (std::strcmp(chunk.name, SCREEN_PALETTE_CHUNK) == 0)
+            kept = KeepChunk(load, chunk, load.palette, load.paletteSize);
+        else if (std::strcmp(chunk.name, SCREEN_SHAPES_CHUNK) == 0)
+            kept = KeepChunk(load, chunk, load.shapes, load.shapesSize);
+        if (!kept) return false;
     }
     // A damaged chunk or a failed allocation was reported.
     return !AppHalted();

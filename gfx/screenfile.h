@@ -1,8 +1,11 @@
 // screenfile.h - loading screen files: a header with "ID=SCREEN", "width=", "height=",
 // "depth=", "shapes="; chunks "buffer", "palette", "shapes"; "chunk=EOF".
 //
-// A file whose "buffer" chunk is missing or short, or that is loaded into an existing screen of
+// A file whose "buffer" chunk is missing or short, of a depth other than 8 (with a palette), 15,
+// 16 or 24, larger than SCREEN_FILE_MAX_BYTES, or that is loaded into an existing screen of
 // another width, is refused with a report naming the file; no pixel is read that is not there.
+// A new screen has the file's depth, but for depth 8: its pixels become their palette's colours
+// in a screen of depth 24.
 // Depends on: the report (error report), the display depth, files, chunks, texts, pixels, screens,
 // banks.
 #pragma once
@@ -12,6 +15,10 @@ struct Screen;
 // The largest width or height a screen file may have; shape offsets and frame sizes lie
 // within the same bound.
 constexpr int SCREEN_FILE_MAX_SIDE = 4096;
+// The largest screen file read: room for the largest picture (4096 x 4096 at 24 bits, 48 MiB)
+// with its palette, its shape table and its header; checked before a chunk is read, so that no
+// file can take more memory than that.
+constexpr long long SCREEN_FILE_MAX_BYTES = 64LL * 1024 * 1024;
 
 // The words of a screen file, shared by this reader, the generator that writes the data tree
 // and the tests' writer: the header's mark and keys, and the chunk names.

@@ -6,7 +6,7 @@
 // The reader never reads past a line, a body or the file: damage is reported with the file's
 // name and the read ends as at "EOF", with no bank.
 // Depends on: the report (error report), banks (chunk bodies), files (ReadString, ReadBlock,
-// StreamName), texts (the header text), names (CopyName).
+// StreamName, StreamLeft), texts (the header text), names (CopyName).
 #include "image/chunks.h"
 
 #include <cerrno>
@@ -53,15 +53,6 @@ Scan ScanInt(const char* s, int* value) {
     if (errno == ERANGE || v > INT_MAX || v < INT_MIN) return SCAN_RANGE;
     *value = static_cast<int>(v);
     return SCAN_OK;
-}
-
-// The bytes left between the stream's position and its end, or -1 when it cannot tell.
-long BytesLeft(FILE* file) {
-    long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
-    long end = std::ftell(file);
-    if (std::fseek(file, here, SEEK_SET) != 0) return -1;
-    return end < here ? -1 : end - here;
 }
 
 ChunkRecord EndRecord() {
@@ -120,10 +111,10 @@ bool ReadChunkSize(FILE* file, const char* path, const char* line, const char* c
                      path, chunk);
         return false;
     }
-    long left = BytesLeft(file);
+    const long long left = StreamLeft(file);
     if (left >= 0 && *size > left) {
         ReportErrorf("ReadChunk() - Damaged chunk file '%s': chunk '%s' of %d bytes is cut "
-                     "short, %ld bytes are left",
+                     "short, %lld bytes are left",
                      path, chunk, *size, left);
         return false;
     }

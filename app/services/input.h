@@ -45,6 +45,12 @@ constexpr int VK_P = 'P';
 constexpr int VK_M = 'M';
 constexpr int VK_ADD = 107;
 constexpr int VK_SUBTRACT = 109;
+// Game controllers, as every backend reads them: a stick's axis runs to GAMEPAD_AXIS_MAX either
+// way and counts as centred below GAMEPAD_DEAD_ZONE; beyond it, the stick moves the pointer at
+// up to GAMEPAD_POINTER_SPEED display pixels a second.
+constexpr int GAMEPAD_AXIS_MAX = 32767;
+constexpr int GAMEPAD_DEAD_ZONE = 12000;
+constexpr int GAMEPAD_POINTER_SPEED = 480;
 // Virtual-key codes of keys no game asks for by name, which every backend hands over alike:
 // Backspace, Tab, Ctrl and Alt (either of the two).
 constexpr int VK_BACK = 8;

@@ -128,6 +128,9 @@ const char* WaveProblemText(WaveStatus status) {
     case WAVE_TOO_LONG:
         static_assert(WAVE_MAX_SECONDS == 5 * 60, "the line below names the limit");
         return "is longer than five minutes and will not play.";
+    case WAVE_TOO_WIDE:
+        static_assert(WAVE_MAX_CHANNELS == 8, "the line below names the limit");
+        return "has more than eight channels and will not play.";
     case WAVE_OK:
     case WAVE_REFUSED:
         break;
@@ -145,6 +148,9 @@ const char* FileProblemText(FileProblem problem) {
         return "is not a regular file and will not play.";
     case FILE_EMPTY:
         return "is empty and will not play.";
+    case FILE_TOO_LARGE:
+        static_assert(WAVE_MAX_BYTES == 64LL << 20, "the line below names the limit");
+        return "is larger than 64 MiB and will not play.";
     case FILE_CANNOT_READ:
     case FILE_CANNOT_CLOSE:
         return "cannot be read and will not play.";
@@ -352,16 +358,21 @@ void LoadSample(const char* name) {
     char path[PATH_SIZE];
     CopyName(path, FullPath(name)[0] ? FullPath(name) : name);
     SetErrorFile(path);
-    FileProblem problem;
-    void* bank = LoadOptionalBank(name, &problem);
-    const bool loaded = bank != nullptr;
+    // What the file's first bytes tell (too many channels, a compressed format) skips it before
+    // it is read whole; so does a size too large for any sound.
+    uint8_t head[WAVE_HEAD_BYTES];
+    const int headSize = ReadFileHead(name, head, WAVE_HEAD_BYTES);
+    const WaveStatus early = headSize > 0 ? ReadWaveHead(head, uint32_t(headSize)) : WAVE_OK;
+    FileProblem problem = FILE_LOADED;
+    void* bank = early == WAVE_OK ? LoadOptionalBank(name, WAVE_MAX_BYTES, &problem) : nullptr;
+    const bool loaded = bank != nullptr || early != WAVE_OK;
     NamedSample* entry = FirstFree(named, [](const NamedSample& e) { return !e.name[0]; });
     int sample = NO_SAMPLE;
-    WaveStatus status = WAVE_REFUSED;
+    WaveStatus status = early != WAVE_OK ? early : WAVE_REFUSED;
     // A full table makes no entry; no sample is made that nothing could play.
-    if (loaded && entry)
+    if (bank && entry)
         sample = CreateSample(static_cast<const uint8_t*>(bank), uint32_t(SizeBank(bank)), &status);
-    if (loaded) FreeBank(bank);
+    if (bank) FreeBank(bank);
     ClearErrorFile();
     const char* why = loaded ? WaveProblemText(status) : FileProblemText(problem);
     if (why) std::fprintf(stderr, "Sound file '%s' %s\n", path, why);

@@ -46,7 +46,9 @@ void SetVoiceVolume(int voice, int percent);
 void UpdateVoices();
 
 // Named samples. LoadSample skips a file that cannot be loaded or made into a sample (missing,
-// no regular file, empty, damaged, compressed, too long) with one line on stderr naming it, and
+// no regular file, empty, larger than WAVE_MAX_BYTES, damaged, compressed, too long, more than
+// WAVE_MAX_CHANNELS channels; the size and what the first WAVE_HEAD_BYTES tell are checked
+// before the file is read whole) with one line on stderr naming it, and
 // makes no entry for a file it could not load.
 void LoadSample(const char* name);
 int PlaySample(const char* name, int loop);

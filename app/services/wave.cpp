@@ -3,8 +3,9 @@
 //
 // Owns no table and allocates nothing. The conversion reads every value through its encoding
 // (unsigned 8-bit, left-justified signed integers, floats), mixes channel counts other than the
-// mixer's down to their mean, and changes the rate by linear interpolation; the mixer's own
-// format on a little-endian machine is copied as it is.
+// mixer's down to their mean, and changes the rate by linear interpolation; each source frame
+// is read and mixed down at most once, whatever the rates. The mixer's own format on a
+// little-endian machine is copied as it is.
 // Depends on: nothing but the C library.
 #include "app/services/wave.h"
 
@@ -41,7 +42,7 @@ uint64_t ReadU64(const uint8_t* p) {
 // Reads the format block: WAVE_OK and the source format, or why the sound cannot be made.
 // An extensible format is read as the tag of its subformat; integer values wider than 16 bits
 // keep their top 16, and 8 bits and below are unsigned, as WAV stores them. A rate outside
-// WAVE_MIN_RATE..WAVE_MAX_RATE is damage.
+// WAVE_MIN_RATE..WAVE_MAX_RATE is damage; more than WAVE_MAX_CHANNELS channels too many.
 WaveStatus ReadFormat(const WaveInfo& wave, WaveFormat* format) {
     const uint8_t* block = wave.format;
     int tag = ReadU16(block);
@@ -49,6 +50,7 @@ WaveStatus ReadFormat(const WaveInfo& wave, WaveFormat* format) {
     uint32_t rate = ReadU32(block + 4);
     int blockAlign = ReadU16(block + 12);
     if (channels == 0 || rate < WAVE_MIN_RATE || rate > WAVE_MAX_RATE) return WAVE_DAMAGED;
+    if (channels > WAVE_MAX_CHANNELS) return WAVE_TOO_WIDE;
     int bits = wave.formatSize >= 16 ? ReadU16(block + 14) : blockAlign * 8 / channels;
     if (tag == WAVE_FORMAT_EXTENSIBLE) {
         if (wave.formatSize < EXTENSIBLE_FORMAT_SIZE || ReadU16(block + 16) < EXTENSION_SIZE)
@@ -113,19 +115,31 @@ void ConvertFrames(const WavePlan& plan, int16_t* out) {
 }
 
 // The frames at another rate: linear interpolation between source frames n and n + 1 at
-// n + frac / outRate, which always lies between their two values.
+// n + frac / outRate, which always lies between their two values. The two frames in hand are
+// kept from one output frame to the next, so that every source frame is mixed down once at
+// most, however many output frames fall between it and the next.
 void ResampleFrames(const WavePlan& plan, int16_t* out) {
     const uint64_t frameBytes = uint64_t(plan.source.channels) * plan.source.bytes;
     const uint64_t inRate = plan.source.rate, outRate = plan.outRate;
     const int channels = plan.outChannels;
+    const uint64_t last = plan.inFrames > 0 ? plan.inFrames - 1 : 0;
     int32_t a[2], b[2];
+    uint64_t held = 0; // the source frame in a; b holds the one after it (or it again, at the end)
+    bool holding = false;
     for (uint64_t i = 0; i < plan.outFrames; i++) {
         uint64_t where = i * inRate;
         uint64_t n = where / outRate;
         int64_t frac = int64_t(where % outRate);
-        uint64_t next = n + 1 < plan.inFrames ? n + 1 : n;
-        SourceFrame(plan.data + n * frameBytes, plan.source, channels, a);
-        SourceFrame(plan.data + next * frameBytes, plan.source, channels, b);
+        if (!holding || n != held) {
+            if (holding && n == held + 1 && held < last)
+                std::memcpy(a, b, sizeof a);
+            else
+                SourceFrame(plan.data + n * frameBytes, plan.source, channels, a);
+            const uint64_t next = n < last ? n + 1 : n;
+            SourceFrame(plan.data + next * frameBytes, plan.source, channels, b);
+            held = n;
+            holding = true;
+        }
         for (int c = 0; c < channels; c++)
             out[i * channels + c] =
                 int16_t(a[c] + (int64_t(b[c] - a[c]) * frac) / int64_t(outRate));
@@ -168,6 +182,16 @@ int ParseWave(const uint8_t* image, uint32_t size, WaveInfo* info) {
         offset = body + chunkSize + (chunkSize & 1);
     }
     return 0;
+}
+
+WaveStatus ReadWaveHead(const uint8_t* head, uint32_t size) {
+    // The "data" chunk may run past the head as past a file cut short; the format block must
+    // lie in it whole.
+    WaveInfo wave;
+    WaveFormat format;
+    if (!ParseWave(head, size, &wave)) return WAVE_OK;
+    const WaveStatus status = ReadFormat(wave, &format);
+    return status == WAVE_TOO_WIDE || status == WAVE_UNSUPPORTED ? status : WAVE_OK;
 }
 
 // Stereo stays stereo when the mixer plays two channels; every other channel count is mixed

@@ -1,12 +1,57 @@
 // audio.cpp - the audio device of the SDL backend: signed 16-bit samples at the rate and
 // channel count the device takes, AUDIO_BUFFER_FRAMES frames a callback, filled by the
-// engine's mixer on SDL's audio thread.
-// Depends on: SDL2, the platform contract.
+// engine's mixer on SDL's audio thread. While the device is looked for, standard error is held
+// in a temporary file: the libraries below SDL print lines of their own about a missing sound
+// card ("ALSA lib ... cannot find card '0'"), which are dropped when no device is found (the
+// sound service's own line says so) and passed on when one is.
+// Depends on: SDL2, the platform contract, POSIX descriptors.
 #include <SDL.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 #include "platform/platform.h"
 
 namespace {
+
+// Standard error as it was while it is held, and what was written meanwhile.
+struct HeldStderr {
+    int saved = -1;
+    FILE* held = nullptr;
+};
+
+// Sends standard error to a temporary file until ReleaseStderr; nothing is held when that
+// cannot be made.
+HeldStderr HoldStderr() {
+    HeldStderr hold;
+    std::fflush(stderr);
+    hold.held = std::tmpfile();
+    if (!hold.held) return hold;
+    hold.saved = dup(STDERR_FILENO);
+    if (hold.saved < 0 || dup2(fileno(hold.held), STDERR_FILENO) < 0) {
+        if (hold.saved >= 0) close(hold.saved);
+        std::fclose(hold.held);
+        return HeldStderr{};
+    }
+    return hold;
+}
+
+// Gives standard error back and, when show is set, writes to it what was held.
+void ReleaseStderr(HeldStderr& hold, bool show) {
+    if (!hold.held) return;
+    std::fflush(stderr);
+    dup2(hold.saved, STDERR_FILENO);
+    close(hold.saved);
+    if (show) {
+        std::rewind(hold.held);
+        char buffer[512];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, hold.held)) > 0;)
+            std::fwrite(buffer, 1, n, stderr);
+        std::fflush(stderr);
+    }
+    std::fclose(hold.held);
+    hold = HeldStderr{};
+}
 
 constexpr int AUDIO_BUFFER_FRAMES = 512;
 
@@ -23,11 +68,22 @@ void AudioCallback(void*, Uint8* stream, int len) {
     }
 }
 
+// Looks for the device with standard error held (see above).
+SDL_AudioDeviceID FindAudioDevice(const SDL_AudioSpec& want, SDL_AudioSpec* have) {
+    HeldStderr hold = HoldStderr();
+    SDL_AudioDeviceID device = 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+        device =
+            SDL_OpenAudioDevice(nullptr, 0, &want, have,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    ReleaseStderr(hold, device != 0);
+    return device;
+}
+
 } // namespace
 
 bool PlatOpenAudio(int* rate, int* channels, PlatAudioFn fn) {
     if (audioDevice) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = *rate;
     want.format = AUDIO_S16SYS;
@@ -35,9 +91,7 @@ bool PlatOpenAudio(int* rate, int* channels, PlatAudioFn fn) {
     want.samples = AUDIO_BUFFER_FRAMES;
     want.callback = AudioCallback;
     audioFn = fn;
-    audioDevice =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    audioDevice = FindAudioDevice(want, &have);
     if (!audioDevice) {
         // The audio subsystem stays up until SDL_Quit: shutting it down here would join
         // SDL's device-watching thread, which sleeps in 100 ms steps and so would hold up

@@ -13,7 +13,9 @@
 #include <SDL.h>
 
 #include "app/services/input.h"
-#include "backends/sdl/record.h"
+#include "backends/desktop/record.h"
+
+static_assert(GAMEPAD_AXIS_MAX == SDL_JOYSTICK_AXIS_MAX, "the shared stick range is SDL's");
 
 namespace {
 
@@ -140,7 +142,7 @@ float Deflection(int value) {
     int magnitude = value < 0 ? -value : value;
     if (magnitude < GAMEPAD_DEAD_ZONE) return 0;
     float share =
-        float(magnitude - GAMEPAD_DEAD_ZONE) / float(SDL_JOYSTICK_AXIS_MAX - GAMEPAD_DEAD_ZONE);
+        float(magnitude - GAMEPAD_DEAD_ZONE) / float(GAMEPAD_AXIS_MAX - GAMEPAD_DEAD_ZONE);
     if (share > 1) share = 1;
     return value < 0 ? -share : share;
 }

@@ -8,16 +8,16 @@
 // F2); Start is Escape; Back pauses (P). The left stick also moves the pointer, at up to
 // GAMEPAD_POINTER_SPEED display pixels a second, until the mouse moves again. At most GAMEPAD_SLOTS
 // controllers are open at once. The header names no SDL type beyond a declaration, so that tests
-// need no SDL header. Depends on: record.h (the key feed), SDL2.
+// need no SDL header. Depends on: input.h (the key codes, the stick's dead zone and the
+// pointer's speed, which the browser's page shares), record.h (the key feed), SDL2.
 #pragma once
+
+#include "app/services/input.h" // GAMEPAD_DEAD_ZONE, GAMEPAD_POINTER_SPEED
 
 union SDL_Event;
 
 constexpr int GAMEPAD_SLOTS = 8;
 constexpr int GAMEPAD_KEYS = 11;
-// Stick deflection (of 32767) below which the stick counts as centred.
-constexpr int GAMEPAD_DEAD_ZONE = 12000;
-constexpr int GAMEPAD_POINTER_SPEED = 480;
 
 // Starts the controller subsystem and opens the controllers already plugged in. false when
 // SDL has no controller support here (the game then runs without).

@@ -12,7 +12,7 @@
 #include "app/services/input.h"
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/present.h"
-#include "backends/sdl/record.h"
+#include "backends/desktop/record.h"
 #include "backends/sdl/sdl_local.h"
 #include "platform/engine.h"
 #include "platform/platform.h"

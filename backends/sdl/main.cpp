@@ -16,8 +16,8 @@
 
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/memory.h"
-#include "backends/sdl/options.h"
-#include "backends/sdl/record.h"
+#include "backends/desktop/options.h"
+#include "backends/desktop/record.h"
 #include "backends/sdl/sdl_local.h"
 #include "core/report.h"
 #include "platform/engine.h"

@@ -17,7 +17,7 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include "backends/sdl/scaler.h"
+#include "backends/desktop/scaler.h"
 
 namespace {
 

@@ -9,17 +9,20 @@
 // its aspect ratio at every size, and the mouse is mapped back through the presenter. The
 // window carries the generator's icon (window_icon.inc). The system cursor stays hidden; the
 // game draws its own pointer. The error box is shown from a child process, so that SIGTERM and
-// SIGINT can end the program while it is up.
-// Depends on: SDL2, present.h, options.h (the window sizes), core/lines.h, the generated icon.
+// SIGINT can end the program while it is up, its text in lines that fit the screen.
+// Depends on: SDL2, present.h, options.h (the window sizes), box_text.h, core/lines.h, the
+// generated icon.
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include <SDL.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "backends/sdl/options.h"
+#include "backends/desktop/box_text.h"
+#include "backends/desktop/options.h"
 #include "backends/sdl/present.h"
 #include "backends/sdl/sdl_local.h"
 #include "core/lines.h"
@@ -228,5 +231,10 @@ void PlatMessageBox(const char* caption, const char* text) {
     // Out of full screen and with a cursor, so that the box can be seen and closed.
     if (window && fullscreen) ToggleFullscreen();
     SDL_ShowCursor(SDL_ENABLE);
-    ShowBoxAside(caption, text);
+    // In lines that fit the screen: a line is broken after 50 characters at the soonest, and
+    // the line left out of a long text gives way to a shorter gap line.
+    const std::string line(text, static_cast<size_t>(length));
+    std::string wrapped(line.size() + line.size() / (BOX_LINE_CHARS / 2) + 8, '\0');
+    WrapBoxText(line.c_str(), wrapped.data(), wrapped.size());
+    ShowBoxAside(caption, wrapped.c_str());
 }

@@ -4,6 +4,8 @@
 // pointer events of the mouse, a pen or a finger into display pixels and the left button,
 // and the on-screen buttons of the snack game into their keys; it lets go of every key when
 // the page loses the focus (main.cpp, WebActivate). A tap is a move, a press and a release.
+// The page reads the gamepads when the frame loop asks, once a frame (PollGamepads), and hands
+// over their keys and pointer the same way.
 // Depends on: the engine (platform/engine.h, app/services/input.h), web_local.h.
 #include "app/services/input.h"
 #include "backends/web/web_local.h"
@@ -14,7 +16,15 @@ namespace {
 
 int pointerX = 0, pointerY = 0;
 
+// clang-format off
+EM_JS(void, PagePollGamepads, (), { webPage.pollGamepads(); });
+// clang-format on
+
 } // namespace
+
+void PollGamepads() {
+    PagePollGamepads();
+}
 
 // A key (a virtual-key code) went down or up: the program's own keys (pause, mute, volume)
 // act at once, the rest reach the input service.

@@ -5,7 +5,8 @@
 // beside which the program starts). Each pass of the loop runs every frame that is due by the
 // pacing rule (AppFrameWait) on a schedule one frame period apart, so that short hiccups are
 // made up as on the desktop; a frame more than LATE_RESTART_MS late starts the schedule again
-// from now, so that no more than that is ever made up. The passes run on the browser's
+// from now, so that no more than that is ever made up; each frame first takes what the page's
+// gamepads changed (PollGamepads, input.cpp). The passes run on the browser's
 // animation frame while the picture moves; once STILL_FRAMES frames in a row have put nothing
 // new on the canvas (the title page at rest, a paused game) they run on a timer instead,
 // STILL_PASS_FRAMES frames a pass, because an animation-frame loop keeps the browser composing
@@ -87,6 +88,7 @@ bool RunDueFrames() {
     const double now = emscripten_get_now();
     if (nextFrameMs == 0 || now - nextFrameMs > LATE_RESTART_MS) nextFrameMs = now;
     while (now >= nextFrameMs && activeFlag) {
+        PollGamepads();
         const uint32_t tick = PlatTicks();
         const double begun = emscripten_get_now();
         const long shownBefore = picturesShown;

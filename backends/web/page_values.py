@@ -5,11 +5,12 @@ virtual-key codes and the names of the game modes.
 
   page_values.py SOURCE_ROOT OUT
 
-values.js gets every `constexpr int VK_...` of app/services/input.h (a number or a character),
-DISPLAY_WIDTH and DISPLAY_HEIGHT of app/services/display.h, the mode ids MODE_... of
-games/modes.h and MODE_NAMES, the modes' names (as the trace gives them) in the order of the
-program's mode table (app/program/modes.cpp), which is the order of the ids. A value that is
-not found ends the build with its name.
+values.js gets every `constexpr int VK_...` (a number or a character) and `GAMEPAD_...` of
+app/services/input.h, DISPLAY_WIDTH and DISPLAY_HEIGHT of app/services/display.h, the mode
+ids MODE_... of games/modes.h and MODE_NAMES, the modes' names (as the trace gives them) in
+the order of the program's mode table (app/program/modes.cpp), which is the order of the ids.
+A display size that is not found or a mode table that does not match the ids ends the build;
+the page imports each value by name, so a key that is gone stops the page as it loads.
 """
 import os
 import re
@@ -32,7 +33,7 @@ def main(argv):
         sys.exit("usage: page_values.py SOURCE_ROOT OUT")
     root, out = argv[1], argv[2]
     keys = {n: v for n, v in constants(os.path.join(root, "app/services/input.h")).items()
-            if n.startswith("VK_")}
+            if n.startswith(("VK_", "GAMEPAD_"))}
     display = constants(os.path.join(root, "app/services/display.h"))
     ids = {n: v for n, v in constants(os.path.join(root, "games/modes.h")).items()
            if n.startswith("MODE_")}

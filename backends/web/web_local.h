@@ -3,7 +3,8 @@
 //
 // main.cpp: start-up, the frame loop on the browser's animation frame, activation, quitting,
 // the trace and the message box. display.cpp: the canvas and the pictures shown on it.
-// input.cpp: keys, the pointer and the on-screen buttons' keys, as the page hands them over.
+// input.cpp: keys, the pointer, the on-screen buttons' keys and the gamepads, as the page hands
+// them over.
 // audio.cpp: Web Audio fed by the engine's mixer. The page itself (site/*.js) owns the
 // browser's events and elements and calls the functions marked WEB_EXPORT.
 // Depends on: emscripten.
@@ -31,3 +32,6 @@ void MixWhileSilent(uint32_t now);
 
 // Mixes `ms` milliseconds of sound and throws it away (?bench, as vorn-headless mixes).
 void MixTime(uint32_t ms);
+
+// Hands the program what the page's gamepads changed since the last frame (input.cpp).
+void PollGamepads();

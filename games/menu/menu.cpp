@@ -121,7 +121,7 @@ int CornerInit(TaskRegs* regs, int frame) {
     if (!g || !regs->shapes) return TASKSTATUS_END;
     float w = static_cast<float>(ShapeWidth(regs->shapes, frame));
     float h = static_cast<float>(ShapeHeight(regs->shapes, frame));
-    if (frame == 0)
+    if (frame == SHAPE_PICNIC)
         SetGlide(g, -w, SCREEN_BOTTOM, 0.0f, SCREEN_BOTTOM - h);
     else
         SetGlide(g, SCREEN_RIGHT, 0.0f, SCREEN_RIGHT - w, 0.0f);
@@ -132,34 +132,35 @@ int CornerInit(TaskRegs* regs, int frame) {
 
 // The lower-left corner picture slides diagonally out of the corner into place.
 int CornerLeftTask(TaskRegs* regs) {
-    if (regs->init) return CornerInit(regs, 0);
+    if (regs->init) return CornerInit(regs, SHAPE_PICNIC);
     return CornerStep(regs);
 }
 
 // The upper-right corner picture slides in from the right edge.
 int CornerRightTask(TaskRegs* regs) {
-    if (regs->init) return CornerInit(regs, 1);
+    if (regs->init) return CornerInit(regs, SHAPE_SUN);
     return CornerStep(regs);
 }
 
-// The title: frames 2..9 five frames each on the back page, then frame 10 onto the backdrop.
+// The title: its opening frames five game frames each on the back page, then the finished title
+// onto the backdrop.
 int TitleTask(TaskRegs* regs) {
     if (regs->init) {
         regs->drawMode = DRAWMODE_NONE;
         regs->shapes = FindScreen(MENU_PARTS_SHEET);
-        regs->frame = 2;
-        regs->x = 0.0f;
-        regs->y = 13.0f;
+        regs->frame = SHAPE_TITLE_OPENING;
+        regs->x = static_cast<float>(MENU_TITLE_AT.x);
+        regs->y = static_cast<float>(MENU_TITLE_AT.y);
         return regs->shapes ? TASKSTATUS_CONTINUE : TASKSTATUS_END;
     }
     if (tick5 == 0) regs->frame += 1;
-    if (regs->frame < 10) {
+    if (regs->frame < SHAPE_TITLE) {
         SetBufferMode(regs->screen, BUFFER_FRAME_ONLY);
-        Shape(regs->screen, regs->shapes, 0, 13, regs->frame);
+        Shape(regs->screen, regs->shapes, MENU_TITLE_AT.x, MENU_TITLE_AT.y, regs->frame);
         return TASKSTATUS_CONTINUE;
     }
     SetBufferMode(regs->screen, BUFFER_BACKDROP);
-    Icon(regs->screen, regs->shapes, 0, 13, 10);
+    Icon(regs->screen, regs->shapes, MENU_TITLE_AT.x, MENU_TITLE_AT.y, SHAPE_TITLE);
     return TASKSTATUS_END;
 }
 

@@ -1,6 +1,6 @@
 // menu_assets.h - what the main menu, the generator of its pictures and the tests agree on: the
-// menu's data folder, the names of its screens and samples, the shape numbers of the "buttons"
-// sheet and where everything on the finished title page rests.
+// menu's data folder, the names of its screens and samples, the shape numbers of the "bdshapes"
+// and "buttons" sheets and where everything on the finished title page rests.
 //
 // Fixed tables: MENU_SHAPE_SCREEN_COUNT screen names, MENU_BUTTONS round buttons with their
 // labels. Constants only; depends on nothing.
@@ -28,6 +28,18 @@ constexpr int MENU_SHAPE_SCREEN_COUNT =
 inline constexpr const char* MENU_CLICK_SAMPLE = "klick1";
 inline constexpr const char* MENU_HOVER_SAMPLE = "klick2";
 
+// Shape numbers of the "bdshapes" sheet, the title page's parts.
+enum PartsShape : int {
+    SHAPE_PICNIC = 0,        // the lower-left corner picture
+    SHAPE_SUN = 1,           // the upper-right corner picture
+    SHAPE_TITLE_OPENING = 2, // the title sign opening, TITLE_OPENING_FRAMES frames
+    SHAPE_TITLE = 10,        // the finished title
+    PARTS_SHAPES = 11
+};
+// The title's opening frames, each drawn over the one before (each holds all of it).
+constexpr int TITLE_OPENING_FRAMES = 8;
+static_assert(SHAPE_TITLE_OPENING + TITLE_OPENING_FRAMES == SHAPE_TITLE);
+
 // Shape numbers of the "buttons" sheet.
 enum ButtonsShape : int {
     SHAPE_BUTTON = 0,     // the round buttons: about, quiz, snack game
@@ -52,6 +64,9 @@ constexpr MenuPoint MENU_BUTTON_REST[MENU_BUTTONS] = {{183, 72}, {309, 184}, {38
 constexpr MenuPoint MENU_PLATE_REST[MENU_BUTTONS] = {{273, 117}, {397, 232}, {466, 390}};
 constexpr int LABEL_DROP = 7;
 constexpr int LABEL_TRAVEL = 500;
+
+// Where the title's shapes are drawn: the top left corner of their frames.
+constexpr MenuPoint MENU_TITLE_AT = {0, 13};
 
 // The exit button: the top left corner where it rests, and its size.
 constexpr MenuPoint MENU_EXIT_REST = {8, 400};

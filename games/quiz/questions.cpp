@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/services/display.h"
 #include "app/services/input.h"
 #include "app/services/sound.h"
 #include "app/services/targets.h"
@@ -165,10 +166,10 @@ struct ShuffleSequence {
 // widthFont, and is drawn in font.
 void StartTextLine(Screen* font, Screen* widthFont, const char* text, int y, int delay,
                    int answer) {
-    int w = ShapeStringWidth(widthFont, text);
-    parmX = static_cast<float>(960 - w / 2);
+    const int rest = DISPLAY_WIDTH / 2 - ShapeStringWidth(widthFont, text) / 2;
+    parmX = static_cast<float>(rest + DISPLAY_WIDTH);
     parmY = static_cast<float>(y);
-    parmX2 = static_cast<float>(320 - w / 2);
+    parmX2 = static_cast<float>(rest);
     parmY2 = static_cast<float>(y);
     parmStep = LINE_STEP;
     parmShapes = font;

@@ -77,7 +77,8 @@ void SetUpQuiz() {
     nextRight = static_cast<int>(Random() & 3);
     nextWrong = static_cast<int>(Random() & 3);
     Start(ScoreMarksTask, &layerMain);
-    SetPointer(FindScreen(QUIZ_FONT22A_SHEET), 31, 1, 1);
+    SetPointer(FindScreen(QUIZ_FONT22A_SHEET), QUIZ_POINTER_SHAPE, QUIZ_POINTER_HOT_X,
+               QUIZ_POINTER_HOT_Y);
     welcomeTalk = 1;
     PlaySample(QUIZ_WELCOME_SAMPLE, 0);
 }

@@ -18,6 +18,16 @@ constexpr int FACE_WIDTH = 110, FACE_HEIGHT = 140;
 constexpr int MARKS_Y = 402;
 constexpr int MARK_SIZE = 32;
 
+// The backdrop's question panel, a rounded rectangle of one flat colour: the questions, the
+// answers and the result are written on it, and the row of marks lies on it. Its frame, drawn
+// QUIZ_PANEL_FRAME pixels wide along the rectangle, runs down the screen's outermost columns,
+// so the row of marks from the left edge lies inside it.
+struct QuizPanel {
+    int x, y, width, height, radius;
+};
+constexpr QuizPanel QUIZ_PANEL = {1, 66, 638, 388, 20};
+constexpr int QUIZ_PANEL_FRAME = 3;
+
 // The character's faces, in frames: the idle and the talking face loop, the happy face (after a
 // right answer) and the sad face (after a wrong one) play once. The quiz shows one face frame
 // per three game frames.
@@ -87,6 +97,10 @@ struct SwedishGlyph {
     const char* utf8;
 };
 constexpr int SWEDISH_GLYPHS = 6;
+// The mouse pointer: the shape of the highlighted answer's font (QUIZ_FONT22A_SHEET) at a
+// number no text uses, and its hot spot.
+constexpr int QUIZ_POINTER_SHAPE = 31;
+constexpr int QUIZ_POINTER_HOT_X = 1, QUIZ_POINTER_HOT_Y = 1;
 inline constexpr SwedishGlyph QUIZ_SWEDISH_GLYPHS[SWEDISH_GLYPHS] = {
     {0x84, "ä"}, {0x86, "å"}, {0x8E, "Ä"}, {0x8F, "Å"}, {0x94, "ö"}, {0x99, "Ö"}};
 

@@ -80,18 +80,20 @@ int HudTask(TaskRegs* regs) {
         return TASKSTATUS_CONTINUE;
     }
     emblem = static_cast<int*>(regs->extra);
-    DrawNumber(regs, 632, 4, score, 1);
+    DrawNumber(regs, HUD_SCORE_RIGHT, HUD_SCORE_Y, score, 1);
     SetBufferMode(regs->screen, BUFFER_FRAME);
-    Shape(regs->screen, regs->shapes, 8, 0, SHAPE_EMBLEM + *emblem);
-    Shape(regs->screen, regs->shapes, 34, 8, SHAPE_ENERGY_GAUGE + energy);
+    Shape(regs->screen, regs->shapes, HUD_EMBLEM_X, HUD_EMBLEM_Y, SHAPE_EMBLEM + *emblem);
+    Shape(regs->screen, regs->shapes, HUD_GAUGE_X, HUD_GAUGE_Y, SHAPE_ENERGY_GAUGE + energy);
     if (tick3 == 0) {
         *emblem += 1;
         if (*emblem >= EMBLEM_FRAMES) *emblem = 0;
     }
     for (int i = 0; i < lives; i++)
-        Shape(regs->screen, regs->shapes, 12 + 30 * i, 25, SHAPE_LIFE_ICON);
+        Shape(regs->screen, regs->shapes, HUD_ICON_X + HUD_ICON_STEP * i, HUD_LIFE_Y,
+              SHAPE_LIFE_ICON);
     for (int i = 0; i < bombs; i++)
-        Shape(regs->screen, regs->shapes, 12 + 30 * i, 450, SHAPE_BOMB_ICON);
+        Shape(regs->screen, regs->shapes, HUD_ICON_X + HUD_ICON_STEP * i, HUD_BOMB_Y,
+              SHAPE_BOMB_ICON);
     return TASKSTATUS_CONTINUE;
 }
 

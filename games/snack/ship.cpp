@@ -110,7 +110,8 @@ void* StartShot(TaskRegs* regs, int extraSize, float speed, int boxOffset, int b
     return block;
 }
 
-// The ship bumps into an enemy: bounce off it, lose energy (at most once per 10 frames).
+// The ship bumps into an enemy: bounce off it, lose energy (at most once per BUMP_FRAMES
+// frames).
 // Returns the task status when the ship was destroyed, else 0.
 int Collide(TaskRegs* regs, ShipBlock* ship, TaskRegs* other) {
     PlaySample(SNACK_BUMP_SAMPLE, 0);
@@ -124,7 +125,7 @@ int Collide(TaskRegs* regs, ShipBlock* ship, TaskRegs* other) {
     regs->dy = regs->dy / len * 2 + other->dy;
     if (energy > 0 && regs->data2 == 0) {
         SpawnHitSparks(regs);
-        regs->data2 = 10;
+        regs->data2 = BUMP_FRAMES;
         energy -= 1;
     }
     if (energy != 0) return 0;
@@ -133,15 +134,15 @@ int Collide(TaskRegs* regs, ShipBlock* ship, TaskRegs* other) {
     SpawnDebris(regs);
     lives -= 1;
     if (lives > 0) {
-        respawnTimer = 400;
+        respawnTimer = RESPAWN_LOST;
         parmX = regs->x;
         parmY = regs->y;
-        if (weapon == 1 && fireLevel > 1) {
+        if (weapon == WEAPON_FIRE && fireLevel > WEAPON_FIRST_LEVEL) {
             parmKind = PICKUP_FIRE;
             Start(PickupTask, &layerShots);
             fireLevel -= 1;
         }
-        if (weapon == 2 && plasmaLevel > 1) {
+        if (weapon == WEAPON_PLASMA && plasmaLevel > WEAPON_FIRST_LEVEL) {
             parmKind = PICKUP_PLASMA;
             Start(PickupTask, &layerShots);
             plasmaLevel -= 1;
@@ -149,10 +150,10 @@ int Collide(TaskRegs* regs, ShipBlock* ship, TaskRegs* other) {
         return TASKSTATUS_CONTINUE;
     }
     PlaySample(SNACK_GAME_OVER_SPEECH, 0);
-    parmX = 320.0f;
+    parmX = static_cast<float>(DISPLAY_WIDTH / 2);
     parmY = -50.0f;
-    parmX2 = 320.0f;
-    parmY2 = 240.0f;
+    parmX2 = static_cast<float>(DISPLAY_WIDTH / 2);
+    parmY2 = static_cast<float>(DISPLAY_HEIGHT / 2);
     parmFrame = SHAPE_GAME_OVER;
     parmValue = nullptr;
     parmPercent = 0;
@@ -169,20 +170,20 @@ void Collect(TaskRegs* other) {
         break;
     case PICKUP_HEART:
         PlaySample(SNACK_FULL_POWER_SPEECH, 0);
-        energy = 5;
+        energy = FULL_ENERGY;
         break;
     case PICKUP_FIRE:
         PlaySample(SNACK_NEW_WEAPON_SPEECH, 0);
-        if (weapon != 1)
-            weapon = 1;
-        else if (fireLevel < 3)
+        if (weapon != WEAPON_FIRE)
+            weapon = WEAPON_FIRE;
+        else if (fireLevel < WEAPON_TOP_LEVEL)
             fireLevel += 1;
         break;
     case PICKUP_PLASMA:
         PlaySample(SNACK_NEW_WEAPON_SPEECH, 0);
-        if (weapon != 2)
-            weapon = 2;
-        else if (plasmaLevel < 3)
+        if (weapon != WEAPON_PLASMA)
+            weapon = WEAPON_PLASMA;
+        else if (plasmaLevel < WEAPON_TOP_LEVEL)
             plasmaLevel += 1;
         break;
     default:
@@ -192,17 +193,18 @@ void Collect(TaskRegs* other) {
     pickupsTaken += 1;
 }
 
-// Counts down respawnTimer: while it is above 200 the ship is absent (false); at 200 it comes
-// back with a bomb more and full energy, and blinks until the timer runs out.
+// Counts down respawnTimer: while it is above RESPAWN_BLINK the ship is absent (false); at
+// RESPAWN_BLINK it comes back with a bomb more and full energy, and blinks until the timer runs
+// out.
 bool Respawn(TaskRegs* regs) {
     if (respawnTimer > 0) respawnTimer -= 1;
-    if (respawnTimer > 200) {
+    if (respawnTimer > RESPAWN_BLINK) {
         regs->drawMode = DRAWMODE_NONE;
         return false;
     }
-    if (respawnTimer == 200) {
-        if (bombs < 3) bombs += 1;
-        energy = 5;
+    if (respawnTimer == RESPAWN_BLINK) {
+        if (bombs < MOST_BOMBS) bombs += 1;
+        energy = FULL_ENERGY;
     }
     if (respawnTimer > 0)
         regs->drawMode =
@@ -263,11 +265,11 @@ void Fire(TaskRegs* regs, ShipBlock* ship) {
     if (KeyDown(VK_SHIFT) && waveDone == 0) {
         if (ship->ready == 1 && ship->cooldown == 0) {
             PlaySample(SNACK_SHOT_ZAP_SAMPLE, 0);
-            if (weapon == 1) {
+            if (weapon == WEAPON_FIRE) {
                 Start(FireShotTask, &layerShots);
                 ship->cooldown = 8;
             }
-            if (weapon == 2) {
+            if (weapon == WEAPON_PLASMA) {
                 Start(PlasmaShotTask, &layerShots);
                 ship->cooldown = 15 - 3 * plasmaLevel;
             }
@@ -294,7 +296,8 @@ void DropBomb() {
 
 } // namespace
 
-// The player's ship. respawnTimer: above 200 absent, 1..200 blinking and safe, 0 normal.
+// The player's ship. respawnTimer: above RESPAWN_BLINK absent, 1..RESPAWN_BLINK blinking and
+// safe, 0 normal.
 int ShipTask(TaskRegs* regs) {
     ShipBlock* ship;
     if (regs->init) {
@@ -303,7 +306,7 @@ int ShipTask(TaskRegs* regs) {
         return TASKSTATUS_CONTINUE;
     }
     ship = static_cast<ShipBlock*>(regs->extra);
-    if (respawnTimer == 201 && !SetUpShip(regs, ship)) return TASKSTATUS_END;
+    if (respawnTimer == RESPAWN_BLINK + 1 && !SetUpShip(regs, ship)) return TASKSTATUS_END;
     if (!Respawn(regs)) return TASKSTATUS_CONTINUE;
 
     const int h = Steer(regs);

@@ -49,15 +49,15 @@ void LoadSnackGame(Env* env) {
 
 void SetUpSnackGame() {
     score = 0;
-    lives = 3;
-    bombs = 3;
-    energy = 5;
-    weapon = 1;
-    fireLevel = 1;
-    plasmaLevel = 1;
+    lives = START_LIVES;
+    bombs = MOST_BOMBS;
+    energy = FULL_ENERGY;
+    weapon = WEAPON_FIRE;
+    fireLevel = WEAPON_FIRST_LEVEL;
+    plasmaLevel = WEAPON_FIRST_LEVEL;
     autoFire = 1;
     bombActive = 0;
-    respawnTimer = 200;
+    respawnTimer = RESPAWN_BLINK;
     enemyCount = 0;
     ufoLaunched = 0;
     waveDone = 0;
@@ -105,8 +105,8 @@ void SnackGameMode(Env* env) {
         return;
     }
     AdvanceTicks();
-    if (KeyDown(VK_F1)) weapon = 1;
-    if (KeyDown(VK_F2)) weapon = 2;
+    if (KeyDown(VK_F1)) weapon = WEAPON_FIRE;
+    if (KeyDown(VK_F2)) weapon = WEAPON_PLASMA;
 }
 
 // The wave: three big chips, then the saucer once they are all gone, then the statistics once

@@ -31,6 +31,28 @@ constexpr int PARTICLE_FLASH = 1;
 constexpr int PARTICLE_SPARK = 2;
 constexpr int PARTICLE_DEBRIS = 3;
 
+// The weapons (weapon), F1 and F2: fire shots and plasma bolts. Each has a level (fireLevel,
+// plasmaLevel) from WEAPON_FIRST_LEVEL to WEAPON_TOP_LEVEL: a weapon pickup of the weapon in use
+// raises it, a lost ship leaves one level behind as a pickup.
+constexpr int WEAPON_FIRE = 1;
+constexpr int WEAPON_PLASMA = 2;
+constexpr int WEAPON_FIRST_LEVEL = 1;
+constexpr int WEAPON_TOP_LEVEL = 3;
+
+// The ships and bombs at the start; a bomb comes back with each new ship, up to MOST_BOMBS.
+constexpr int START_LIVES = 3;
+constexpr int MOST_BOMBS = 3;
+// Energy: full at the start, with each new ship and from a heart; a bump costs one, at most
+// once per BUMP_FRAMES frames; at 0 the ship is lost. The gauge shows each level.
+constexpr int FULL_ENERGY = ENERGY_LEVELS - 1;
+constexpr int BUMP_FRAMES = 10;
+
+// The respawn timer (respawnTimer) counts down each frame: above RESPAWN_BLINK the ship is
+// gone; at RESPAWN_BLINK it comes back and blinks, safe from bumps, until 0. A game starts at
+// RESPAWN_BLINK; a lost ship sets it to RESPAWN_LOST.
+constexpr int RESPAWN_BLINK = 200;
+constexpr int RESPAWN_LOST = 400;
+
 // Game state, set at the set-up call (score is the shared one of runtime/shared.h).
 extern int lives, bombs, energy, weapon, fireLevel, plasmaLevel, autoFire, bombActive;
 extern int respawnTimer, enemyCount, ufoLaunched, waveDone, exitRequested;

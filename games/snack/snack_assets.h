@@ -103,6 +103,19 @@ constexpr int RING_FADE_FRAMES = 5;
 constexpr int DEBRIS_FRAMES = 14;
 constexpr int EMBLEM_FRAMES = 8;
 
+// Where the score display draws (HudTask): the score ends at HUD_SCORE_RIGHT with its top at
+// HUD_SCORE_Y, the emblem and the energy gauge stand at the upper left, the life icons in a row
+// from (HUD_ICON_X, HUD_LIFE_Y) and the bomb icons from (HUD_ICON_X, HUD_BOMB_Y), HUD_ICON_STEP
+// apart.
+constexpr int HUD_SCORE_RIGHT = 632, HUD_SCORE_Y = 4;
+constexpr int HUD_EMBLEM_X = 8, HUD_EMBLEM_Y = 0;
+constexpr int HUD_GAUGE_X = 34, HUD_GAUGE_Y = 8;
+constexpr int HUD_ICON_X = 12, HUD_ICON_STEP = 30;
+constexpr int HUD_LIFE_Y = 25, HUD_BOMB_Y = 450;
+// A row holds at most three icons: a game starts with three ships and three bombs and never
+// has more.
+constexpr int HUD_ICONS = 3;
+
 // Where a statistics sign comes to rest: its shape, the centre of its frame.
 struct SignRest {
     int shape;

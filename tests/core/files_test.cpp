@@ -155,10 +155,12 @@ TEST_F(Files, OverlongPathsAreReportedWithThePath) {
         }
         ResetAppState();
         EXPECT_EQ(OpenFile(c.name.c_str(), "rb"), nullptr);
-        EXPECT_EQ(std::string(errorMessage), "OpenFile() - Couldn't open file '" + c.path + "'\n");
+        EXPECT_EQ(std::string(errorMessage),
+                  "OpenFile() - Couldn't open file '" + c.path + "': File name too long\n");
         ResetAppState();
         EXPECT_EQ(LoadBank(c.name.c_str()), nullptr);
-        EXPECT_EQ(std::string(errorMessage), "LoadBank() - Couldn't open file '" + c.path + "'\n");
+        EXPECT_EQ(std::string(errorMessage),
+                  "LoadBank() - Couldn't open file '" + c.path + "': File name too long\n");
     }
 }
 
@@ -175,8 +177,8 @@ TEST_F(Files, OpenFileNamesItsStreamAndReportsMissingFiles) {
     EXPECT_FALSE(AppHalted());
 
     EXPECT_EQ(OpenFile("nothere", "rb"), nullptr);
-    EXPECT_EQ(std::string(errorMessage),
-              "OpenFile() - Couldn't open file '" + dir + "/gfx16/nothere'\n");
+    EXPECT_EQ(std::string(errorMessage), "OpenFile() - Couldn't open file '" + dir +
+                                             "/gfx16/nothere': No such file or directory\n");
     EXPECT_TRUE(AppHalted());
 }
 
@@ -234,11 +236,12 @@ TEST_F(Files, LoadBankFailuresReportTheFullPath) {
         const char* name;
         std::string message;
     } cases[] = {
-        {"missing", "LoadBank() - Couldn't open file '" + dir + "/missing'\n"},
+        {"missing",
+         "LoadBank() - Couldn't open file '" + dir + "/missing': No such file or directory\n"},
         {"empty", "AllocBank() - Couldn't alloc bank '" + dir + "/empty' size 0"},
-        {"folder", "LoadBank() - Couldn't open file '" + dir + "/folder'\n"},
+        {"folder", "LoadBank() - Couldn't open file '" + dir + "/folder': Is a directory\n"},
         // A pipe without a writer is refused at once, not waited on.
-        {"pipe", "LoadBank() - Couldn't open file '" + dir + "/pipe'\n"},
+        {"pipe", "LoadBank() - Couldn't open file '" + dir + "/pipe': Is a named pipe\n"},
     };
     for (const Case& c : cases) {
         ResetAppState();
@@ -250,18 +253,53 @@ TEST_F(Files, LoadBankFailuresReportTheFullPath) {
         EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
 }
 
-// What cannot be opened as a regular file is refused by OpenFile at once, whatever it is.
-TEST_F(Files, OpenFileRefusesAnythingButARegularFile) {
+// What cannot be opened as a regular file is refused by OpenFile at once, whatever it is, and
+// the report says why after its own text.
+TEST_F(Files, OpenFileRefusesAnythingButARegularFileAndSaysWhy) {
     SetBaseDir(dir.c_str());
     SetPathPrefix(nullptr);
     fs::create_directory(dir + "/folder");
     ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
-    for (const char* name : {"folder", "pipe", "missing"}) {
+    fs::create_symlink("/dev/null", dir + "/device");
+    Write("locked", "x");
+    fs::permissions(dir + "/locked", fs::perms::none);
+    const bool root = geteuid() == 0; // root opens what it likes
+    struct Case {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"folder", "Is a directory"},
+        {"pipe", "Is a named pipe"}, // no writer: a blocking open would wait for ever
+        {"device", "Is a device"},
+        {"missing", "No such file or directory"},
+        {"locked", "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        if (root && std::string(c.name) == "locked") continue;
         ResetAppState();
-        EXPECT_EQ(OpenFile(name, "rb"), nullptr) << name;
+        EXPECT_EQ(OpenFile(c.name, "rb"), nullptr) << c.name;
         EXPECT_EQ(std::string(errorMessage),
-                  "OpenFile() - Couldn't open file '" + dir + "/" + name + "'\n");
+                  "OpenFile() - Couldn't open file '" + dir + "/" + c.name + "': " + c.why + "\n");
     }
+}
+
+// The stream's size is learnt at the open; what is left is counted from what the reads took.
+TEST_F(Files, StreamLeftCountsWhatTheReadsTook) {
+    SetBaseDir(dir.c_str());
+    SetPathPrefix(nullptr);
+    Write("tiny", std::string("abc\0defgh", 9));
+    FILE* file = OpenFile("tiny", "rb");
+    ASSERT_NE(file, nullptr) << errorMessage;
+    EXPECT_EQ(StreamSize(file), 9);
+    EXPECT_EQ(StreamLeft(file), 9);
+    char line[64];
+    ASSERT_EQ(ReadString(file, line, sizeof line), 4);
+    EXPECT_EQ(StreamLeft(file), 5);
+    ASSERT_EQ(ReadBlock(file, line, 64), 5); // the end of the file stops the count too
+    EXPECT_EQ(StreamLeft(file), 0);
+    CloseFile(file);
+    EXPECT_EQ(StreamLeft(file), -1);
+    EXPECT_EQ(StreamSize(file), -1);
 }
 
 // A file the caller can do without: every problem comes back without a report or a bank.
@@ -280,17 +318,18 @@ TEST_F(Files, LoadOptionalBankTellsWhatIsWrongWithoutAReport) {
         {"missing", FILE_CANNOT_OPEN}, {"empty", FILE_EMPTY},
         {"folder", FILE_NOT_REGULAR},  {"pipe", FILE_NOT_REGULAR},
         {"device", FILE_NOT_REGULAR},  {std::string(PATH_SIZE, 'n'), FILE_CANNOT_OPEN},
+        {"sound", FILE_TOO_LARGE}, // larger than the 3 bytes taken below
     };
     for (const Case& c : cases) {
         FileProblem problem = FILE_LOADED;
-        EXPECT_EQ(LoadOptionalBank(c.name.c_str(), &problem), nullptr) << c.name;
+        EXPECT_EQ(LoadOptionalBank(c.name.c_str(), 3, &problem), nullptr) << c.name;
         EXPECT_EQ(problem, c.problem) << c.name;
         EXPECT_FALSE(AppHalted()) << errorMessage;
     }
     for (int i = 0; i < BANK_SLOTS; ++i)
         EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
     FileProblem problem = FILE_EMPTY;
-    void* bank = LoadOptionalBank("sound", &problem);
+    void* bank = LoadOptionalBank("sound", 4, &problem);
     ASSERT_NE(bank, nullptr);
     EXPECT_EQ(problem, FILE_LOADED);
     EXPECT_EQ(SizeBank(bank), 4);

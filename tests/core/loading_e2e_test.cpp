@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "support/harness.h"
@@ -48,7 +49,8 @@ TEST(LoadingEndToEnd, FailuresAreReportedWithTheFullPath) {
         const char* name;
         std::string dir;   // where the program starts
         int depth;         // the display depth the headless display delivers
-        std::string file;  // a data file to write below dir ("" for none)
+        std::string file;  // a data file to write below dir ("" for none; "/" at the end: a
+                           // folder; "|" at the end: a pipe without a writer)
         std::string error; // the one error line of the trace
     } cases[] = {
         {"no data tree", root + "/empty", 16, "",
@@ -57,7 +59,16 @@ TEST(LoadingEndToEnd, FailuresAreReportedWithTheFullPath) {
         // An empty menu tree: the start directory is the base. A backslash is part of a
         // directory name on Linux; the path keeps it.
         {"backslash in the start directory", root + "/a\\b", 16, "data/meny/",
-         "0 error OpenFile() - Couldn't open file '" + root + "/a\\b/data/meny/gfx16/backdrop'"},
+         "0 error OpenFile() - Couldn't open file '" + root +
+             "/a\\b/data/meny/gfx16/backdrop': No such file or directory"},
+        // What stands in a picture's place is named after the report's own text; a pipe is
+        // refused at once, never waited on.
+        {"a folder for a picture", root + "/folder", 16, "data/meny/gfx16/backdrop/",
+         "0 error OpenFile() - Couldn't open file '" + root +
+             "/folder/data/meny/gfx16/backdrop': Is a directory"},
+        {"a pipe for a picture", root + "/pipe", 16, "data/meny/gfx16/backdrop|",
+         "0 error OpenFile() - Couldn't open file '" + root +
+             "/pipe/data/meny/gfx16/backdrop': Is a named pipe"},
         {"damaged backdrop", root + "/damaged", 15, "data/meny/gfx15/backdrop",
          "0 error ReadChunk() - Damaged chunk file '" + root +
              "/damaged/data/meny/gfx15/backdrop': chunk 'buffer' of 614400 bytes is cut short, "
@@ -74,9 +85,13 @@ TEST(LoadingEndToEnd, FailuresAreReportedWithTheFullPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::create_directories(c.dir);
-        if (!c.file.empty() && c.file.back() == '/')
+        if (!c.file.empty() && c.file.back() == '/') {
             fs::create_directories(fs::path(c.dir) / c.file);
-        else if (!c.file.empty())
+        } else if (!c.file.empty() && c.file.back() == '|') {
+            const fs::path pipe = fs::path(c.dir) / c.file.substr(0, c.file.size() - 1);
+            fs::create_directories(pipe.parent_path());
+            ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        } else if (!c.file.empty())
             WriteFile(fs::path(c.dir) / c.file, damaged);
         std::string trace = root + "/trace.txt";
         fs::remove(trace);

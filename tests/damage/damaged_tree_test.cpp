@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,6 +103,11 @@ struct Folder {
     const char* mode; // meny, snacks, banana
     const char* sub;  // gfx15, gfx16, audio
 };
+
+// A folder as GoogleTest names the parameter (in ctest's list and in failures): "meny/gfx16".
+void PrintTo(const Folder& folder, std::ostream* out) {
+    *out << folder.mode << "/" << folder.sub;
+}
 
 class DamagedTree : public ::testing::TestWithParam<Folder> {};
 

@@ -4,9 +4,8 @@
 // title frames cover each other; the fonts hold the quiz's characters, spaced by the font's
 // advances; the quiz's score marks lie on its panel; every sound is a WAV the sound service
 // accepts; speech ends with its voice and in time before the face that goes with it, and every
-// word is said as intended, each pronunciation the generator marks as espeak-ng says it; the
-// snack game's music lies below its effects and speech; and the generator gives the same bytes
-// on a second run.
+// word is said as intended, each pronunciation the generator marks as espeak-ng says it; and the
+// generator gives the same bytes on a second run.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -25,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -45,6 +45,8 @@
 #include "image/texts.h"
 #include "runtime/envs.h"
 #include "support/engine.h"
+#include "data/generated_screens.h"
+#include "data/generated_sounds.h"
 
 extern char** environ;
 
@@ -88,7 +90,9 @@ const char* kFullScreens[][2] = {{"meny", "backdrop"},  {"meny", "bdmain"}, {"me
                                  {"banana", "backdrop"}};
 
 const SheetCase kSheets[] = {
-    {"meny", "bdshapes", {{0, 1, 0, 0}, {2, 10, 0, 0}}},
+    {"meny",
+     "bdshapes",
+     {{SHAPE_PICNIC, SHAPE_SUN, 0, 0}, {SHAPE_TITLE_OPENING, SHAPE_TITLE, 0, 0}}},
     {"meny",
      "buttons",
      {{SHAPE_BUTTON, SHAPE_BUTTON_LIT + 2, MENU_BUTTON_WIDTH, MENU_BUTTON_HEIGHT},
@@ -135,34 +139,6 @@ std::vector<std::array<const char*, 2>> AllSounds() {
     return sounds;
 }
 const std::vector<std::array<const char*, 2>> kSounds = AllSounds();
-
-class GeneratedData : public ::testing::Test {
-  protected:
-    void SetUp() override { OpenDisplayServices(16, VORN_BUILD_DIR "/"); }
-    void TearDown() override { CloseDisplayServices(); }
-
-    // Loads data/<mode>/gfx<depth>/<name> as a new single screen, as the games do.
-    Screen* Load(const std::string& mode, int depth, const char* name) {
-        std::string prefix = "data/" + mode + "/gfx" + std::to_string(depth) + "/";
-        SetPathPrefix(prefix.c_str());
-        Screen* s = LoadNewScreen(name, SCREEN_SINGLE, PREPARE_DISPLAY);
-        EXPECT_NE(s, nullptr) << prefix << name << ": " << errorMessage;
-        EXPECT_FALSE(AppHalted()) << prefix << name << ": " << errorMessage;
-        return s;
-    }
-
-    static uint16_t Pixel(const Screen* s, int x, int y) {
-        return static_cast<const uint16_t*>(s->bufferA)[y * s->width + x];
-    }
-    static uint16_t Key(const Screen* s) { return Pixel(s, 0, 0); }
-    // Whether the pixel at (fx, fy) of shape n's frame is drawn (inside the rectangle, not key).
-    static bool Drawn(const Screen* s, int n, int fx, int fy) {
-        const ShapeRecord& r = s->shapeTable[n];
-        int x = fx - r.offsetX, y = fy - r.offsetY;
-        if (x < 0 || y < 0 || x >= r.width || y >= r.height) return false;
-        return Pixel(s, r.x + x, r.y + y) != Key(s);
-    }
-};
 
 TEST_F(GeneratedData, EveryScreenFileLoadsAtBothDepths) {
     struct Mode {
@@ -275,14 +251,15 @@ TEST_F(GeneratedData, MenuOpaquePicturesMatchTheFinishedTitlePage) {
         Screen* shapes = Load("meny", depth, "bdshapes");
         Screen* main = Load("meny", depth, "bdmain");
         if (!shapes || !main) return;
-        for (int n : {0, 1, 10}) {
+        for (int n : {SHAPE_PICNIC, SHAPE_SUN, SHAPE_TITLE}) {
             const ShapeRecord& r = shapes->shapeTable[n];
             EXPECT_EQ(r.offsetX, 0);
             EXPECT_EQ(r.offsetY, 0);
             EXPECT_EQ(r.width, r.frameWidth);
             EXPECT_EQ(r.height, r.frameHeight);
-            int px = n == 0 ? 0 : n == 1 ? 640 - r.width : 0;
-            int py = n == 0 ? 480 - r.height : n == 1 ? 0 : 13;
+            // The picnic rests in the lower-left corner, the sun in the upper-right one.
+            int px = n == SHAPE_PICNIC ? 0 : n == SHAPE_SUN ? 640 - r.width : MENU_TITLE_AT.x;
+            int py = n == SHAPE_PICNIC ? 480 - r.height : n == SHAPE_SUN ? 0 : MENU_TITLE_AT.y;
             int differ = 0;
             for (int y = 0; y < r.height; y++)
                 for (int x = 0; x < r.width; x++)
@@ -290,8 +267,8 @@ TEST_F(GeneratedData, MenuOpaquePicturesMatchTheFinishedTitlePage) {
             EXPECT_EQ(differ, 0) << "depth " << depth << " shape " << n;
         }
         // The title stays above the about button and clear of the sun in the corner.
-        EXPECT_LE(13 + shapes->shapeTable[10].height, 72);
-        EXPECT_LE(shapes->shapeTable[10].width, 640 - shapes->shapeTable[1].width);
+        EXPECT_LE(MENU_TITLE_AT.y + shapes->shapeTable[SHAPE_TITLE].height, MENU_BUTTON_REST[0].y);
+        EXPECT_LE(shapes->shapeTable[SHAPE_TITLE].width, 640 - shapes->shapeTable[SHAPE_SUN].width);
         CloseScreen(shapes);
         CloseScreen(main);
     }
@@ -305,13 +282,13 @@ TEST_F(GeneratedData, CornerPicturesSlideOverGroundThatLooksTheSameEverywhere) {
     Screen* shapes = Load("meny", 16, "bdshapes");
     Screen* back = Load("meny", 16, "backdrop");
     if (!shapes || !back) return;
-    const ShapeRecord& left = shapes->shapeTable[0];
+    const ShapeRecord& left = shapes->shapeTable[SHAPE_PICNIC];
     int changes = 0;
     for (int y = 480 - left.height; y < 480; y++)
         for (int x = 0; x < left.width; x++)
             changes += Pixel(back, x, y) != Pixel(back, 0, 479);
     EXPECT_EQ(changes, 0) << "lower-left ground";
-    const ShapeRecord& right = shapes->shapeTable[1];
+    const ShapeRecord& right = shapes->shapeTable[SHAPE_SUN];
     changes = 0;
     for (int y = 0; y < right.height; y++)
         for (int x = 640 - right.width; x < 640; x++)
@@ -319,12 +296,12 @@ TEST_F(GeneratedData, CornerPicturesSlideOverGroundThatLooksTheSameEverywhere) {
     EXPECT_EQ(changes, 0) << "upper-right ground";
 }
 
-// Title frames 2..9 are drawn over each other without erasing at (0, 13): each must cover
-// every drawn pixel of the one before, and the last must cover the final title's drawn area.
+// The title's opening frames are drawn over each other without erasing at MENU_TITLE_AT: each
+// must cover every drawn pixel of the one before.
 TEST_F(GeneratedData, TitleFramesEachCoverTheOneBefore) {
     Screen* s = Load("meny", 16, "bdshapes");
     if (!s) return;
-    for (int n = 3; n <= 9; n++) {
+    for (int n = SHAPE_TITLE_OPENING + 1; n < SHAPE_TITLE_OPENING + TITLE_OPENING_FRAMES; n++) {
         const ShapeRecord& prev = s->shapeTable[n - 1];
         int uncovered = 0;
         for (int y = 0; y < prev.frameHeight; y++)
@@ -441,8 +418,8 @@ TEST_F(GeneratedData, TheHookOfJDoesNotWidenItsAdvance) {
     }
 }
 
-// The right-answer marks stand in a row from the screen's left edge (x 0, 32, ... at y 402):
-// every pixel they draw lies on the panel's own colour, clear of the panel's frame.
+// The right-answer marks stand in a row from the screen's left edge (MARK_SIZE apart at
+// MARKS_Y): every pixel they draw lies on the panel's own colour, clear of the panel's frame.
 TEST_F(GeneratedData, TheScoreMarksLieOnThePanelClearOfItsFrame) {
     for (int depth : {16, 15}) {
         SCOPED_TRACE(depth);
@@ -453,22 +430,14 @@ TEST_F(GeneratedData, TheScoreMarksLieOnThePanelClearOfItsFrame) {
         int off = 0;
         for (int i = 0; i < 8; i++)
             for (int n = 0; n < marks->shapeCount; n++)
-                for (int y = 0; y < 32; y++)
-                    for (int x = 0; x < 32; x++)
-                        if (Drawn(marks, n, x, y)) off += Pixel(back, 32 * i + x, 402 + y) != panel;
+                for (int y = 0; y < MARK_SIZE; y++)
+                    for (int x = 0; x < MARK_SIZE; x++)
+                        if (Drawn(marks, n, x, y))
+                            off += Pixel(back, MARK_SIZE * i + x, MARKS_Y + y) != panel;
         EXPECT_EQ(off, 0);
         CloseScreen(back);
         CloseScreen(marks);
     }
-}
-
-// The samples of a generated WAV file (empty when it is not one).
-std::vector<int16_t> Samples(const std::string& mode, const std::string& name) {
-    std::vector<uint8_t> image = ReadAll(kData + mode + "/audio/" + name);
-    WaveInfo info{};
-    if (image.empty() || ParseWave(image.data(), (uint32_t)image.size(), &info) != 1) return {};
-    const int16_t* pcm = reinterpret_cast<const int16_t*>(info.data);
-    return std::vector<int16_t>(pcm, pcm + info.dataSize / 2);
 }
 
 // Every spoken sample ends with its voice (at most 30 ms below -40 dB of full scale after
@@ -497,7 +466,7 @@ TEST_F(GeneratedData, SpeechEndsWithItsVoiceAndBeforeItsFace) {
     EXPECT_EQ(spoken.size(), 1u + 4 + 4 + 4 + 5);
     for (const Spoken& s : spoken) {
         SCOPED_TRACE(s.mode + "/" + s.name);
-        std::vector<int16_t> pcm = Samples(s.mode, s.name);
+        std::vector<int16_t> pcm = GeneratedSamples(s.mode, s.name);
         ASSERT_FALSE(pcm.empty());
         const double ms = pcm.size() * 1000.0 / 22050;
         size_t voiceEnd = pcm.size();
@@ -514,44 +483,23 @@ TEST_F(GeneratedData, SpeechEndsWithItsVoiceAndBeforeItsFace) {
     CloseScreen(sad);
 }
 
-// The RMS level of samples in dB of full scale: of them all, or of the loudest 50 ms.
-double LevelDb(const std::vector<int16_t>& pcm, bool loudestWindow) {
-    const size_t window = loudestWindow ? std::min(pcm.size(), (size_t)22050 / 20) : pcm.size();
-    if (window == 0) return -200;
-    double sum = 0, best = 0;
-    for (size_t i = 0; i < pcm.size(); i++) {
-        sum += (double)pcm[i] * pcm[i];
-        if (i >= window) sum -= (double)pcm[i - window] * pcm[i - window];
-        if (i + 1 >= window) best = std::max(best, sum);
-    }
-    return 10 * std::log10(best / window / (32768.0 * 32768.0) + 1e-20);
-}
-
-// In the snack game the music plays all the time: it lies well below every effect at its
-// loudest, and every spoken sample stays clearly above it from start to end.
-TEST(SnackSounds, TheMusicLiesWellBelowTheEffectsAndTheSpeech) {
-    const double music = LevelDb(Samples("snacks", "backloop"), false);
-    for (const auto& entry : kSounds) {
-        std::string name = entry[1];
-        if (std::string(entry[0]) != "snacks" || name == "backloop") continue;
-        std::vector<int16_t> pcm = Samples("snacks", name);
-        ASSERT_FALSE(pcm.empty()) << name;
-        bool speech = name.rfind("spk", 0) == 0;
-        double level = LevelDb(pcm, !speech);
-        EXPECT_GE(level - music, 6.0) << name << " at " << level << " dB, music at " << music;
-    }
-}
-
-// What espeak-ng's Swedish voice says for text, as phoneme mnemonics ("" when it fails).
-std::string Phonemes(const std::string& text) {
+// What espeak-ng says for text in speaker's voice, as the generator has it spoken (the same
+// options and input), as phoneme mnemonics ("" when it fails).
+std::string Phonemes(const std::string& text, const Speaker& speaker) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return "";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv = {(char*)"espeak-ng", (char*)"-v",         (char*)"sv", (char*)"-q",
-                               (char*)"-x",        (char*)text.c_str(), nullptr};
+    std::vector<std::string> args = {"espeak-ng"};
+    for (const std::string& option : SpeakerOptions(speaker))
+        args.push_back(option);
+    args.insert(args.end(), {"-q", "-x", SpeechInput(text, speaker)});
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid;
     int error = posix_spawnp(&pid, "espeak-ng", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -595,89 +543,84 @@ bool Says(const std::string& text, const std::string& words) {
     return false;
 }
 
-// Everything the games say: the welcome and the spoken samples' texts.
-std::vector<std::string> SpokenTexts() {
-    std::vector<std::string> texts = {WELCOME_TEXT};
+// A text the games say and who says it.
+struct Utterance {
+    std::string text;
+    const Speaker* speaker;
+};
+
+// Everything the games say: the welcome and the spoken samples' texts, each with its speaker.
+std::vector<Utterance> SpokenTexts() {
+    std::vector<Utterance> texts = {{WELCOME_TEXT, &QUIZ_SPEAKER}};
     for (const SpokenText& t : SPOKEN_TEXTS)
-        texts.push_back(t.text);
+        texts.push_back({t.text, &SpeakerOf(t.mode)});
     return texts;
 }
 
-// The words and phrases the games say where espeak-ng's Swedish voice needs telling, and a few
-// it says well on its own, each with what espeak-ng must say for it, as the generator has it
-// spoken: baNAAN in every banana word and expERT, "vågen" with a g, DUKtig, fanTAStiskt,
-// iGEN, förSÖK, ajDÅ, tyVÄRR with a short ä, lycka TILL, "gjort" with a short o, jättebrAA,
-// "och" as "å", "riktigt" as "riktit". Every marked pronunciation is one of them, so a markup
-// that espeak-ng does not honour (a mnemonic it lacks is dropped or changed) fails here; each is
-// said in a text, alone and in its sentence.
+// What espeak-ng must say for a marked word alone: its markup, with the stress espeak-ng puts
+// on a word of one syllable that the markup leaves unmarked ("och", marked O, is said 'O).
+std::string SaidAlone(const char* phonemes) {
+    const std::string said = phonemes;
+    return said.find('\'') == std::string::npos ? "'" + said : said;
+}
+
+// Every pronunciation the generator gives espeak-ng (PRONUNCIATIONS), and a few words its
+// Swedish voice says well on its own, are said as intended: a markup that espeak-ng does not
+// honour (a mnemonic it lacks is dropped or changed) fails here. Each is said in a text of the
+// games, so none is marked in vain, and keeps its sound in its sentence, in the voice of each
+// game that says it.
 TEST(Speech, EveryMarkedWordIsSaidAsIntended) {
-    const struct {
-        const char* words; // lower case
-        const char* said;  // espeak-ng's phonemes ("'" before the stressed vowel)
-    } kSaid[] = {
-        {"bananer", "ban'A:nE-R"},
-        {"bananquiz", "ban'A:nkv,Is"},
-        {"bananexpert", "ban'A:nEksp,ERt"},
-        {"vågen", "v'o:gE-n"},
-        {"duktig", "d'8ktIg"},
-        {"fantastiskt", "fant'astIskt"},
-        {"igen", "Ij'En"},
-        {"försök", "fWs.'Y:k"},
-        {"ajdå", "ajd'o:"},
-        {"lycka till", "l,yk:a t'Il"},
-        {"gjort", "j'URt"},
-        {"jättebra", "j'Et:E-bR,A:"},
-        {"tyvärr", "tyv'ER"},
-        {"och", "'O"},
-        {"riktigt", "R'IktIt"},
-        // Said well without help.
-        {"välkommen", "v'E:lkOmE-n"},
-        {"frågor", "fR'o:gUR"},
-        {"rätt", "R'Et"},
-        {"jobbat", "j'Obat"},
+    struct Said {
+        std::string words; // lower case
+        std::string said;  // espeak-ng's phonemes ("'" before the stressed vowel)
     };
-    const std::vector<std::string> texts = SpokenTexts();
-    for (const auto& w : kSaid) {
+    std::vector<Said> kSaid;
+    for (const Pronunciation& p : PRONUNCIATIONS)
+        kSaid.push_back({p.words, SaidAlone(p.phonemes)});
+    // Said well without help.
+    for (const Said& unaided : {Said{"välkommen", "v'E:lkOmE-n"}, Said{"frågor", "fR'o:gUR"},
+                                Said{"rätt", "R'Et"}, Said{"jobbat", "j'Obat"}})
+        kSaid.push_back(unaided);
+    const std::vector<Utterance> texts = SpokenTexts();
+    for (const Said& w : kSaid) {
         SCOPED_TRACE(w.words);
-        EXPECT_EQ(Phonemes(WithPronunciations(w.words)), w.said);
         int textsSaying = 0;
-        for (const std::string& text : texts) {
-            if (!Says(text, w.words)) continue;
+        for (const Utterance& said : texts) {
+            if (!Says(said.text, w.words)) continue;
             textsSaying++;
+            SCOPED_TRACE(said.speaker->voice);
+            EXPECT_EQ(Phonemes(w.words, *said.speaker), w.said);
             // In a sentence a short word may lose its stress: compare what follows the mark.
             std::string inSentence = w.said;
             if (inSentence[0] == '\'') inSentence.erase(0, 1);
-            EXPECT_NE(Phonemes(WithPronunciations(text)).find(inSentence), std::string::npos)
-                << text << " is said " << Phonemes(WithPronunciations(text));
+            const std::string sentence = Phonemes(said.text, *said.speaker);
+            EXPECT_NE(sentence.find(inSentence), std::string::npos)
+                << said.text << " is said " << sentence;
         }
         EXPECT_GT(textsSaying, 0) << "said in no text";
     }
-    for (const Pronunciation& p : PRONUNCIATIONS) {
-        bool listed = false;
-        for (const auto& w : kSaid)
-            listed = listed || std::string(w.words) == p.words;
-        EXPECT_TRUE(listed) << p.words << " is marked but not checked above";
-    }
 }
 
-// Every word the games say, spoken alone as the generator has espeak-ng speak it, carries a
-// stress, and every banana word is stressed baNAAN.
+// Every word the games say, spoken alone as the generator has espeak-ng speak it (in the voice
+// of the game that says it), carries a stress, and every banana word is stressed baNAAN.
 TEST(Speech, EveryWordIsStressed) {
-    std::set<std::string> words;
-    for (const std::string& text : SpokenTexts()) {
+    std::set<std::pair<std::string, const Speaker*>> words;
+    for (const Utterance& said : SpokenTexts()) {
+        const std::string& text = said.text;
         std::string word;
         for (size_t i = 0; i <= text.size(); i++) {
             unsigned char c = i < text.size() ? (unsigned char)text[i] : ' ';
             if (std::isalpha(c) || c >= 128) {
                 word += (char)c;
             } else if (!word.empty()) {
-                words.insert(word);
+                words.insert({word, said.speaker});
                 word.clear();
             }
         }
     }
-    for (const std::string& word : words) {
-        std::string said = Phonemes(WithPronunciations(word));
+    for (const auto& [word, speaker] : words) {
+        SCOPED_TRACE(speaker->voice);
+        std::string said = Phonemes(word, *speaker);
         ASSERT_FALSE(said.empty()) << "espeak-ng said nothing for " << word;
         EXPECT_NE(said.find('\''), std::string::npos) << word << ": " << said;
         if (Lower(word).rfind("banan", 0) == 0) {

@@ -109,7 +109,12 @@ TEST(Vorn, HelpVersionAndBadOptions) {
         {{"--fullscreen"}, 2, "", "vorn: unknown option '--fullscreen'\nusage: vorn"},
         {{"--window", "extra"}, 2, "", "unknown option 'extra'"},
         {{"--record"}, 2, "", "option --record needs a file name"},
-        {{"--record", "/nonexistent-dir/r.txt"}, 2, "", "cannot write the recording"},
+        {{"--record", "/nonexistent-dir/r.txt"},
+         2,
+         "",
+         "vorn: couldn't write the recording '/nonexistent-dir/r.txt': No such file or "
+         "directory\n"},
+        {{"--trace", "/"}, 2, "", "vorn: couldn't write the trace '/': Is a directory\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv = {BuildDir() + "/vorn"};
@@ -149,7 +154,8 @@ TEST(VornHeadless, CaptureDirectoryIsMadeAndAFailedCaptureIsAnError) {
                             "--trace", dir + "/t.txt"},
                            BuildDir(), &errors);
     EXPECT_EQ(code, 1) << errors;
-    EXPECT_TRUE(Contains(errors, "Couldn't write '" + dir + "/blocked/frame-000002.png'"))
+    EXPECT_TRUE(
+        Contains(errors, "Couldn't write '" + dir + "/blocked/frame-000002.png': Is a directory"))
         << errors;
     std::vector<std::string> trace = ReadTrace(dir + "/t.txt");
     ASSERT_FALSE(trace.empty());
@@ -527,6 +533,54 @@ TEST(Window, AnErrorBoxNeverHoldsTheProcess) {
         // The box went with the game.
         EXPECT_TRUE(x.WaitForWindow("Error", 0.5).empty());
     }
+}
+
+// Under a start directory of nearly the longest path the system takes, the error box still fits
+// the screen, so that the file's name and the reason show (the text broken into lines).
+TEST(Window, AnErrorBoxFitsTheScreenWhateverThePath) {
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not found";
+    std::string dir = MakeWorkDir("error-box-long");
+    XServer x(1280, 1024, dir);
+    ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
+    std::string deep = dir;
+    for (int i = 0; deep.size() < 3960; i++)
+        deep += "/mapp" + std::to_string(i);
+    fs::create_directories(deep + "/data/meny/gfx16");
+    ASSERT_TRUE(WriteTextFile(deep + "/data/meny/gfx16/backdrop", "ID=SCREEN\nwidth=640\n"));
+    const std::string log = dir + "/vorn.log";
+    pid_t game = Spawn({BuildDir() + "/vorn", "--window"}, deep,
+                       {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"}, "", log);
+    ASSERT_GT(game, 0);
+    std::string box = x.WaitForWindow("Error", 20);
+    int width = 0, height = 0;
+    EXPECT_TRUE(!box.empty() && x.WindowSize(box, &width, &height)) << ReadWholeFile(log);
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, 1280);
+    EXPECT_LE(height, 1024);
+    kill(game, SIGTERM);
+    if (WaitFor(game, 10) == -1) Stop(game);
+    EXPECT_TRUE(Contains(ReadWholeFile(log), deep + "/data/meny/gfx16/backdrop"))
+        << ReadWholeFile(log);
+}
+
+// Without a sound card the game says so in one line of its own: the sound library's lines about
+// the card it cannot find are kept from standard error.
+TEST(Window, WithoutASoundCardOnlyTheGamesOwnLineShows) {
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not found";
+    std::string dir = MakeWorkDir("no-sound-card");
+    XServer x(640, 480, dir);
+    ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
+    const std::string log = dir + "/vorn.log";
+    // A card that no machine has.
+    pid_t game = Spawn({BuildDir() + "/vorn", "--window"}, dir,
+                       {x.DisplayEnv(), "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"}, "", log);
+    ASSERT_GT(game, 0);
+    EXPECT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(log);
+    kill(game, SIGTERM);
+    if (WaitFor(game, 10) == -1) Stop(game);
+    const std::string errors = ReadWholeFile(log);
+    EXPECT_TRUE(Contains(errors, "No sound device found; playing without sound.\n")) << errors;
+    EXPECT_FALSE(Contains(errors, "ALSA lib")) << errors;
 }
 
 TEST(Record, ALiveSessionReplaysHeadlessToTheSameTrace) {

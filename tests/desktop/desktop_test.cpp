@@ -5,15 +5,65 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/services/input.h"
+#include "backends/desktop/box_text.h"
 #include "backends/sdl/gamepad.h"
-#include "backends/sdl/options.h"
+#include "backends/desktop/options.h"
 #include "platform/engine.h"
 #include "support/harness.h"
 
 namespace {
+
+std::vector<std::string> BoxLines(const std::string& text) {
+    std::vector<char> out(text.size() * 2 + 16);
+    WrapBoxText(text.c_str(), out.data(), out.size());
+    std::vector<std::string> lines;
+    std::istringstream in(out.data());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The error box's text fits the screen for any path: short texts stay one line, a path breaks
+// between its folders, and of a path as long as the system allows the box keeps what failed
+// and, whole, the file's name with the reason.
+TEST(ErrorBox, TextIsWrappedSoThatTheNameAndTheReasonShow) {
+    EXPECT_EQ(
+        BoxLines("OpenFile() - Couldn't open file '/x/backdrop': Is a directory"),
+        std::vector<std::string>{"OpenFile() - Couldn't open file '/x/backdrop': Is a directory"});
+
+    std::string path = "/home/elev";
+    while (path.size() < 3990)
+        path += "/mapp" + std::to_string(path.size());
+    path += "/data/meny/gfx16/backdrop";
+    const std::string reason = "' is larger than a screen file may be (70000000 bytes)";
+    const std::string text = "LoadScreen() - '" + path + reason;
+    const std::vector<std::string> lines = BoxLines(text);
+    ASSERT_LE(lines.size(), size_t(BOX_MAX_LINES));
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); i++) {
+        EXPECT_LE(lines[i].size(), size_t(BOX_LINE_CHARS)) << i;
+        if (lines[i] == BOX_GAP_LINE) continue;
+        // Every line but the last ends between two folders.
+        if (i + 1 < lines.size()) {
+            EXPECT_EQ(lines[i].back(), '/') << lines[i];
+        }
+        joined += lines[i];
+    }
+    EXPECT_EQ(joined.rfind("LoadScreen() - '/home/elev/mapp", 0), 0u);
+    const std::string end = "/data/meny/gfx16/backdrop" + reason;
+    EXPECT_EQ(joined.substr(joined.size() - end.size()), end);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), BOX_GAP_LINE), lines.end());
+
+    // A text without a place to break is cut at the line's length.
+    EXPECT_EQ(BoxLines(std::string(250, 'x')),
+              (std::vector<std::string>{std::string(100, 'x'), std::string(100, 'x'),
+                                        std::string(50, 'x')}));
+}
 
 TEST(WindowSize, LargestThatFitsTheUsableDesktop) {
     const struct {

@@ -208,10 +208,31 @@ TEST_F(ScreenFiles, DepthEightPicturesNeedTheirPalette) {
     EXPECT_EQ(BackdropPixel(0, 0), 0xFFFF);
     EXPECT_EQ(BackdropPixel(1, 0), 0x0821);
 
+    // A new screen takes the palette's colours, so that it can be brought to the display's
+    // depth as every screen is.
     Screen* s = LoadNewScreen("pal", SCREEN_SINGLE, PREPARE_DISPLAY);
     ASSERT_NE(s, nullptr) << errorMessage;
-    EXPECT_EQ(s->depth, 8);
-    EXPECT_EQ(static_cast<const uint8_t*>(s->bufferA)[1], 2);
+    EXPECT_EQ(s->depth, 24);
+    const uint8_t* rgb = static_cast<const uint8_t*>(s->bufferA);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rgb), 6), palette.substr(3, 6));
+    PrepareScreen(s);
+    EXPECT_FALSE(AppHalted()) << errorMessage;
+    EXPECT_EQ(s->depth, 16);
+    EXPECT_EQ(GetPixel(s, 0, 0), 0xFFFFu);
+    EXPECT_EQ(GetPixel(s, 1, 0), 0x0821u);
+}
+
+// No file is read that is larger than any screen file may be: it is refused at once, named.
+TEST_F(ScreenFiles, AFileLargerThanAnyScreenFileIsRefusedUnread) {
+    Write("huge", ScreenFileSpec{});
+    std::filesystem::resize_file(Path("huge"), SCREEN_FILE_MAX_BYTES + 1);
+    const int banks = LiveBanks();
+    EXPECT_EQ(LoadNewScreen("huge", SCREEN_SINGLE, PREPARE_DISPLAY), nullptr);
+    EXPECT_EQ(std::string(errorMessage),
+              "LoadScreen() - '" + Path("huge") + "' is larger than a screen file may be (" +
+                  std::to_string(SCREEN_FILE_MAX_BYTES + 1) + " bytes, at most " +
+                  std::to_string(SCREEN_FILE_MAX_BYTES) + ")");
+    EXPECT_EQ(LiveBanks(), banks);
 }
 
 // Every damaged file is refused with a message that names it; nothing is left behind and an
@@ -307,6 +328,33 @@ TEST_F(ScreenFiles, DamagedFilesAreRefusedWithTheirName) {
          "LoadScreen() - Bad size"},
         {"depth 12", [](ScreenFileSpec& s) { s.depth = 12; }, nullptr,
          "LoadScreen() - Bad depth 12"},
+        // Depth 32 is only ever a destination: it cannot be brought to the display's depth.
+        {"depth 32",
+         [](ScreenFileSpec& s) {
+             s.depth = 32;
+             s.rawBuffer = std::string(32, '\x01');
+         },
+         nullptr, "LoadScreen() - Bad depth 32"},
+        {"depth 32 into the zone",
+         [](ScreenFileSpec& s) {
+             s.width = 640;
+             s.height = 1;
+             s.depth = 32;
+             s.rawBuffer = std::string(640 * 4, '\x01');
+         },
+         zone, "LoadScreen() - Bad depth 32"},
+        // A file holds each data chunk once: a file of many tiny ones ends at the second.
+        {"buffer twice",
+         [](ScreenFileSpec& s) { s.extraChunks = ChunkBytes(SCREEN_BUFFER_CHUNK, "x"); }, nullptr,
+         "LoadScreen() - Chunk 'buffer' twice in '"},
+        {"palette twice",
+         [](ScreenFileSpec& s) {
+             s.depth = 8;
+             s.rawBuffer = std::string(8, '\x01');
+             s.palette = std::string(768, '\x07');
+             s.extraChunks = ChunkBytes(SCREEN_PALETTE_CHUNK, s.palette);
+         },
+         nullptr, "LoadScreen() - Chunk 'palette' twice in '"},
         {"depth 8 without palette",
          [](ScreenFileSpec& s) {
              s.depth = 8;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "app/program/app.h"
 #include "core/banks.h"
@@ -65,6 +66,30 @@ class Chunks : public ::testing::Test {
     }
     std::string dir;
 };
+
+// Chunks come from the stream's buffer: the reader learns what is left without a seek, which
+// would throw the buffer away and cost a system call or two for every chunk.
+TEST_F(Chunks, TinyChunksAreReadFromTheStreamsBuffer) {
+    std::string bytes = Chunk("header", std::string("ID=SCREEN", 10));
+    for (int i = 0; i < 1000; i++)
+        bytes += Chunk("buffer", "y");
+    FILE* file = Open("tiny", bytes + END_LINE);
+    Text* header = ReadHeader(file);
+    ASSERT_NE(header, nullptr) << errorMessage;
+    FreeText(header);
+    ChunkRecord chunk = ReadChunk(file);
+    ASSERT_NE(chunk.bank, nullptr) << errorMessage;
+    FreeBank(chunk.bank);
+    const off_t position = lseek(fileno(file), 0, SEEK_CUR);
+    for (int i = 1; i < 20; i++) {
+        chunk = ReadChunk(file);
+        ASSERT_STREQ(chunk.name, "buffer");
+        ASSERT_NE(chunk.bank, nullptr) << errorMessage;
+        FreeBank(chunk.bank);
+    }
+    EXPECT_EQ(lseek(fileno(file), 0, SEEK_CUR), position) << "the file was read again";
+    CloseFile(file);
+}
 
 TEST_F(Chunks, ReadsAWholeFile) {
     std::string palette(768, '\0');

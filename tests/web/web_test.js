@@ -602,6 +602,114 @@ const checks = {
     }
     if (faults.length) throw new Error(faults.join('; '));
   },
+  async gamepadPointsAtAButtonAndClicksIt({ browser, url, without }) {
+    if (without('preload')) return;
+    const page = await watchedPage(browser, 'gamepad');
+    // A pad of the standard layout in place of the browser's, plugged in and out by the test.
+    await page.evaluateOnNewDocument(() => {
+      const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+                    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+      window.testPad = {
+        in: false,
+        plugIn: () => { window.testPad.in = true; window.dispatchEvent(new Event('gamepadconnected')); },
+        pullOut: () => { window.testPad.in = false; window.dispatchEvent(new Event('gamepaddisconnected')); },
+        press: (button, pressed) => { pad.buttons[button] = { pressed, value: pressed ? 1 : 0 }; },
+        stick: (x, y) => { pad.axes[0] = x; pad.axes[1] = y; },
+      };
+      navigator.getGamepads = () => [window.testPad.in ? pad : null];
+    });
+    const [SOUTH, START, DPAD_DOWN] = [0, 9, 13];
+    const pad = (call, ...args) => page.evaluate((c, a) => window.testPad[c](...a), call, args);
+    const tap = async (button) => {
+      await pad('press', button, true);
+      await sleep(100);
+      await pad('press', button, false);
+    };
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForTrace(page, 'mode MenuMode setup');
+    await waitForFrames(page, SETTLED_FRAME);
+
+    // In the snack game the south button fires while held; a pad pulled out lets go of it.
+    await click(page, SNACK_BUTTON);
+    const snack = await waitForTrace(page, 'mode SnackGameMode setup');
+    await sleep(1000);
+    await pad('plugIn');
+    await pad('press', SOUTH, true);
+    const fired = await waitForTrace(page, / sample zap2 /, { after: snack });
+    await pad('pullOut');
+    await sleep(300);
+    const out = (await traceLines(page)).length;
+    await sleep(800);
+    if ((await traceLines(page)).slice(out).some((l) => / sample zap2 /.test(l)))
+      throw new Error('the ship still fires after the pad was pulled out');
+    // Plugged in again (its south button let go), Start goes back to the menu.
+    await pad('press', SOUTH, false);
+    await pad('plugIn');
+    await tap(START);
+    const menu = await waitForTrace(page, 'mode MenuMode setup', { after: fired });
+    await waitForFrames(page, (await framesRun(page)) + SETTLED_FRAME);
+
+    // The mouse above the quiz's button, then the stick straight down (no arrow key) onto it;
+    // the south button clicks it.
+    const [x, y] = await canvasPoint(page, [QUIZ_BUTTON[0], QUIZ_BUTTON[1] - 90]);
+    await page.mouse.move(x, y);
+    await sleep(300);
+    const before = (await traceLines(page)).length;
+    await pad('stick', 0, 0.6);
+    const start = Date.now();
+    while (!(await traceLines(page)).slice(before).some((l) => / sample klick2 /.test(l))) {
+      if (Date.now() - start > 5000) throw new Error('the stick did not bring the pointer onto the button');
+      await sleep(20);
+    }
+    await pad('stick', 0, 0);
+    await tap(SOUTH);
+    const quiz = await waitForTrace(page, 'mode QuizMode setup', { after: menu });
+
+    // Start goes back to the menu; the d-pad chooses a button there and the south button clicks it.
+    await tap(START);
+    const again = await waitForTrace(page, 'mode MenuMode setup', { after: quiz });
+    await waitForFrames(page, (await framesRun(page)) + SETTLED_FRAME);
+    await tap(DPAD_DOWN);
+    const chosen = await waitForTrace(page, / pointer \d+ \d+$/, { after: again });
+    await tap(SOUTH);
+    await waitForTrace(page, / sample klick1 /, { after: chosen });
+    await page.close();
+  },
+  async onScreenButtonsKeepClearOfTheGamesDisplay({ browser, url, without }) {
+    if (without('touch')) return;
+    // The snack game's own display in display pixels (games/snack/hud.cpp): the emblem, the
+    // energy gauge and three lives at the upper left, the score at the upper right, three
+    // bombs at the lower left.
+    const HUD = [['the lives', 0, 0, 170, 55], ['the score', 540, 0, 640, 35], ['the bombs', 0, 445, 110, 480]];
+    const faults = [];
+    for (const [width, height] of [[800, 600], [844, 390], [600, 900]]) {
+      const page = await openGame(browser, url, `touch layout ${width}x${height}`,
+                                  { viewport: { width, height, hasTouch: true, isMobile: true } });
+      await waitForFrames(page, SETTLED_FRAME);
+      const [x, y] = await canvasPoint(page, SNACK_BUTTON);
+      await page.touchscreen.tap(x, y);
+      await waitForTrace(page, 'mode SnackGameMode setup');
+      await page.waitForFunction(() => !document.getElementById('touchpad').hidden, { timeout: 3000 });
+      // Every button in display pixels, and the full-screen button beside them.
+      const boxes = await page.evaluate(() => {
+        const c = document.getElementById('screen').getBoundingClientRect();
+        const inDisplay = (e) => {
+          const r = e.getBoundingClientRect();
+          return [(r.left - c.left) * 640 / c.width, (r.top - c.top) * 480 / c.height,
+                  (r.right - c.left) * 640 / c.width, (r.bottom - c.top) * 480 / c.height];
+        };
+        return [...document.querySelectorAll('#touchpad button'), document.getElementById('fullscreen')]
+          .map((e) => [e.getAttribute('aria-label'), ...inDisplay(e)]);
+      });
+      const overlap = (a, b) => a[1] < b[3] && b[1] < a[3] && a[2] < b[4] && b[2] < a[4];
+      for (const [i, button] of boxes.entries()) {
+        for (const other of [...HUD, ...boxes.slice(i + 1)])
+          if (overlap(button, other)) faults.push(`${width}x${height}: '${button[0]}' lies over ${other[0]}`);
+      }
+      await page.close();
+    }
+    if (faults.length) throw new Error(faults.join('; '));
+  },
 };
 
 // Runs every check (or those of VORN_WEB_TESTS) in the browser of `engine`, each on a server of

@@ -31,7 +31,7 @@
 #include "backends/headless/headless.h"
 #include "backends/sdl/memory.h"
 #include "platform/platform.h"
-#include "backends/sdl/scaler.h"
+#include "backends/desktop/scaler.h"
 #include "app/services/sound.h"
 #include "core/banks.h"
 #include "core/report.h"

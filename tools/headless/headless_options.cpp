@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "app/services/script_keys.h"
-#include "backends/sdl/options.h"
+#include "backends/desktop/options.h"
 #include "core/report.h"
 
 namespace {

@@ -13,7 +13,9 @@
 // Depends on: headless.h (the backend), headless_options.h, png_writer.h, the WAVE writer
 // (app/services/wave_writer.h), the game's options.h (the data search, the version), the
 // engine (platform/engine.h, core/report.h, core/outputs.h, app/services/display.h).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -29,7 +31,7 @@
 #include "tools/headless/headless_options.h"
 #include "platform/platform.h"
 #include "tools/headless/png_writer.h"
-#include "backends/sdl/options.h"
+#include "backends/desktop/options.h"
 #include "core/outputs.h"
 #include "core/report.h"
 
@@ -59,8 +61,10 @@ bool WriteCapture(const char* path) {
         ReportErrorf("WriteCapture() - No page to capture for '%s'\n", path);
         return false;
     }
+    errno = 0;
     if (!WritePagePng(path, page, displayWidth, displayHeight, displayDepth)) {
-        ReportErrorf("WriteCapture() - Couldn't write '%s'\n", path);
+        ReportErrorf("WriteCapture() - Couldn't write '%s': %s\n", path,
+                     std::strerror(errno != 0 ? errno : EIO));
         return false;
     }
     return true;
@@ -86,13 +90,14 @@ int OpenOutputs(const HeadlessOptions& o, InputScript* script) {
     HeadlessSetActions(std::move(script->actions));
     tracePath = o.trace;
     audioPath = o.audioOut;
+    // The open's own error number says why an output cannot be written.
     if (o.trace && !HeadlessOpenTraceFile(o.trace)) {
-        std::fprintf(stderr, "vorn-headless: cannot write trace file '%s'\n", o.trace);
+        ReportOutputFailure("vorn-headless", "trace file", o.trace, errno);
         return EXIT_USAGE;
     }
     if (o.audioOut) {
         if (!OpenWav(&wav, o.audioOut, HEADLESS_AUDIO_RATE)) {
-            std::fprintf(stderr, "vorn-headless: cannot write audio file '%s'\n", o.audioOut);
+            ReportOutputFailure("vorn-headless", "audio file", o.audioOut, errno);
             return EXIT_USAGE;
         }
         HeadlessSetAudioSink(WriteWavSamples);

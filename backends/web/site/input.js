@@ -21,6 +21,9 @@ const NAMED_KEYS = {
   Minus: VK_SUBTRACT, NumpadSubtract: VK_SUBTRACT,
 };
 const F_KEYS = 12;
+// Where the pointer is, in display pixels, and whether a gamepad's stick put it there (it then
+// stays the stick's until the mouse moves).
+export const pointer = { x: 0, y: 0, byPad: false };
 const shift = { ShiftLeft: false, ShiftRight: false };
 let focused = true;
 
@@ -88,9 +91,16 @@ function displayPoint(event) {
   return [Math.min(Math.max(x, 0), DISPLAY_WIDTH - 1), Math.min(Math.max(y, 0), DISPLAY_HEIGHT - 1)];
 }
 
+// The pointer moved to `event`'s place.
+function movePointer(event) {
+  [pointer.x, pointer.y] = displayPoint(event);
+  pointer.byPad = false;
+  return [pointer.x, pointer.y];
+}
+
 canvas.addEventListener('pointermove', (event) => {
   if (!program.started || !event.isPrimary) return;
-  const [x, y] = displayPoint(event);
+  const [x, y] = movePointer(event);
   Module._WebPointerMove(x, y);
 });
 canvas.addEventListener('pointerdown', (event) => {
@@ -99,12 +109,12 @@ canvas.addEventListener('pointerdown', (event) => {
   event.preventDefault();
   canvas.focus({ preventScroll: true });
   canvas.setPointerCapture(event.pointerId);
-  const [x, y] = displayPoint(event);
+  const [x, y] = movePointer(event);
   Module._WebPointerButton(x, y, 1);
 });
 const pointerUp = (event) => {
   if (!program.ready || !event.isPrimary || event.button !== 0) return;
-  const [x, y] = displayPoint(event);
+  const [x, y] = movePointer(event);
   Module._WebPointerButton(x, y, 0);
 };
 canvas.addEventListener('pointerup', pointerUp);

@@ -9,6 +9,7 @@
 import { MENU_PACK, GAMES_PACK, loadedWhole, startAgainOnNewRelease, watchForNewRelease } from './files.js';
 import { openCanvas, showRect, showCursor, canvas } from './display.js';
 import { activity } from './input.js';
+import { pollGamepads } from './gamepad.js';
 import * as overlays from './overlays.js';
 import { fetchPack, installPack } from './packs.js';
 import { installProbes } from './probes.js';
@@ -38,6 +39,7 @@ const webPage = {
   audioResting: sound.audioResting,
   wakeAudio: sound.resumeAudio,
   closeAudio: sound.closeAudio,
+  pollGamepads,
 };
 if (params.has('trace')) installProbes(webPage);
 window.webPage = webPage;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -650,7 +651,11 @@ TEST_F(Sound, SoundFilesThatCannotBeMadeSayOnceWhy) {
     const std::string damaged = "is damaged and will not play.";
     const std::string unsupported = "is in a compressed or unknown format and will not play.";
     const std::string tooLong = "is longer than five minutes and will not play.";
+    const std::string tooWide = "has more than eight channels and will not play.";
+    const std::string tooLarge = "is larger than 64 MiB and will not play.";
     Bytes overlong = Riff({{"fmt ", Fmt(1, 1, 4000, 8)}, {"data", Bytes(4000 * 301, 128)}});
+    // The hostile file's small form: 65535 channels at 4000 Hz, 8 bits.
+    Bytes wide = Riff({{"fmt ", Fmt(1, 65535, 4000, 8)}, {"data", Bytes(65535 * 10, 128)}});
     struct Case {
         const char* name;
         const char* soxOptions; // or the bytes below
@@ -668,6 +673,10 @@ TEST_F(Sound, SoundFilesThatCannotBeMadeSayOnceWhy) {
         {"garbled", nullptr, garbled, damaged, false},
         {"header-only", nullptr, Bytes(source.begin(), source.begin() + 30), damaged, false},
         {"overlong", nullptr, overlong, tooLong, false},
+        {"wide", nullptr, wide, tooWide, false},
+        {"nine", "-c 9", {}, tooWide, false},
+        // Refused before it is read: its first bytes make a sound that would play.
+        {"huge", nullptr, source, tooLarge, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -675,6 +684,8 @@ TEST_F(Sound, SoundFilesThatCannotBeMadeSayOnceWhy) {
             ASSERT_TRUE(Sox(std::string("source ") + c.soxOptions + " -t wav " + c.name));
         else
             WriteSound(c.name, c.bytes);
+        if (c.says == tooLarge)
+            std::filesystem::resize_file(TempDir() + "/audio/" + c.name, WAVE_MAX_BYTES + 1);
         testing::internal::CaptureStderr();
         LoadSample(c.name);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -753,9 +764,9 @@ TEST_F(Sound, MissingFileIsNamedAlsoWhenTheNamedTableIsFull) {
         EXPECT_EQ(BankSlot(i)->memory, nullptr) << i;
 }
 
-// Rates that no real WAVE file uses are damage, and a sound longer than five minutes is not
-// converted: a small file can never cost much time or memory (1 Hz raised to the mixer's rate
-// would take 22050 times its size).
+// Rates that no real WAVE file uses are damage, and a sound longer than five minutes or of more
+// than eight channels is not converted: a small file can never cost much time or memory (1 Hz
+// raised to the mixer's rate would take 22050 times its size).
 TEST_F(Sound, RatesOutsideTheUsualRangeAndOverlongSoundsGiveNoSample) {
     auto eightBit = [](uint32_t rate, size_t frames) {
         return Riff({{"fmt ", Fmt(1, 1, int(rate), 8)}, {"data", Bytes(frames, 128)}});
@@ -775,6 +786,9 @@ TEST_F(Sound, RatesOutsideTheUsualRangeAndOverlongSoundsGiveNoSample) {
         {"4 GHz", eightBit(0xFFFFFFFF, 100), WAVE_DAMAGED},
         {"five minutes", eightBit(WAVE_MIN_RATE, longest), WAVE_OK},
         {"a frame more", eightBit(WAVE_MIN_RATE, longest + 1), WAVE_TOO_LONG},
+        {"eight channels", Riff({{"fmt ", Fmt(1, 8, 4000, 8)}, {"data", Bytes(80, 128)}}), WAVE_OK},
+        {"nine channels", Riff({{"fmt ", Fmt(1, 9, 4000, 8)}, {"data", Bytes(90, 128)}}),
+         WAVE_TOO_WIDE},
     };
     for (const Case& c : cases) {
         WaveStatus status = WAVE_REFUSED;

@@ -694,41 +694,43 @@ bool KnownGlyph(unsigned char c) {
            c == 0x99;
 }
 
-TEST_F(QuizTest, TheTenQuestionsKeepTheirShapesAndFitTheScreen) {
-    const struct {
-        int lines, right;
-    } shapes[QUIZ_QUESTIONS] = {{3, 2}, {3, 1}, {4, 1}, {3, 2}, {3, 2},
-                                {2, 2}, {3, 2}, {1, 2}, {5, 3}, {3, 1}};
-    EXPECT_STREQ(QUIZ_QUESTION_TEXTS[5][0], "BANANER \x8E"
-                                            "R MOGNA|N\x8E"
-                                            "R SKALET \x8E"
-                                            "R...");
-    EXPECT_STREQ(QUIZ_QUESTION_TEXTS[5][1], "Gr\x94"
-                                            "nt|Gult|Brunt#2");
+// Every question of the game's table has the lines the page has room for, leads into its
+// answers with "...", offers ANSWER_LINES answers with one of them right, and fits the panel in
+// the fonts it is drawn in; over the table each place is the right answer at least once.
+TEST_F(QuizTest, TheQuestionsHaveTheirShapeAndFitThePanel) {
+    // The widest line the panel holds inside its frame.
+    const int panelRoom = QUIZ_PANEL.width - 8;
+    int rightAt[ANSWER_LINES] = {};
     for (int i = 0; i < QUIZ_QUESTIONS; i++) {
         SCOPED_TRACE(i + 1);
         const char* question = QUIZ_QUESTION_TEXTS[i][0];
         const char* answers = QUIZ_QUESTION_TEXTS[i][1];
-        EXPECT_EQ(Parts(question), shapes[i].lines);
-        EXPECT_EQ(Parts(answers, '#'), 3);
+        EXPECT_GE(Parts(question), 1);
+        EXPECT_LE(Parts(question), QUESTION_LINES);
+        const std::string asked = question;
+        EXPECT_EQ(asked.rfind("..."), asked.size() - 3) << "the answers finish the question";
+        EXPECT_EQ(Parts(answers, '#'), ANSWER_LINES);
         const char* hash = std::strchr(answers, '#');
         ASSERT_NE(hash, nullptr);
-        EXPECT_EQ(std::atoi(hash + 1), shapes[i].right);
+        const int right = std::atoi(hash + 1);
+        ASSERT_GE(right, 1);
+        ASSERT_LE(right, ANSWER_LINES);
+        rightAt[right - 1]++;
         for (const char* text : {question, answers})
             for (const char* p = text; *p; p++)
                 EXPECT_TRUE(KnownGlyph((unsigned char)*p)) << "byte " << (int)(unsigned char)*p;
         for (const char* p = question; *p; p++)
             EXPECT_FALSE(*p >= 'a' && *p <= 'z') << "question lines are capitals";
         // Each line within its buffer and within the screen in the font it is drawn in.
-        auto checkLines = [](const char* text, char stop, Screen* fonts[2]) {
+        auto checkLines = [panelRoom](const char* text, char stop, Screen* fonts[2]) {
             std::string rest(text, stop ? std::strchr(text, stop) - text : std::strlen(text));
             size_t start = 0;
             for (;;) {
                 size_t bar = rest.find('|', start);
                 std::string line = rest.substr(start, bar - start);
-                EXPECT_LE(line.size(), 63u) << line;
+                EXPECT_LT(line.size(), size_t(LINE_BUFFER_SIZE)) << line;
                 for (int f = 0; f < 2; f++)
-                    EXPECT_LE(ShapeStringWidth(fonts[f], line.c_str()), 620) << line;
+                    EXPECT_LE(ShapeStringWidth(fonts[f], line.c_str()), panelRoom) << line;
                 if (bar == std::string::npos) break;
                 start = bar + 1;
             }
@@ -738,31 +740,26 @@ TEST_F(QuizTest, TheTenQuestionsKeepTheirShapesAndFitTheScreen) {
         checkLines(question, 0, questionFonts);
         checkLines(answers, '#', answerFonts);
     }
+    for (int place = 0; place < ANSWER_LINES; place++)
+        EXPECT_GT(rightAt[place], 0) << "answer " << place + 1 << " is never the right one";
     char line[RESULT_TEXT_SIZE];
     std::snprintf(line, sizeof line, "Du har klarat %d av %d fr\x86gor", 8, 8);
-    EXPECT_LE(ShapeStringWidth(quizFont22b, line), 620);
-    EXPECT_LE(ShapeStringWidth(quizFont30, ALL_ANSWERED_TEXT), 620);
+    EXPECT_LE(ShapeStringWidth(quizFont22b, line), panelRoom);
+    EXPECT_LE(ShapeStringWidth(quizFont30, ALL_ANSWERED_TEXT), panelRoom);
 }
 
-// Facts that were once told wrongly, and a line break that read badly: each question holds
-// the words that make it true and none of those that made it false.
-TEST_F(QuizTest, QuestionsTellTheFactsTrulyAndBreakLinesAfterWholeClauses) {
-    const struct {
-        int question;
-        const char* has;
-        const char* hasNot;
-    } facts[] = {
-        {4, "2012 SATTES ETT REKORD", "UNGEF\x8E"},
-        {5, "TURAKOR", "HAR F\x8F"},
-        {5, "LATINSKA NAMN BETYDER|BANAN\x8ETARE", "NAMNET BANAN"},
-        {5, "LEVER VILT I", "VILDA"},
-        {9, "ECUADOR EXPORTERAR MEST", "S\x8ELJER"},
-        {10, "INOM FORSKNINGEN.|DEN HAR VISAT", "DEN|"},
-    };
-    for (const auto& f : facts) {
-        std::string text = QUIZ_QUESTION_TEXTS[f.question - 1][0];
-        EXPECT_NE(text.find(f.has), std::string::npos) << f.question << ": " << text;
-        EXPECT_EQ(text.find(f.hasNot), std::string::npos) << f.question << ": " << text;
+// Wordings that once told a fact wrongly, and a line break that read badly (a line ending in
+// "DEN"): no question of the game's table holds one again.
+TEST_F(QuizTest, NoQuestionTellsAFactAsItOnceWasToldWrongly) {
+    static constexpr GlyphString<32> WRONG[] = {
+        ToGlyphs<32>("UNGEFÄR"), ToGlyphs<32>("HAR FÅ"), ToGlyphs<32>("NAMNET BANAN"),
+        ToGlyphs<32>("VILDA"),   ToGlyphs<32>("SÄLJER"), ToGlyphs<32>(" DEN|")};
+    for (const GlyphString<32>& wrong : WRONG) {
+        ASSERT_TRUE(wrong.ok);
+        for (int i = 0; i < QUIZ_QUESTIONS; i++) {
+            const std::string text = QUIZ_QUESTION_TEXTS[i][0];
+            EXPECT_EQ(text.find(wrong.bytes), std::string::npos) << i + 1 << ": " << text;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "support/harness.h"
@@ -293,6 +294,39 @@ TEST(Headless, FramesAre13MillisecondsApartAtAnyUptime) {
         std::ifstream in(dir + "/a.wav", std::ios::binary | std::ios::ate);
         EXPECT_EQ(static_cast<long>(in.tellg()), 44 + 28665 * 2) << c.name;
     }
+}
+
+// An output that cannot be opened ends the tool before start-up with a message that names it
+// and says why.
+TEST(Headless, AnOutputThatCannotBeOpenedSaysWhy) {
+    namespace fs = std::filesystem;
+    const std::string dir = MakeWorkDir("unwritable");
+    fs::create_directories(dir + "/shut");
+    fs::permissions(dir + "/shut", fs::perms::owner_read | fs::perms::owner_exec);
+    const bool root = geteuid() == 0; // root writes into any folder
+    const struct {
+        const char* option;
+        std::string path, message;
+    } cases[] = {
+        {"--trace", dir + "/none/t.txt",
+         "vorn-headless: couldn't write trace file '" + dir +
+             "/none/t.txt': No such file or directory\n"},
+        {"--trace", dir,
+         "vorn-headless: couldn't write trace file '" + dir + "': Is a directory\n"},
+        {"--trace", dir + "/shut/t.txt",
+         "vorn-headless: couldn't write trace file '" + dir + "/shut/t.txt': Permission denied\n"},
+        {"--audio-out", dir + "/none/a.wav",
+         "vorn-headless: couldn't write audio file '" + dir +
+             "/none/a.wav': No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        if (root && c.path.find("/shut/") != std::string::npos) continue;
+        std::string errors;
+        EXPECT_EQ(RunHeadless({"--frames", "5", c.option, c.path}, GameDir(), &errors), 2)
+            << c.path;
+        EXPECT_EQ(errors, c.message);
+    }
+    fs::permissions(dir + "/shut", fs::perms::owner_all);
 }
 
 // An output that cannot be written whole (a full disk: /dev/full) fails the run with a message
