@@ -4,6 +4,12 @@
 #include <cerrno>
 #include <cstring>
 
+int FlushOutput(FILE* stream) {
+    errno = 0;
+    if (std::fflush(stream) == 0) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
 int CloseOutput(FILE* stream) {
     if (!stream) return 0;
     // A write that failed earlier left only the flag; the flush of what is still buffered, and

@@ -1,5 +1,5 @@
-// outputs.h - closing the files the programs write (traces, recordings, audio), with every
-// write checked.
+// outputs.h - flushing and closing the files the programs write (traces, recordings, audio),
+// with every write checked.
 //
 // A stream keeps a failed write to itself (its error flag, a full buffer that cannot go out);
 // CloseOutput looks at all of it, so that an output cut short by a full disk is never taken
@@ -8,6 +8,10 @@
 
 #include <cstddef>
 #include <cstdio>
+
+// Hands what a written stream holds in its buffer to its file. 0 when that succeeded (also
+// when there was nothing to hand over), else the error number (EIO when the system gave none).
+int FlushOutput(FILE* stream);
 
 // Flushes and closes a stream that was written. 0 when every write, the flush and the close
 // succeeded; otherwise the error number of the failure (EIO when the system gave none).

@@ -4,10 +4,11 @@
 // Usage: vorn-datagen --out DIR [--preview PDIR] | --icons IDIR | --sources SDIR. Makes DIR/meny,
 // DIR/snacks and DIR/banana with gfx16/, gfx15/ and audio/ below each; with --preview also one PNG
 // contact sheet per screen file in PDIR. --icons makes only the desktop icon, below IDIR/hicolor/;
-// --sources only the signs and the window's icon that the program builds in, as C++ sources in
-// SDIR. The output depends only on the sources (and the installed fonts and speech engine). Depends
-// on: makers.h (the picture and sound makers), kit/art.h (folders, previews), the folder names
-// the games read (games/folders.h, each game's assets header, gfx/screenfile.h), std::filesystem.
+// --sources only the signs, the window's icon and the captions that the program builds in, as
+// C++ sources in SDIR. The output depends only on the sources (and the installed fonts and speech
+// engine). Depends on: makers.h (the picture and sound makers), kit/art.h (folders, previews), the
+// folder names the games read (games/folders.h, each game's assets header, gfx/screenfile.h),
+// std::filesystem.
 #include "datagen/kit/art.h"
 #include "datagen/makers.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     }
     if (!sources.empty() && out.empty() && icons.empty()) {
         MakeSources(sources);
+        MakeCaptions(sources);
         return 0;
     }
     if (!icons.empty() && out.empty()) {

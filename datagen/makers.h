@@ -20,3 +20,6 @@ void MakeIcons(const std::string& dir);
 // The sources the program builds in: dir/signs.inc (the pause and volume signs) and
 // dir/window_icon.inc (the window's icon) (program/signs.cpp).
 void MakeSources(const std::string& dir);
+// The captions of the spoken samples: dir/captions.inc (their texts) and dir/caption_strips.inc
+// (the texts drawn for the game's window) (program/captions.cpp).
+void MakeCaptions(const std::string& dir);

@@ -61,6 +61,13 @@ void PlatCloseAudio();
 // The mouse position in display pixels; false when it cannot be read.
 bool PlatCursorPos(int* x, int* y);
 
+// The caption of the spoken line now playing: an index of CAPTION_TEXTS (the generator's
+// captions.inc, read through app/program/captions.h), or NO_CAPTION; on: whether captions are on
+// at all (the player's choice, or the sound is muted or has no device), for the backend's own
+// switch. The backend shows it beside or over the picture, never in the pages. Called when
+// either changes.
+void PlatShowCaption(int caption, bool on);
+
 // One line of the event trace ("F event args" without the line feed). Only the headless
 // backend writes it; the game ignores it.
 void PlatTrace(const char* line);

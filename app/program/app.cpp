@@ -4,10 +4,11 @@
 // The halt, the quit request and the error report live in core/report; once the program is
 // halted no frame runs.
 // Depends on: the platform, the report, display, sound, input, banks, files, screens, the
-// restore buffer, transitions, envs, the game shell, the program's mode table and its
-// controls (pause: no frame runs).
+// restore buffer, transitions, envs, the game shell, the program's mode table, its controls
+// (pause: no frame runs) and the captions.
 #include "app/program/app.h"
 
+#include "app/program/captions.h"
 #include "app/services/display.h"
 #include "app/services/input.h"
 #include "app/program/controls.h"
@@ -48,6 +49,7 @@ int AppStartup() {
     if (!InitDisplay()) return 0;
     if (!CreateDisplaySurfaces()) return 0;
     if (!InitSound()) return 0;
+    InitCaptions();
     InitSurfaceTable();
     PollInput();
     SystemSetup();
@@ -80,6 +82,7 @@ void AppFrame(uint32_t now) {
     SystemTick();
     if (AppHalted()) return;
     UpdateVoices();
+    StepCaptions();
     PollInput();
     if (AppHalted()) return;
     StepControls();

@@ -3,10 +3,11 @@
 // Owns the pause flag, the frames the volume sign has left and the volume sign of the current
 // level (VOLUME_SIGN_WIDTH x VOLUME_SIGN_HEIGHT pixels, composed from the generator's lit and
 // unlit pictures when the level changes), and whether the program has the focus, as the
-// program's activation last said (ControlsFocusChanged). Depends on: the report, the display,
-// sound, input, the generated pictures (signs.inc).
+// program's activation last said (ControlsFocusChanged). C switches the captions. Depends on:
+// the report, the display, sound, input, the captions, the generated pictures (signs.inc).
 #include "app/program/controls.h"
 
+#include "app/program/captions.h"
 #include "app/services/display.h"
 #include "app/services/input.h"
 #include "app/services/sound.h"
@@ -76,6 +77,7 @@ void ChangeVolume(int key) {
         SetSoundMuted(false);
         SetMasterVolume(MasterVolume() + (key == VK_ADD ? 1 : -1));
     }
+    RefreshCaptions(); // muted, they show
     ComposeVolumeSign();
     volumeSignLeft = VOLUME_SIGN_TICKS;
     ShowSign();
@@ -91,6 +93,11 @@ void AppKeyEvent(int key, bool down) {
     if (down && !AppHalted()) {
         if (key == VK_P) TogglePause();
         if (key == VK_M || key == VK_ADD || key == VK_SUBTRACT) ChangeVolume(key);
+        // The window shows the change at once, also while paused.
+        if (key == VK_C) {
+            ToggleCaptions();
+            PresentDisplayAgain();
+        }
         // While paused no frame sees F12, so it ends the program here; Escape ends the pause
         // and goes on to the game, which acts on it in the next frame.
         if (paused && key == VK_F12) RequestQuit();
@@ -117,4 +124,5 @@ void ResetControls() {
     HoldSound(false);
     HoldClock(false);
     SetDisplaySign(nullptr, 0, 0, 0, 0, false);
+    ResetCaptions();
 }

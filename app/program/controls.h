@@ -1,5 +1,6 @@
-// controls.h - the program's own keys: pause (P, the gamepad's Back), mute (M) and the master
-// volume (plus and minus), with the signs that show them over the picture.
+// controls.h - the program's own keys: pause (P, the gamepad's Back), mute (M), the master
+// volume (plus and minus) and the captions (C, app/program/captions.h), with the signs that
+// show the pause and the volume over the picture.
 //
 // Paused, or while another program has the focus, no frame runs, the sound and the game's
 // clock are held and the picture is shown dimmed under the "Paus" sign; F12 still ends the
@@ -20,5 +21,5 @@ constexpr int VOLUME_SIGN_TICKS = 77;
 void ControlsFocusChanged(bool active);
 // Once a frame, before the page is shown: counts the volume sign down.
 void StepControls();
-// Not paused, full volume, no sign (tests).
+// Not paused, full volume, no sign, no captions (tests).
 void ResetControls();

@@ -39,10 +39,11 @@ constexpr int VK_F12 = 123; // quits at once
 constexpr int VK_RETURN = 13;
 constexpr int VK_DOWN = 40;
 constexpr int VK_DIGIT_1 = '1';
-// Virtual-key codes of the program's own keys (the program's controls): pause, mute, and the
-// master volume up and down (both plus and both minus keys give these).
+// Virtual-key codes of the program's own keys (the program's controls): pause, mute, the
+// captions, and the master volume up and down (both plus and both minus keys give these).
 constexpr int VK_P = 'P';
 constexpr int VK_M = 'M';
+constexpr int VK_C = 'C';
 constexpr int VK_ADD = 107;
 constexpr int VK_SUBTRACT = 109;
 // Game controllers, as every backend reads them: a stick's axis runs to GAMEPAD_AXIS_MAX either

@@ -70,6 +70,7 @@ int mixerRate = MIXER_RATE;
 int mixerChannels = 1;
 bool tablesReady = false;
 bool noDeviceWanted = false; // tests: act as if the platform had no audio device
+SampleStartFn sampleStartHook = nullptr;
 // Read by the audio thread at each mix; a change takes effect from the next buffer.
 std::atomic<int> masterLevel{MASTER_VOLUME_STEPS};
 std::atomic<bool> muted{false};
@@ -217,6 +218,14 @@ int InitSound() {
     mixerChannels = channels;
     soundReady = true;
     return 1;
+}
+
+bool SoundDeviceOpen() {
+    return deviceOpen;
+}
+
+void SetSampleStartHook(SampleStartFn fn) {
+    sampleStartHook = fn;
 }
 
 void SetNoSoundDevice(bool none) {
@@ -393,6 +402,7 @@ int PlaySample(const char* name, int loop) {
         }
     }
     Trace("sample %s %d %s", name ? name : "", voice, loop ? "loop" : "once");
+    if (voice != NO_VOICE && sampleStartHook) sampleStartHook(name, voice);
     return voice;
 }
 
@@ -411,6 +421,7 @@ void FreeEnvSamples(Env*) {
         entry.name[0] = 0;
         entry.sample = NO_SAMPLE;
     }
+    if (sampleStartHook) sampleStartHook(nullptr, NO_VOICE);
 }
 
 int VoiceVolume(int voice) {

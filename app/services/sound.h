@@ -58,6 +58,14 @@ void FreeEnvSamples(Env* env);
 
 // Tests: makes the next InitSound behave as on a machine without an audio device.
 void SetNoSoundDevice(bool none);
+// Whether the platform's audio device plays the mix (false: the game runs on silently).
+bool SoundDeviceOpen();
+
+// Called by PlaySample for every voice it starts, with the sample's name, and by FreeEnvSamples
+// with (nullptr, NO_VOICE) once every sample is gone (the captions follow the spoken samples this
+// way); nullptr: none.
+typedef void (*SampleStartFn)(const char* name, int voice);
+void SetSampleStartHook(SampleStartFn fn);
 
 // For tests and the trace: the voice's attenuation, whether it is playing.
 int VoiceVolume(int voice);

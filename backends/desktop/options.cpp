@@ -52,6 +52,8 @@ bool ParseGameOptions(int argc, char** argv, GameOptions* options, char* error, 
             options->version = true;
         } else if (!std::strcmp(arg, "--window")) {
             options->windowed = true;
+        } else if (!std::strcmp(arg, "--captions")) {
+            options->captions = true;
         } else if (!std::strcmp(arg, "--record")) {
             value = &options->record;
         } else if (!std::strcmp(arg, "--trace")) {
@@ -73,8 +75,8 @@ bool ParseGameOptions(int argc, char** argv, GameOptions* options, char* error, 
 
 void PrintGameUsage(FILE* out) {
     std::fprintf(out,
-                 "usage: vorn [--window] [--renderer gpu|software] [--record FILE] [--trace FILE]\n"
-                 "            [--help] [--version]\n"
+                 "usage: vorn [--window] [--renderer gpu|software] [--captions] [--record FILE]\n"
+                 "            [--trace FILE] [--help] [--version]\n"
                  "\n"
                  "Spelkalaset, a game collection for children.\n"
                  "\n"
@@ -83,6 +85,8 @@ void PrintGameUsage(FILE* out) {
                  "  --renderer gpu|software\n"
                  "                  show the picture through the GPU renderer, or through the\n"
                  "                  game's own scaler (chosen by itself when not given)\n"
+                 "  --captions      start with the captions of the spoken lines on (C switches\n"
+                 "                  them; they are on while the sound is muted or missing)\n"
                  "  --record FILE   write the player's input to FILE as a vorn-headless input\n"
                  "                  script, to replay the game (for bug reports)\n"
                  "  --trace FILE    write the game's event trace to FILE\n"
@@ -93,8 +97,8 @@ void PrintGameUsage(FILE* out) {
                  "bomb, F1/F2 choose the weapon; in the menu and the quiz the arrows move between\n"
                  "the buttons, Enter or Space clicks, 1 2 3 answer the quiz. Everywhere: P (or\n"
                  "Pause, the gamepad's Back) pauses and resumes, M mutes, + and - set the volume,\n"
-                 "Escape goes back (quits in the menu), F12 quits at once, Alt+Enter or F11\n"
-                 "switches between full screen and a window.\n"
+                 "C shows or hides the captions, Escape goes back (quits in the menu), F12 quits\n"
+                 "at once, Alt+Enter or F11 switches between full screen and a window.\n"
                  "\n"
                  "The game reads its pictures and sounds from data/ in the start directory, or\n"
                  "beside the program, or from the installed %s/data/.\n",

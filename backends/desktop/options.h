@@ -1,6 +1,7 @@
 // options.h - the game's command line, the window sizes and the search for the data tree.
 //
-// Parses vorn's options (--help, --version, --window, --record FILE, --trace FILE), picks the
+// Parses vorn's options (--help, --version, --window, --captions, --record FILE, --trace FILE),
+// picks the
 // size of the game's window from the usable desktop (WINDOW_SIZES, largest first), and finds
 // the directory whose data/ tree the game and vorn-headless read: the start directory, else the
 // executable's directory, else the installed data folder, found from the executable's folder
@@ -42,6 +43,7 @@ struct GameOptions {
     bool help = false;
     bool version = false;
     bool windowed = false;        // start in a window instead of full screen
+    bool captions = false;        // start with the captions of the spoken lines on
     const char* record = nullptr; // input script to write, or null
     const char* trace = nullptr;  // event trace to write, or null
 };

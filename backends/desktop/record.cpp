@@ -2,7 +2,8 @@
 //
 // Keeps the open script and trace streams, the script keys held down (so that a lost keyboard
 // can be written as "up" lines), up to RECORD_PENDING_BUTTONS mouse-button changes waiting
-// for the next mouse sample, the last written mouse position and the previous frame's clock.
+// for the next mouse sample, the last written mouse position and the previous frame's clock,
+// and each file's first failed write.
 // Frame numbers follow the headless tool's input script: an action at F is in place before
 // tick F, so a change seen between ticks T and T + 1 (systemTickCount == T) is written as
 // T + 1, and so is the mouse sample taken at the end of frame T.
@@ -31,7 +32,8 @@ FILE* script = nullptr;
 FILE* traceFile = nullptr;
 const char* scriptPath = nullptr; // the files' names, for messages
 const char* tracePath = nullptr;
-int traceError = 0; // the error number of the trace's first failed write
+int scriptError = 0; // the error numbers of each file's first failed write
+int traceError = 0;
 bool held[SCRIPT_KEY_NAMES];
 Pending pending[RECORD_PENDING_BUTTONS];
 int pendingCount = 0;
@@ -50,6 +52,22 @@ void WriteKey(int index, bool down, int ahead = 1) {
     held[index] = down;
     std::fprintf(script, "%d %s %s\n", systemTickCount + ahead, down ? "down" : "up",
                  SCRIPT_KEYS[index].name);
+}
+
+// Hands a stream's buffer to its file; the first failure's reason is kept for the message at
+// the close.
+void Flush(FILE* stream, int* error) {
+    if (!stream) return;
+    const int failure = FlushOutput(stream);
+    if (*error == 0) *error = failure;
+}
+
+// The close of a file: 0, or the reason of its first failed write or of the close.
+int Close(FILE* stream, int* error) {
+    const int closeError = CloseOutput(stream);
+    const int first = *error != 0 ? *error : closeError;
+    *error = 0;
+    return first;
 }
 
 } // namespace
@@ -74,7 +92,7 @@ bool CloseRecording(bool windowClosed) {
     if (windowClosed)
         std::fprintf(script, "# the window was closed after tick %d: replay with --frames %d\n",
                      systemTickCount, systemTickCount);
-    const int error = CloseOutput(script);
+    const int error = Close(script, &scriptError);
     script = nullptr;
     if (error) ReportOutputFailure("vorn", "the recording", scriptPath, error);
     return error == 0;
@@ -149,15 +167,17 @@ void TraceToFile(const char* line) {
     if (!traceFile) return;
     std::fputs(line, traceFile);
     std::fputc('\n', traceFile);
-    // Events are few a second; flushed, the file shows them while the game runs. The first
-    // failure's reason is kept for the message at the close.
-    if (std::fflush(traceFile) != 0 && traceError == 0) traceError = errno != 0 ? errno : EIO;
+}
+
+void FlushRecordFiles() {
+    // The streams' own buffers, taken once at their first line: the flush of a pass that wrote
+    // nothing does not reach the system.
+    Flush(script, &scriptError);
+    Flush(traceFile, &traceError);
 }
 
 bool CloseTraceFile() {
-    const int closeError = CloseOutput(traceFile);
-    const int error = traceError != 0 ? traceError : closeError;
-    traceError = 0;
+    const int error = Close(traceFile, &traceError);
     traceFile = nullptr;
     if (error) ReportOutputFailure("vorn", "the trace", tracePath, error);
     return error == 0;

@@ -6,7 +6,8 @@
 // ("F clock MS"). Only the keys an input script can name are written (script_keys.h).
 // While recording, the platform reads the clock once per frame and hands mouse-button changes
 // to the input service at the mouse sample, which is what vorn-headless does; without a
-// recording nothing changes. No SDL here: the SDL backend calls in.
+// recording nothing changes. Both files are written out frame by frame (FlushRecordFiles).
+// No SDL here: the SDL backend calls in.
 // Depends on: the engine (platform/engine.h, app/services/input.h), the C library's streams.
 #pragma once
 
@@ -39,6 +40,11 @@ void RecordFrameClock(uint32_t ms);
 // The event trace file: every trace line goes to it while it is open.
 bool OpenTraceFile(const char* path);
 void TraceToFile(const char* line);
+
+// Hands what the recording and the trace hold so far to their files, once a pass of the frame
+// loop and before it waits: each file then ends with the last whole frame, whatever ends the
+// process (a signal, a crash, a lost display). A pass that wrote nothing costs no call.
+void FlushRecordFiles();
 // Closes the trace file; false, with a message naming it on stderr, when it could not be
 // written whole.
 bool CloseTraceFile();

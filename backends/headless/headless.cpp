@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/services/input.h"
 #include "platform/engine.h"
 #include "platform/platform.h"
 #include "core/lines.h"
@@ -51,10 +52,17 @@ HeadlessAudioSink audioSink = nullptr;
 char traceRing[HEADLESS_TRACE_LINES][HEADLESS_TRACE_LINE_SIZE];
 int traceCount = 0;
 FILE* traceFile = nullptr;
+int traceError = 0; // the error number of the trace file's first failed flush
 
 std::vector<ScriptAction> actions; // sorted by frame, set before start-up
-size_t nextAction = 0;
+// The next action to apply of each kind: the mouse's (moves and its button), applied at the
+// mouse sample, and the keys', applied after it.
+size_t nextPointerAction = 0;
+size_t nextKeyAction = 0;
 int pausedPasses = 0; // passes of the loop that ran no tick (the program was paused)
+
+// Applies the scripted actions up to `frame` of one kind (the mouse's, or the keys').
+void ApplyActions(int frame, bool pointer);
 
 } // namespace
 
@@ -119,14 +127,18 @@ void PlatCloseAudio() {
 }
 
 bool PlatCursorPos(int* x, int* y) {
-    // PollInput asks first thing before the next tick: everything scripted for that tick (and
-    // before) happens now, after the previous tick's key queries.
-    HeadlessApplyActions(HeadlessPass() + 1);
+    // PollInput asks first thing before the next tick: what the script does with the mouse for
+    // that tick (and before) happens now, after the previous tick's key queries. Its keys
+    // follow after the sample (HeadlessKeysBeforeTick).
+    ApplyActions(HeadlessPass() + 1, true);
     if (!cursorReadable) return false;
     *x = cursorX;
     *y = cursorY;
     return true;
 }
+
+// The engine traces each caption it shows; there is nothing to draw.
+void PlatShowCaption(int, bool) {}
 
 void PlatTrace(const char* line) {
     char* slot = traceRing[traceCount % HEADLESS_TRACE_LINES];
@@ -221,7 +233,7 @@ void HeadlessReset() {
     audioSink = nullptr;
     traceCount = 0;
     actions.clear();
-    nextAction = 0;
+    nextPointerAction = nextKeyAction = 0;
     pausedPasses = 0;
 }
 
@@ -236,12 +248,29 @@ void HeadlessPausedPass() {
 
 void HeadlessSetActions(std::vector<ScriptAction> script) {
     actions = std::move(script);
-    nextAction = 0;
+    nextPointerAction = nextKeyAction = 0;
 }
 
 void HeadlessApplyActions(int frame) {
-    while (nextAction < actions.size() && actions[nextAction].frame <= frame) {
-        const ScriptAction& a = actions[nextAction++];
+    ApplyActions(frame, true);
+    ApplyActions(frame, false);
+}
+
+void HeadlessKeysBeforeTick() {
+    ApplyActions(HeadlessPass() + 1, false);
+}
+
+namespace {
+
+bool PointerAction(const ScriptAction& a) {
+    return a.kind == ScriptActionKind::Move || a.key == VK_LBUTTON;
+}
+
+void ApplyActions(int frame, bool pointer) {
+    size_t& next = pointer ? nextPointerAction : nextKeyAction;
+    for (; next < actions.size() && actions[next].frame <= frame; ++next) {
+        const ScriptAction& a = actions[next];
+        if (PointerAction(a) != pointer) continue;
         switch (a.kind) {
         case ScriptActionKind::Down:
             AppKeyEvent(a.key, true);
@@ -262,6 +291,8 @@ void HeadlessApplyActions(int frame) {
     }
 }
 
+} // namespace
+
 void HeadlessSetAudioSink(HeadlessAudioSink sink) {
     audioSink = sink;
 }
@@ -272,8 +303,16 @@ bool HeadlessOpenTraceFile(const char* path) {
     return traceFile != nullptr;
 }
 
+void HeadlessFlushTraceFile() {
+    if (!traceFile) return;
+    const int failure = FlushOutput(traceFile);
+    if (traceError == 0) traceError = failure;
+}
+
 int HeadlessCloseTraceFile() {
-    const int error = CloseOutput(traceFile);
+    const int closeError = CloseOutput(traceFile);
+    const int error = traceError != 0 ? traceError : closeError;
+    traceError = 0;
     traceFile = nullptr;
     return error;
 }

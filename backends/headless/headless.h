@@ -70,11 +70,16 @@ int HeadlessPass();
 void HeadlessPausedPass();
 
 // Replaces the scripted actions (sorted by frame, which counts passes of the loop: ticks, and
-// passes while paused). Each is applied when the mouse is sampled before its pass (after the
-// previous tick's key queries), or at a paused pass.
+// passes while paused). The mouse's (moves and the left button) are applied when the mouse is
+// sampled before their pass (after the previous tick's key queries), the keys' just after that
+// sample (HeadlessKeysBeforeTick), as a key pressed in a window between two frames comes: the
+// buttons the keys click see them at the sample after the tick. At a paused pass all are
+// applied.
 void HeadlessSetActions(std::vector<ScriptAction> actions);
 // Applies every scripted action meant for the ticks up to `frame` that is not applied yet.
 void HeadlessApplyActions(int frame);
+// Applies the scripted keys meant for the next tick; called just before it runs.
+void HeadlessKeysBeforeTick();
 
 // Receives the samples the virtual audio device mixed: `frames` mono 16-bit samples.
 typedef void (*HeadlessAudioSink)(const int16_t* samples, int frames);
@@ -84,7 +89,11 @@ void HeadlessSetAudioSink(HeadlessAudioSink sink);
 // Opens the trace file every later trace line also goes to (truncated); false when it cannot
 // be written.
 bool HeadlessOpenTraceFile(const char* path);
-// Closes the trace file: 0 when every line was written, else the error number (CloseOutput).
+// Hands the trace file's buffered lines to the file (the tool does so after every pass of its
+// loop, so that the file ends with the last whole frame whatever ends the process).
+void HeadlessFlushTraceFile();
+// Closes the trace file: 0 when every line was written, else the error number of the first
+// failed flush or of the close (CloseOutput).
 int HeadlessCloseTraceFile();
 
 // Puts the backend back to its start state: clock 0, cursor (0, 0) readable, depth 16, no

@@ -4,12 +4,14 @@
 // in a temporary file: the libraries below SDL print lines of their own about a missing sound
 // card ("ALSA lib ... cannot find card '0'"), which are dropped when no device is found (the
 // sound service's own line says so) and passed on when one is.
-// Depends on: SDL2, the platform contract, POSIX descriptors.
+// Depends on: SDL2, the platform contract, POSIX descriptors, sdl_local.h (the leak check's
+// libraries).
 #include <SDL.h>
 
 #include <cstdio>
 #include <unistd.h>
 
+#include "backends/sdl/sdl_local.h"
 #include "platform/platform.h"
 
 namespace {
@@ -116,6 +118,8 @@ void PlatUnlockAudio() {
 
 void PlatCloseAudio() {
     if (!audioDevice) return;
+    // The sound driver SDL loaded goes with the subsystem; the leak check at exit needs it.
+    KeepLibrariesForTheLeakCheck();
     SDL_CloseAudioDevice(audioDevice);
     audioDevice = 0;
     audioFn = nullptr;

@@ -6,14 +6,21 @@
 // events first, runs a frame when one is due (pacing.cpp) and blocks on the event queue while
 // the program is not the active application or is paused. With --record the player's input goes to
 // an input script as well (record.h), and the clock the engine reads stands still during a frame.
+// SIGTERM and SIGINT (SDL's) and SIGHUP end the game through SDL's quit event. In the sanitizer
+// build no library is unloaded before the leak check at exit.
 // Depends on: SDL2, the engine (platform/engine.h, core/report.h), options.h, record.h,
-// gamepad.h, memory.h and the backend's other files (sdl_local.h).
+// gamepad.h, memory.h and the backend's other files (sdl_local.h), the C library's loader
+// (dl_iterate_phdr, dlopen).
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
+#include "app/program/captions.h"
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/memory.h"
 #include "backends/desktop/options.h"
@@ -27,6 +34,8 @@ uint32_t frameClock = 0;
 
 namespace {
 
+// Libraries a leak check at exit can name: as many as a process of the game loads.
+constexpr int KEPT_LIBRARIES = 512;
 // Room for the command line's error message.
 constexpr int OPTION_ERROR_SIZE = 256;
 // The desktop entry's id: the window's class and application id.
@@ -63,6 +72,33 @@ uint32_t PlatTicks() {
 
 void PlatTrace(const char* line) {
     TraceToFile(line);
+}
+
+// Keeps every library loaded now in memory until the process ends. The sanitizer build checks
+// for leaks at exit, after SDL has unloaded the GL and sound drivers it loaded: the blocks a
+// driver still points to from its own variables (Mesa's llvmpipe keeps some) would then be
+// reported as leaks of an unknown module, which no suppression can name. Kept loaded, a
+// driver's variables are still searched and its frames keep their names (scripts/lsan.supp
+// names a library's own leaks). Nothing changes in the other builds.
+void KeepLibrariesForTheLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    struct Names {
+        const char* name[KEPT_LIBRARIES];
+        int count;
+    } names{};
+    // Collected first: dlopen must not run inside dl_iterate_phdr, which holds the loader's lock.
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* n = static_cast<Names*>(data);
+            if (info->dlpi_name && info->dlpi_name[0] && n->count < KEPT_LIBRARIES)
+                n->name[n->count++] = info->dlpi_name;
+            return 0;
+        },
+        &names);
+    // Each is loaded already (RTLD_NOLOAD): it is only marked never to be unloaded.
+    for (int i = 0; i < names.count; ++i)
+        dlopen(names.name[i], RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 namespace {
@@ -112,6 +148,19 @@ bool OpenSdl() {
     return true;
 }
 
+// SIGHUP (the terminal that started the game closed) ends the game as SIGTERM does, through
+// SDL's quit event, so that the recording and the trace are closed whole. A SIGHUP that was
+// ignored when the game started (nohup) stays ignored.
+void EndAtHangUpAsAtTerm() {
+    struct sigaction before {};
+    if (sigaction(SIGHUP, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return;
+    struct sigaction hangUp {};
+    hangUp.sa_handler = [](int) { raise(SIGTERM); };
+    sigemptyset(&hangUp.sa_mask);
+    hangUp.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &hangUp, nullptr);
+}
+
 // The frame loop: waiting events first, then a frame when one is due; while the program is
 // not the active application it blocks on the event queue. Returns the quit code.
 int RunFrames() {
@@ -120,6 +169,7 @@ int RunFrames() {
         SDL_Event e;
         // Paused, or another program has the focus: no frame runs until an event says so.
         if (!activeFlag || AppPaused()) {
+            FlushRecordFiles();
             if (SDL_WaitEvent(&e)) HandleEvent(e);
             continue;
         }
@@ -133,6 +183,7 @@ int RunFrames() {
         RecordFrameClock(now);
         frameClock = now;
         AppFrame(now);
+        FlushRecordFiles();
     }
     return code;
 }
@@ -146,6 +197,7 @@ int CloseGame(int code) {
     const bool recordingWritten = CloseRecording(windowClosed);
     if (!(traceWritten && recordingWritten) && code == EXIT_NORMAL) code = EXIT_FATAL;
     CloseGamepads();
+    KeepLibrariesForTheLeakCheck();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_Quit();
@@ -164,6 +216,7 @@ int main(int argc, char** argv) {
     if (options.trace && !OpenTraceFile(options.trace)) return EXIT_USAGE;
     if (options.record && !OpenRecording(options.record)) return EXIT_USAGE;
     if (!OpenSdl()) return EXIT_FATAL;
+    EndAtHangUpAsAtTerm();
     if (!EnterDataTree()) {
         SDL_Quit();
         return EXIT_FATAL;
@@ -174,5 +227,7 @@ int main(int argc, char** argv) {
     AppActivate(1);
     frameClock = SDL_GetTicks();
     RecordStartClock(frameClock);
-    return CloseGame(AppStartup() ? RunFrames() : EXIT_FATAL);
+    if (!AppStartup()) return CloseGame(EXIT_FATAL);
+    if (options.captions) SetCaptionsWanted(true);
+    return CloseGame(RunFrames());
 }

@@ -41,5 +41,9 @@ uint32_t WaitForFrame();
 // Notes the first picture shown (for the figures printed with VORN_STATS).
 void NoteFirstPicture();
 
+// In the sanitizer build: keeps every library loaded now until exit (main.cpp), so that the
+// leak check at exit still sees the drivers SDL unloads on the way out.
+void KeepLibrariesForTheLeakCheck();
+
 // Prints the frame figures on stderr (VORN_STATS).
 void PrintStats();

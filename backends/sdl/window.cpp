@@ -10,8 +10,8 @@
 // window carries the generator's icon (window_icon.inc). The system cursor stays hidden; the
 // game draws its own pointer. The error box is shown from a child process, so that SIGTERM and
 // SIGINT can end the program while it is up, its text in lines that fit the screen.
-// Depends on: SDL2, present.h, options.h (the window sizes), box_text.h, core/lines.h, the
-// generated icon.
+// Depends on: SDL2, present.h, caption_band.h (the caption over the picture), options.h (the
+// window sizes), box_text.h, core/lines.h, the generated icon.
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -23,6 +23,7 @@
 
 #include "backends/desktop/box_text.h"
 #include "backends/desktop/options.h"
+#include "backends/sdl/caption_band.h"
 #include "backends/sdl/present.h"
 #include "backends/sdl/sdl_local.h"
 #include "core/lines.h"
@@ -206,7 +207,8 @@ bool PlatOpenDisplay(int width, int height, int* depth) {
 void PlatPresent(const uint16_t* pixels, int width, int height, int depth, const PlatRect* changed,
                  int count) {
     static bool shown = false;
-    PresentPage(pixels, width, height, depth, changed, count);
+    const uint16_t* picture = CaptionedPage(pixels, width, height, depth, &changed, &count);
+    PresentPage(picture, width, height, depth, changed, count);
     if (!shown) {
         shown = true;
         NoteFirstPicture();

@@ -15,9 +15,10 @@
 // pass runs (WebActivate starts the loop again). The trace goes to the page (a list the tests read)
 // when the address asks for it with ?trace; the page always hears of a new game mode (it shows the
 // on-screen buttons in the snack game only). With ?bench the loop does not run: the page times
-// the engine's frames in virtual time with WebBenchFrames, as vorn-headless runs them.
-// Depends on: emscripten, the engine (platform/engine.h, core/report.h), web_local.h, the page
-// (site/start.js: window.webPage).
+// the engine's frames in virtual time with WebBenchFrames, as vorn-headless runs them. The
+// caption of a spoken line goes to the page as text; ?captions starts with captions on.
+// Depends on: emscripten, the engine (platform/engine.h, core/report.h, the captions),
+// web_local.h, the page (site/start.js: window.webPage).
 #include <algorithm>
 #include <cstring>
 
@@ -25,6 +26,7 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include "app/program/captions.h"
 #include "backends/web/web_local.h"
 #include "core/report.h"
 #include "platform/engine.h"
@@ -70,6 +72,10 @@ EM_JS(void, PageMessage, (const char* caption, const char* text), {
     webPage.message(UTF8ToString(caption), UTF8ToString(text));
 });
 EM_JS(void, PageEnded, (int code), { webPage.ended(code); });
+EM_JS(int, PageWantsCaptions, (), { return webPage.wantsCaptions() ? 1 : 0; });
+EM_JS(void, PageCaption, (const char* text, int on), {
+    webPage.caption(UTF8ToString(text), on !== 0);
+});
 // clang-format on
 
 // The page after the program ended: the goodbye page, or the message that it stopped.
@@ -142,6 +148,12 @@ uint32_t PlatTicks() {
     return static_cast<uint32_t>(emscripten_get_now() - startMs);
 }
 
+// The caption as a line of the page's text over the canvas (read out by screen readers), and
+// whether captions are on, for the page's captions button.
+void PlatShowCaption(int caption, bool on) {
+    PageCaption(CaptionTextOf(caption), on ? 1 : 0);
+}
+
 void PlatTrace(const char* line) {
     if (tracing) PageTrace(line);
     // "T mode NAME setup": the page learns which game runs.
@@ -207,6 +219,7 @@ int main() {
         EndProgram(EXIT_FATAL);
         return 0;
     }
+    if (PageWantsCaptions()) SetCaptionsWanted(true);
     looping = !benchMode;
     SchedulePass();
     return 0;

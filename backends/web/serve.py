@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""serve.py - serves the browser build's site as the README tells a host to (scripts/web --serve).
+"""serve.py - serves the browser build's site as docs/browser.md tells a host to (scripts/web --serve).
 
 The files named by their contents (a 16-digit hash before the suffix, backends/web/name_site.py)
 may be kept a year and never asked for again ("immutable"); the page (index.html), the service

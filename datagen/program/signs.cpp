@@ -6,12 +6,13 @@
 // with every bar lit, and the speaker crossed out (muted); VOLUME_BAR_ENDS[k] is the column
 // left of which the lit picture shows level k. window_icon.inc: the desktop icon at
 // WINDOW_ICON_SIZE pixels. Pixels are 0xAARRGGBB with straight (not premultiplied) alpha.
-// Depends on: paint.h (shapes, fills, text), art.h (MakeDir), icons.h (the icon), cairo.
+// Depends on: paint.h (shapes, fills, text), art.h (MakeDir), icons.h (the icon), source_file.h,
+// cairo.
 #include "datagen/kit/art.h"
-#include "datagen/kit/fail.h"
 #include "datagen/kit/paint.h"
 #include "datagen/program/icons.h"
 #include "datagen/makers.h"
+#include "datagen/program/source_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,16 +106,6 @@ cairo_surface_t* Paint(int w, int h, const DrawFn& draw) {
     draw(cr);
     cairo_destroy(cr);
     return surface;
-}
-
-FILE* OpenSource(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) Fail("cannot write %s", path.c_str());
-    return f;
-}
-
-void CloseSource(FILE* f, const std::string& path) {
-    if (std::fclose(f) != 0) Fail("cannot write %s", path.c_str());
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The game as a desktop program, end to end: its command line, start-up without a display,
 // vorn-headless's capture directory, the installed files and the installed game, uninstalling,
-// the window's size on small and large screens, a recorded session replayed headless, and (when
-// scripts/test hands one over) the Debian package installed, started and removed.
+// the window's size on small and large screens, recorded sessions replayed headless (with the
+// mouse, with the keys' clicks, ended by SIGHUP or SIGKILL), and (when scripts/test hands one
+// over) the Debian package installed, started and removed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -56,6 +59,55 @@ std::string WithoutVoice(const std::string& line) {
         out += (out.empty() ? "" : " ") + word;
     return out;
 }
+
+// Where a replay's trace first differs from the live one, leaving out the voice numbers (the
+// live sound device frees voices in real time): "" when they agree line for line.
+std::string FirstDifference(const std::vector<std::string>& live,
+                            const std::vector<std::string>& replay) {
+    std::string liveText;
+    for (const std::string& line : live)
+        liveText += line + "\n";
+    for (size_t i = 0; i < std::max(live.size(), replay.size()); ++i) {
+        const std::string a = i < live.size() ? WithoutVoice(live[i]) : "(none)";
+        const std::string b = i < replay.size() ? WithoutVoice(replay[i]) : "(none)";
+        if (a != b)
+            return "line " + std::to_string(i + 1) + ": live '" + a + "', replayed '" + b + "'\n" +
+                   liveText;
+    }
+    return "";
+}
+
+// The lines of a trace file that hold part.
+int LinesWith(const std::string& path, const std::string& part) {
+    int n = 0;
+    for (const std::string& line : ReadTrace(path))
+        n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// A game started under an X server with --record rec.txt --trace live.txt in dir, for the
+// tests of recordings; ended (SIGTERM, then SIGKILL) with the object unless it has ended.
+struct RecordedGame {
+    std::string dir;
+    pid_t pid = -1;
+    RecordedGame(const XServer& x, const std::string& folder) : dir(folder) {
+        // Started elsewhere: the recording and the trace are named relative to the start
+        // directory.
+        pid = Spawn({BuildDir() + "/vorn", "--record", "rec.txt", "--trace", "live.txt"}, dir,
+                    {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"}, "", dir + "/vorn.log");
+    }
+    ~RecordedGame() {
+        if (pid > 0) Stop(pid);
+    }
+    std::string Trace() const { return dir + "/live.txt"; }
+    // Waits for the game's end: its exit code, or -1 (killed, or still running after seconds).
+    int Ended(double seconds) {
+        int code = WaitFor(pid, seconds);
+        if (code == -1 && kill(pid, 0) == 0) Stop(pid);
+        pid = -1;
+        return code;
+    }
+};
 
 // Pixels of a screenshot's top-left 640 x 480 that match a 640 x 480 page within a small
 // tolerance per channel, as a share of all.
@@ -588,20 +640,11 @@ TEST(Record, ALiveSessionReplaysHeadlessToTheSameTrace) {
     std::string dir = MakeWorkDir("record");
     XServer x(640, 480, dir);
     ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
-    // Started elsewhere: the recording and the trace are named relative to the start directory.
-    pid_t game = Spawn({BuildDir() + "/vorn", "--record", "rec.txt", "--trace", "live.txt"}, dir,
-                       {x.DisplayEnv(), "SDL_AUDIODRIVER=dummy"}, "", dir + "/vorn.log");
-    // Ended whatever happens below, before the X server goes.
-    struct Ender {
-        pid_t pid;
-        ~Ender() {
-            if (pid > 0) Stop(pid);
-        }
-    } ender{game};
+    RecordedGame game(x, dir);
     ASSERT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
     // The game's pace depends on the machine's load: each step waits for the trace to show
     // that the game is ready for it, and a click is repeated until its mode loads.
-    std::string livePath = dir + "/live.txt";
+    const std::string livePath = game.Trace();
     // The pointer is moved (off the spot and back, so that the server reports a motion) before
     // every click: a move made while the window is still being mapped (full screen is asked
     // for after the first picture) may reach no window.
@@ -630,31 +673,133 @@ TEST(Record, ALiveSessionReplaysHeadlessToTheSameTrace) {
     ASSERT_TRUE(clickUntil(kQuizButton, " mode QuizMode setup")) << ReadWholeFile(livePath);
     Sleep(1);
     x.Xdotool({"key", "F12"});
-    int code = WaitFor(game, 15);
-    if (code != -1) ender.pid = -1;
-    ASSERT_EQ(code, 0) << ReadWholeFile(dir + "/vorn.log");
+    ASSERT_EQ(game.Ended(15), 0) << ReadWholeFile(dir + "/vorn.log");
 
-    std::vector<std::string> live = ReadTrace(dir + "/live.txt");
-    std::string liveText;
-    for (const std::string& line : live)
-        liveText += line + "\n";
     std::string script = ReadWholeFile(dir + "/rec.txt");
     EXPECT_TRUE(Contains(script, " down shift\n")) << script;
     EXPECT_TRUE(Contains(script, " down mouse\n")) << script;
 
-    // Replayed as the README says, in the directory the game was started from.
+    // Replayed as docs/recording.md says, in the directory the game was started from: every
+    // event at the same tick.
     std::string errors;
     ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors), 0)
         << errors;
-    // Every event at the same tick; only the voice a sound plays on may differ, since the live
-    // sound device frees voices in real time.
-    std::vector<std::string> replay = ReadTrace(dir + "/replay.txt");
-    size_t n = std::min(live.size(), replay.size());
-    for (size_t i = 0; i < n; ++i)
-        ASSERT_EQ(WithoutVoice(replay[i]), WithoutVoice(live[i]))
-            << "first difference at line " << i + 1 << "\n"
-            << liveText;
-    EXPECT_EQ(replay.size(), live.size());
+    EXPECT_EQ(FirstDifference(ReadTrace(dir + "/live.txt"), ReadTrace(dir + "/replay.txt")), "");
+}
+
+// Buttons clicked with the keys replay at the ticks they were clicked at: a digit on the title
+// page (the about page), Enter on the about page (its only button, back), a digit into the
+// quiz, a digit for an answer and an arrow with Enter for the next, Escape, F12.
+TEST(Record, ClicksMadeWithTheKeysReplayAtTheirTicks) {
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not found";
+    std::string dir = MakeWorkDir("record-keys");
+    XServer x(640, 480, dir);
+    ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
+    RecordedGame game(x, dir);
+    ASSERT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
+    ASSERT_TRUE(TraceShows(game.Trace(), " mode MenuMode setup", 20));
+    // The game's pace depends on the machine's load: keys are pressed until the trace shows
+    // what their click does (before the buttons are ready a click does nothing).
+    const std::string& trace = game.Trace();
+    auto clickUntil = [&](const std::vector<std::string>& keys, const std::string& event,
+                          int times) {
+        std::vector<std::string> args = {"key", "--delay", "40"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        for (int i = 0; i < 120 && LinesWith(trace, event) < times; ++i) {
+            x.Xdotool(args);
+            for (int wait = 0; wait < 5 && LinesWith(trace, event) < times; ++wait)
+                Sleep(0.1);
+        }
+        return LinesWith(trace, event) >= times;
+    };
+    ASSERT_TRUE(clickUntil({"1"}, " transition start", 1)) << ReadWholeFile(trace);
+    ASSERT_TRUE(TraceShows(trace, " transition end", 10, 1)) << ReadWholeFile(trace);
+    ASSERT_TRUE(clickUntil({"Return"}, " transition start", 2)) << ReadWholeFile(trace);
+    ASSERT_TRUE(TraceShows(trace, " transition end", 10, 2)) << ReadWholeFile(trace);
+    ASSERT_TRUE(clickUntil({"2"}, " mode QuizMode setup", 1)) << ReadWholeFile(trace);
+    // An answer is commented on: a right one with "rattN", a wrong one with "felN".
+    auto comments = [&] {
+        return LinesWith(trace, " sample ratt") + LinesWith(trace, " sample fel");
+    };
+    for (int i = 0; i < 300 && comments() < 1; ++i) {
+        x.Xdotool({"key", "1"});
+        Sleep(0.1);
+    }
+    ASSERT_GE(comments(), 1) << ReadWholeFile(trace);
+    for (int i = 0; i < 300 && comments() < 2; ++i) {
+        x.Xdotool({"key", "--delay", "40", "Down", "Return"});
+        Sleep(0.1);
+    }
+    ASSERT_GE(comments(), 2) << ReadWholeFile(trace);
+    Sleep(0.5);
+    x.Xdotool({"key", "Escape"});
+    ASSERT_TRUE(TraceShows(game.Trace(), " mode MenuMode setup", 20, 2))
+        << ReadWholeFile(game.Trace());
+    x.Xdotool({"key", "F12"});
+    ASSERT_EQ(game.Ended(15), 0) << ReadWholeFile(dir + "/vorn.log");
+    const std::string script = ReadWholeFile(dir + "/rec.txt");
+    for (const char* key : {" down 1\n", " down 2\n", " down enter\n", " down down\n"})
+        EXPECT_TRUE(Contains(script, key)) << key << " in\n" << script;
+
+    std::string errors;
+    ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors), 0)
+        << errors;
+    EXPECT_EQ(FirstDifference(ReadTrace(game.Trace()), ReadTrace(dir + "/replay.txt")), "");
+}
+
+// What the recording and the trace hold when the game ends mid-game replays to the same trace:
+// at SIGHUP (the terminal closed) the game ends as at SIGTERM, closing both whole; at SIGKILL
+// both hold every whole frame, and the replay runs up to the trace's last tick.
+TEST(Record, ARecordingSurvivesTheEndOfTheGame) {
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not found";
+    for (int signal : {SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::string dir = MakeWorkDir(std::string("record-") + sigabbrev_np(signal));
+        XServer x(640, 480, dir);
+        ASSERT_TRUE(x.Running()) << ReadWholeFile(dir + "/xvfb.log");
+        RecordedGame game(x, dir);
+        ASSERT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
+        ASSERT_TRUE(TraceShows(game.Trace(), " mode MenuMode setup", 20));
+        // Into the snack game with its digit; thrust, turn and fire.
+        for (int i = 0; i < 120 && !TraceShows(game.Trace(), " mode SnackGameMode setup", 0); ++i) {
+            x.Xdotool({"key", "3"});
+            TraceShows(game.Trace(), " mode SnackGameMode setup", 0.5);
+        }
+        ASSERT_TRUE(TraceShows(game.Trace(), " mode SnackGameMode setup", 10))
+            << ReadWholeFile(game.Trace());
+        x.Xdotool({"keydown", "Up", "sleep", "0.4", "keydown", "Left", "sleep", "0.3", "keyup",
+                   "Left", "keyup", "Up"});
+        x.Xdotool({"key", "--delay", "120", "shift", "shift", "shift"});
+        Sleep(0.3);
+        kill(game.pid, signal);
+        const int code = game.Ended(15);
+        std::vector<std::string> live = ReadTrace(game.Trace());
+        ASSERT_FALSE(live.empty());
+        const std::string script = ReadWholeFile(dir + "/rec.txt");
+        EXPECT_TRUE(Contains(script, " down up\n")) << script;
+        const std::string frames = std::to_string(std::atoi(live.back().c_str()));
+        if (signal == SIGHUP) {
+            EXPECT_EQ(code, 0) << ReadWholeFile(dir + "/vorn.log");
+            EXPECT_EQ(live.back(), frames + " quit 0");
+            EXPECT_TRUE(Contains(script, "replay with --frames " + frames + "\n")) << script;
+        }
+        std::string errors;
+        ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt", "--frames", frames},
+                              dir, &errors),
+                  0)
+            << errors;
+        std::vector<std::string> replay = ReadTrace(dir + "/replay.txt");
+        if (signal == SIGKILL) {
+            // The replay goes on to the shut-down after that tick, which the killed game never
+            // reached: its voices stopped, its quit line.
+            ASSERT_GT(replay.size(), live.size());
+            EXPECT_EQ(replay.back(), frames + " quit 0");
+            for (size_t i = live.size(); i + 1 < replay.size(); ++i)
+                EXPECT_EQ(WithoutVoice(replay[i]), frames + " stop ?");
+            replay.resize(live.size());
+        }
+        EXPECT_EQ(FirstDifference(live, replay), "");
+    }
 }
 
 // The Debian packages of scripts/package, when scripts/test hands their folder over

@@ -8,6 +8,8 @@
 // Depends on: the engine, the headless backend, GoogleTest; VORN_BUILD_DIR.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "runtime/shell.h"
@@ -35,6 +37,20 @@ void RunFrame();
 
 // Runs frames until systemTickCount reaches tick or the program halts.
 void RunFramesUntil(int tick);
+
+// A test of the whole program in the build folder: each test starts from the reset engine
+// (BootEngine is the test's) and ends with it stopped.
+class WholeProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EnterBuildDir();
+        ResetEngine();
+    }
+    void TearDown() override {
+        StopEngine();
+        LeaveBuildDir();
+    }
+};
 
 // ---- the display services alone ----
 

@@ -170,7 +170,7 @@ async function nextVisitsRunTheNewRelease(r1, r2, caching) {
 // ---- the checks ----
 
 const checks = {
-  // Served as the README tells a host to.
+  // Served as docs/browser.md tells a host to.
   async nextVisitsRunReleaseTwoWhole({ r1, r2 }) {
     await nextVisitsRunTheNewRelease(r1, r2, hostCaching);
   },
@@ -234,9 +234,9 @@ const checks = {
   },
 
   // A first visit, its service worker's copy included, fetches the site about once, from a
-  // host without validators or lifetimes as from one with the README's.
+  // host without validators or lifetimes as from one with the headers of docs/browser.md.
   async firstVisitFetchesTheSiteOnce({ r1 }) {
-    const hosts = [['a bare server', {}], ['the README\'s headers', { caching: hostCaching, validators: true }]];
+    const hosts = [['a bare server', {}], ['the documented headers', { caching: hostCaching, validators: true }]];
     for (const [name, options] of hosts) {
       const { sent, site } = await firstVisitBytes(r1.dir, options);
       console.log(`        first visit from ${name}: ${sent} bytes for a site of ${site} gzipped ` +

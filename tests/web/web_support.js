@@ -54,7 +54,7 @@ function siteFile(siteDir, plain) {
   return path.posix.join(dir === '.' ? '' : dir, found[0]);
 }
 
-// What a host tells the browser to keep (README, "Hosting"): a year for the files named by their
+// What a host tells the browser to keep (docs/browser.md, "Hosting the site"): a year for the files named by their
 // contents, nothing without asking again for the page, the service worker and the manifest.
 const NAMED = /\.[0-9a-f]{16}\.[a-z0-9]+$/;
 const hostCaching = (name) => (NAMED.test(name) ? 'public, max-age=31536000, immutable' : 'no-cache');

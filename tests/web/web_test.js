@@ -220,6 +220,40 @@ const checks = {
     await page.close();
   },
 
+  // The caption of a spoken line is a line of the page's text over the canvas, read out by
+  // screen readers, with ?captions and while the button has them on; without them it is hidden.
+  async captionsAreTheSpokenLinesText({ browser, url }) {
+    const caption = (page) => page.evaluate(() => {
+      const p = document.getElementById('caption');
+      return { text: p.textContent, shown: !p.hidden && p.getBoundingClientRect().height > 0,
+               live: p.getAttribute('aria-live'),
+               pressed: document.getElementById('captions').getAttribute('aria-pressed') };
+    });
+    const page = await openGame(browser, `${url}&captions`, 'captions');
+    await waitForFrames(page, SETTLED_FRAME);
+    await click(page, QUIZ_BUTTON);
+    const line = await waitForTrace(page, / caption welcome /);
+    const said = line.replace(/^\d+ caption welcome /, '');
+    let shown = await caption(page);
+    if (!said.startsWith('Hej') || shown.text !== said || !shown.shown || shown.live !== 'polite' ||
+        shown.pressed !== 'true')
+      throw new Error(`with ?captions: ${JSON.stringify(shown)} for '${said}'`);
+    await page.click('#captions');
+    await waitForTrace(page, 'caption none', { after: line });
+    shown = await caption(page);
+    if (shown.shown || shown.pressed !== 'false') throw new Error(`switched off: ${JSON.stringify(shown)}`);
+    await page.close();
+
+    const plain = await openGame(browser, url, 'no captions');
+    await waitForFrames(plain, SETTLED_FRAME);
+    await click(plain, QUIZ_BUTTON);
+    await waitForTrace(plain, 'sample welcome 0 once');
+    shown = await caption(plain);
+    if (shown.shown || (await traceLines(plain)).some((l) => / caption /.test(l)))
+      throw new Error(`without captions: ${JSON.stringify(shown)}`);
+    await plain.close();
+  },
+
   async soundStartsAtTheFirstClick({ browser, url, without }) {
     const page = await openGame(browser, url, 'sound');
     await waitForFrames(page, SETTLED_FRAME);

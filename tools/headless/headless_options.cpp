@@ -141,7 +141,7 @@ void PrintHeadlessUsage(FILE* out, bool full) {
     std::fprintf(
         out, "usage: vorn-headless [--frames N] [--input FILE] [--trace FILE] [--capture LIST]\n"
              "                     [--capture-dir DIR] [--depth 15|16] [--start-ticks MS]\n"
-             "                     [--audio-out FILE] [--help] [--version]\n");
+             "                     [--audio-out FILE] [--captions] [--help] [--version]\n");
     if (!full) return;
     std::fprintf(out,
                  "\n"
@@ -158,6 +158,8 @@ void PrintHeadlessUsage(FILE* out, bool full) {
                  "  --depth 15|16       the display's pixel depth (default 16)\n"
                  "  --start-ticks MS    the virtual clock at start-up (default 1000)\n"
                  "  --audio-out FILE    write the mixed sound to FILE as a WAV file\n"
+                 "  --captions          start with the captions of the spoken lines on (C\n"
+                 "                      switches them); the trace names each one shown\n"
                  "  --help              show this text and end\n"
                  "  --version           show the version and end\n"
                  "\n"
@@ -175,6 +177,10 @@ bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions* o) {
         }
         if (arg == "--version") {
             o->version = true;
+            continue;
+        }
+        if (arg == "--captions") {
+            o->captions = true;
             continue;
         }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;

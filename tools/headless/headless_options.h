@@ -38,8 +38,9 @@ struct HeadlessOptions {
     int depth = 16;
     uint32_t startTicks = DEFAULT_START_TICKS;
     const char* audioOut = nullptr;
-    bool help = false;    // show the usage and the options, and end
-    bool version = false; // show the version and end
+    bool captions = false; // start with the captions on (the trace then names them)
+    bool help = false;     // show the usage and the options, and end
+    bool version = false;  // show the version and end
 };
 
 // Reads the command line into *options; false (after a message on stderr) on an unknown option

@@ -7,13 +7,16 @@
 // captured as PNG files after their tick, as shown (with a sign over the page while one is
 // up). While the program is paused each pass of the loop runs no tick and takes one frame
 // period; the script's frames, the captures and --frames count passes (ticks, and paused
-// passes). The data tree is looked for as the game looks for it (the game's options.h). Exit
-// codes: 0 after a normal quit or the last frame, 1 after a fatal error or when an output could
-// not be written whole (a full disk), 2 for a bad command line, script or output file.
+// passes). SIGTERM, SIGINT and SIGHUP end the run as the last frame does, and the trace is
+// written out after every pass. The data tree is looked for as the game looks for it (the
+// game's options.h). Exit codes: 0 after a normal quit, the last frame or such a signal, 1 after
+// a fatal error or when an output could not be written whole (a full disk), 2 for a bad command
+// line, script or output file.
 // Depends on: headless.h (the backend), headless_options.h, png_writer.h, the WAVE writer
 // (app/services/wave_writer.h), the game's options.h (the data search, the version), the
 // engine (platform/engine.h, core/report.h, core/outputs.h, app/services/display.h).
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +32,7 @@
 #include "app/services/wave_writer.h"
 #include "backends/headless/headless.h"
 #include "tools/headless/headless_options.h"
+#include "app/program/captions.h"
 #include "platform/platform.h"
 #include "tools/headless/png_writer.h"
 #include "backends/desktop/options.h"
@@ -159,18 +163,35 @@ void CaptureIfNamed(const HeadlessOptions& o, Progress* at) {
     ++at->nextCapture;
 }
 
-// The frame loop in virtual time, until the quit message (posted by the game or after the
-// last frame the command line allows). The quit code.
+// The signal that asked the tool to stop (SIGTERM, SIGINT, SIGHUP), or 0.
+volatile sig_atomic_t stopSignal = 0;
+
+// SIGTERM, SIGINT and SIGHUP end the run after the frame that runs, as --frames does: the
+// trace and the WAV file are closed whole.
+void StopAtSignals() {
+    struct sigaction stop {};
+    stop.sa_handler = [](int signal) { stopSignal = signal; };
+    sigemptyset(&stop.sa_mask);
+    stop.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &stop, nullptr);
+}
+
+// The frame loop in virtual time, until the quit message (posted by the game, after the last
+// frame the command line allows, or at a signal). The quit code.
 int RunFrames(const HeadlessOptions& o, const std::vector<ScriptClock>& clocks, Progress* at) {
     for (;;) {
         int code = EXIT_NORMAL;
         if (AppQuitPosted(&code)) return code;
-        if (o.frames >= 0 && HeadlessPass() >= o.frames) {
+        if ((o.frames >= 0 && HeadlessPass() >= o.frames) || stopSignal != 0) {
             RequestQuit();
             continue;
         }
         const uint32_t begin = PlatTicks();
         uint32_t ticks = begin;
+        // The script's keys for the next tick come after the mouse sample, as keys pressed
+        // between two frames do; one that pauses makes this pass a paused one.
+        if (!AppPaused()) HeadlessKeysBeforeTick();
         if (AppPaused()) {
             // Paused: a pass of one frame period runs no tick; the script goes on.
             ticks += PAUSED_PASS_MS;
@@ -183,6 +204,7 @@ int RunFrames(const HeadlessOptions& o, const std::vector<ScriptClock>& clocks, 
         }
         HeadlessMixAudio(ticks - begin);
         CaptureIfNamed(o, at);
+        HeadlessFlushTraceFile();
     }
 }
 
@@ -217,6 +239,7 @@ int main(int argc, char** argv) {
         std::printf("vorn-headless %s\n", GameVersion());
         return EXIT_NORMAL;
     }
+    StopAtSignals();
     InputScript script;
     const int opened = OpenOutputs(o, &script);
     if (opened != EXIT_NORMAL) return opened;
@@ -225,5 +248,6 @@ int main(int argc, char** argv) {
     HeadlessSetTicks(StartTicks(o, script.clocks, &at));
     AppActivate(1);
     if (!StartInDataTree()) return Finish(EXIT_FATAL);
+    if (o.captions) SetCaptionsWanted(true);
     return Finish(RunFrames(o, script.clocks, &at));
 }

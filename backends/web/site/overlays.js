@@ -1,12 +1,14 @@
 // overlays.js - what the page shows over and beside the canvas: the loading panel and the
-// games' slim progress bar, the message box, the goodbye page, the full-screen button and the
-// on-screen buttons of the snack game (shown once a touch is seen, in that game only; each
+// overlays.js - what the page shows over and beside the canvas: the loading panel and the
+// games' slim progress bar, the message box, the goodbye page, the full-screen button, the
+// caption of the spoken line with the captions button (which gives the program the key C), and
+// the on-screen buttons of the snack game (shown once a touch is seen, in that game only; each
 // names the key it holds down, data-key="VK_...").
 // Depends on: program.js, values.js, the page's elements (index.html), the program
 // (Module).
 import { program } from './program.js';
 import * as values from './values.js';
-import { MODE_NAMES, MODE_SNACK } from './values.js';
+import { MODE_NAMES, MODE_SNACK, VK_C } from './values.js';
 
 const $ = (id) => document.getElementById(id);
 const touchpad = $('touchpad');
@@ -56,6 +58,15 @@ export function showEnded(code) {
     $('message-ok').textContent = 'Starta om';
     show('message', true);
   }
+}
+
+// The caption of the spoken line now playing ('' for none) as a line of text over the bottom of
+// the canvas, announced by screen readers; on: captions are on (the button shows it).
+export function showCaption(text, on) {
+  const caption = $('caption');
+  caption.textContent = text;
+  caption.hidden = text === '';
+  $('captions').setAttribute('aria-pressed', on ? 'true' : 'false');
 }
 
 // ---- full screen, where the browser has it (an iPhone's has not) ----
@@ -118,6 +129,11 @@ for (const button of touchpad.querySelectorAll('button')) {
 }
 
 $('fullscreen').addEventListener('click', toggleFullscreen);
+$('captions').addEventListener('click', () => {
+  if (!program.ready) return;
+  Module._WebKey(VK_C, 1);
+  Module._WebKey(VK_C, 0);
+});
 $('again').addEventListener('click', () => location.reload());
 $('message-ok').addEventListener('click', () => {
   if ($('message-stopped').hidden) show('message', false);

@@ -4,7 +4,8 @@
 // keys and clicks reach the program once it is in; a slim bar shows it coming). It makes the
 // functions the program calls (window.webPage, through EM_JS in backends/web/*.cpp) and the
 // emscripten runtime's settings (window.Module), and once everything is loaded registers the
-// service worker. With ?trace in the address the tests' probes are put on (probes.js).
+// service worker. With ?trace in the address the tests' probes are put on (probes.js); with
+// ?captions the captions of the spoken lines start on.
 // Depends on: every other module of the page.
 import { MENU_PACK, GAMES_PACK, loadedWhole, startAgainOnNewRelease, watchForNewRelease } from './files.js';
 import { openCanvas, showRect, showCursor, canvas } from './display.js';
@@ -22,6 +23,8 @@ const params = new URLSearchParams(location.search);
 const webPage = {
   wantsTrace: () => params.has('trace'),
   wantsBench: () => params.has('bench'),
+  wantsCaptions: () => params.has('captions'),
+  caption: overlays.showCaption,
   trace: () => {},
   setMode: (name) => { program.mode = name; overlays.updateTouchpad(); },
   message: overlays.showMessage,

@@ -41,17 +41,7 @@ int FramesShownWrong(int frames, long* pixelsHanded) {
     return wrong;
 }
 
-class Present : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        EnterBuildDir();
-        ResetEngine();
-    }
-    void TearDown() override {
-        StopEngine();
-        LeaveBuildDir();
-    }
-};
+using Present = WholeProgramTest;
 
 TEST_F(Present, TheMenuShowsRightAndHandsOverNothingAtRest) {
     BootEngine(MenuMode);

@@ -1,10 +1,15 @@
-// End-to-end runs of vorn-headless: frames, quitting, exit codes, captures and audio output.
+// End-to-end runs of vorn-headless: frames, quitting, signals, exit codes, captures and audio
+// output.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -265,6 +270,43 @@ TEST(Headless, AudioOutIsAWavOfTheVirtualTime) {
     EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
     EXPECT_EQ(Le32(wav, 40), 28665u * 2);
     EXPECT_EQ(wav.size(), 44u + 28665u * 2);
+}
+
+// SIGTERM, SIGINT and SIGHUP end a long run as its last frame would: exit code 0, the trace to
+// its quit line, and a WAV file whose header holds the audio of every tick the trace counts.
+TEST(Headless, SignalsEndTheRunAsTheLastFrameDoes) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::string dir = MakeWorkDir("signal");
+        pid_t tool = Spawn({BuildDir() + "/vorn-headless", "--frames", "100000000", "--trace",
+                            "t.txt", "--audio-out", "a.wav"},
+                           dir, {}, "", dir + "/errors.txt");
+        ASSERT_GT(tool, 0);
+        // Under way: the audio has passed its first half minute.
+        for (int i = 0; i < 100; ++i) {
+            std::error_code error;
+            const auto bytes = std::filesystem::file_size(dir + "/a.wav", error);
+            if (!error && bytes > 1500000) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        kill(tool, signal);
+        int code = WaitFor(tool, 20);
+        if (code == -1) Stop(tool);
+        EXPECT_EQ(code, 0) << ReadWholeFile(dir + "/errors.txt");
+        std::vector<std::string> lines = ReadTrace(dir + "/t.txt");
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[1], "1 mode MenuMode setup");
+        const int ticks = TickOf(Last(lines));
+        EXPECT_EQ(Last(lines), std::to_string(ticks) + " quit 0");
+        std::ifstream in(dir + "/a.wav", std::ios::binary);
+        std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+        ASSERT_GE(wav.size(), 44u);
+        EXPECT_EQ(Le32(wav, 4), wav.size() - 8);
+        EXPECT_EQ(Le32(wav, 40), wav.size() - 44);
+        // 13 ms a tick at 22050 Hz, two bytes a sample.
+        EXPECT_EQ(Le32(wav, 40), uint64_t(ticks) * 13 * 22050 / 1000 * 2) << ticks << " ticks";
+    }
 }
 
 // The clock's start value does not change the pacing: from an hour's uptime to days, and
