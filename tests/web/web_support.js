@@ -8,6 +8,7 @@
 const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
+const net = require('net');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
@@ -156,6 +157,18 @@ function serveSite(siteDir, { caching = () => 'no-cache', validators = false } =
   });
 }
 
+// A port on 127.0.0.1 that is free now.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
 // The engines the tests run in: VORN_WEB_ENGINES (names, comma-separated), or all three.
 function enginesWanted() {
   const wanted = process.env.VORN_WEB_ENGINES ? process.env.VORN_WEB_ENGINES.split(',') : ENGINES;
@@ -170,7 +183,7 @@ async function launchBrowser(engine = 'chromium', chromiumArgs = []) {
   let browser;
   if (engine === 'chromium') browser = await launchChromium(chromiumArgs);
   else if (engine === 'firefox') browser = await launchFirefox();
-  else if (engine === 'webkit') browser = await launchWebKit();
+  else if (engine === 'webkit') browser = await launchWebKit(await freePort());
   else throw new Error(`no browser engine '${engine}'`);
   browser.engine = engine;
   browser.limit = (what) => LIMITS[engine][what] || null;
@@ -245,6 +258,6 @@ async function clickToNavigate(page, selector) {
 }
 
 module.exports = {
-  ENGINES, enginesWanted, serveSite, siteFile, hostCaching, NAMED, launchBrowser, canvasPoint, traceLines,
+  ENGINES, enginesWanted, freePort, serveSite, siteFile, hostCaching, NAMED, launchBrowser, canvasPoint, traceLines,
   waitForTrace, clickToNavigate, sleep,
 };

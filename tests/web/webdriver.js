@@ -6,7 +6,6 @@
 // Depends on: Xvfb (xvfb), xdotool, WebKitWebDriver (webkit2gtk-driver).
 'use strict';
 const fs = require('fs');
-const net = require('net');
 const { execFileSync, spawn } = require('child_process');
 
 const DRIVER = process.env.VORN_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
@@ -21,17 +20,6 @@ const KEYS = {
 };
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
 
 // An X server on a free display (Xvfb picks it and writes its number to fd 3), its pointer in
 // the top left corner: without a window manager the keyboard's focus is in the window under the
@@ -214,10 +202,10 @@ class Page {
   }
 }
 
-// WebKitGTK's browser: resolves to an object with newPage() and close() like puppeteer's.
-async function launchWebKit() {
+// WebKitGTK's browser, its driver on 127.0.0.1:`port`: resolves to an object with newPage() and
+// close() like puppeteer's.
+async function launchWebKit(port) {
   const xvfb = await startXvfb();
-  const port = await freePort();
   const driver = spawn(DRIVER, [`--port=${port}`], {
     env: { ...process.env, DISPLAY: xvfb.display }, stdio: 'ignore',
   });
