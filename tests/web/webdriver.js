@@ -9,7 +9,8 @@ const fs = require('fs');
 const { execFileSync, spawn } = require('child_process');
 
 const DRIVER = process.env.VORN_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
-const SCREEN = '1280x1024x24';
+const SCREEN_WIDTH = 1280;
+const SCREEN = `${SCREEN_WIDTH}x1024x24`;
 const START_TIMEOUT_MS = 10000;
 const POLL_MS = 50;
 // The keys of puppeteer's names that the tests press, as WebDriver's key values.
@@ -36,8 +37,8 @@ function startXvfb() {
       // The X pointer moved out of the windows and back to the corner, which focuses the window
       // on top there.
       const pointToCorner = () => {
-        for (const at of ['1279', '0'])
-          execFileSync('xdotool', ['mousemove', at, '0'], { env: { ...process.env, DISPLAY: display } });
+        for (const at of [SCREEN_WIDTH - 1, 0])
+          execFileSync('xdotool', ['mousemove', String(at), '0'], { env: { ...process.env, DISPLAY: display } });
       };
       pointToCorner();
       resolve({ display, pointToCorner, stop: () => xvfb.kill() });
@@ -48,16 +49,14 @@ function startXvfb() {
 }
 
 class Mouse {
-  constructor(page) { this.page = page; this.x = 0; this.y = 0; }
+  constructor(page) { this.page = page; }
   async act(actions) {
     await this.page.command('POST', '/actions', {
       actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }],
     });
   }
   async move(x, y) {
-    this.x = Math.round(x);
-    this.y = Math.round(y);
-    await this.act([{ type: 'pointerMove', origin: 'viewport', x: this.x, y: this.y, duration: 0 }]);
+    await this.act([{ type: 'pointerMove', origin: 'viewport', x: Math.round(x), y: Math.round(y), duration: 0 }]);
   }
   async down() { await this.act([{ type: 'pointerDown', button: 0 }]); }
   async up() { await this.act([{ type: 'pointerUp', button: 0 }]); }
@@ -69,15 +68,15 @@ class Mouse {
 
 class Keyboard {
   constructor(page) { this.page = page; }
-  async act(...types) {
-    const value = KEYS[this.key] || this.key;
+  async act(key, ...types) {
+    const value = KEYS[key] || key;
     await this.page.command('POST', '/actions', {
       actions: [{ type: 'key', id: 'keyboard', actions: types.map((type) => ({ type, value })) }],
     });
   }
-  async down(key) { this.key = key; await this.act('keyDown'); }
-  async up(key) { this.key = key; await this.act('keyUp'); }
-  async press(key) { this.key = key; await this.act('keyDown', 'keyUp'); }
+  async down(key) { await this.act(key, 'keyDown'); }
+  async up(key) { await this.act(key, 'keyUp'); }
+  async press(key) { await this.act(key, 'keyDown', 'keyUp'); }
 }
 
 class Page {
@@ -133,6 +132,7 @@ class Page {
     await this.command('POST', '/refresh', {});
     await this.watchErrors();
   }
+
   async bringToFront() {
     await this.command('GET', '/title');
     this.browser.pointToCorner();
