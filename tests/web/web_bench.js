@@ -231,7 +231,7 @@ async function slowLineVisit(url) {
               `medians of ${STARTS}: ${line.map((t) => t.map((v) => v.toFixed(0)).join(' / ')).join(', ')}`);
 
   // Processor use in real time, in rounds that take turns (the machine's load drifts): the site,
-  // the site given with --before, and the bare reference pages, which show what the browser
+  // the site given with --web-before, and the bare reference pages, which show what the browser
   // itself costs.
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-reference-'));
   fs.writeFileSync(path.join(dir, 'index.html'), REFERENCE_PAGE);
