@@ -55,7 +55,7 @@ bool ParseGameOptions(int argc, char** argv, GameOptions* options, char* error, 
 // Writes the usage text to a stream.
 void PrintGameUsage(FILE* out);
 
-// The program's version ("1.0.0"), from the build.
+// The program's version (as "1.1.0"), from the build.
 const char* GameVersion();
 
 // The window size for a usable desktop of usableWidth x usableHeight: the largest of

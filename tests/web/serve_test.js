@@ -6,22 +6,11 @@
 'use strict';
 const fs = require('fs');
 const http = require('http');
-const net = require('net');
 const path = require('path');
 const { spawn } = require('child_process');
+const { freePort } = require('./web_support');
 
 const ROOT = path.resolve(__dirname, '..', '..');
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
 
 // The local addresses (dotted) of the listening IPv4 sockets on `port`.
 function listeningOn(port) {

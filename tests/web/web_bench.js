@@ -2,9 +2,11 @@
 // an empty cache and on a second visit, the transfer gzipped, the engine's frame in wasm beside
 // the native one over the same frames, and the browser's processor use at rest and in play.
 // Beside them, bare reference pages: what the browser spends on a still canvas and on putting
-// pixels every frame. Debian's chromium headless, the site served on 127.0.0.1. A measuring
-// tool, not a test.
-//   node tests/web/web_bench.js SITE_DIR VORN_HEADLESS [SECONDS]
+// pixels every frame. A first visit on a school's line (emulated). The processor figures come
+// from rounds that take turns with the reference pages and, when BEFORE_SITE_DIR is given,
+// with another build of the site, so that their ratios are of one run. Debian's chromium
+// headless, the site served on 127.0.0.1. A measuring tool, not a test.
+//   node tests/web/web_bench.js SITE_DIR VORN_HEADLESS [SECONDS [BEFORE_SITE_DIR]]
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -13,10 +15,15 @@ const zlib = require('zlib');
 const { execFileSync } = require('child_process');
 const { serveSite, siteFile, launchBrowser, canvasPoint, waitForTrace, sleep } = require('./web_support');
 
-const [siteDir, headlessArg, secondsArg] = process.argv.slice(2);
+const [siteDir, headlessArg, secondsArg, beforeDir] = process.argv.slice(2);
 const headlessTool = path.resolve(headlessArg);
 const seconds = Number(secondsArg || 10);
 const STARTS = 3;
+const CPU_ROUNDS = 3;
+// A school's line: 1.6 Mbit/s each way, 150 ms round trip (bytes a second, ms).
+const SCHOOL_LINE = { download: 200000, upload: 200000, latency: 150 };
+// The title page has settled (its buttons in place) by this frame.
+const SETTLED_FRAME = 300;
 const NATIVE_RUNS = 7;
 // The title page's frames FIRST_FRAME .. FIRST_FRAME + TIMED_FRAMES are timed: by then the
 // browser has compiled the hot code fully (it starts the program on a quick first compile).
@@ -77,41 +84,91 @@ function nativeFrameMs() {
 }
 
 // A bare page with the game's 640 x 480 canvas that, on every animation frame, puts a rectangle
-// of SIZE x SIZE changed pixels, cut to the canvas (0: none, and no animation frames at all).
+// of SIZE x SIZE changed pixels, cut to the canvas (0: none, and no animation frames at all;
+// -1: animation frames that put nothing).
 const REFERENCE_PAGE = `<!doctype html><html><body style="margin:0;background:#000">
 <canvas id="c" width="640" height="480" style="width:100vw;height:75vw"></canvas><script>
 const size = Number(new URLSearchParams(location.search).get('size'));
 const ctx = document.getElementById('c').getContext('2d');
-if (size > 0) {
-  const image = ctx.createImageData(Math.min(size, 640), Math.min(size, 480));
+if (size !== 0) {
+  const image = ctx.createImageData(Math.max(1, Math.min(size, 640)), Math.max(1, Math.min(size, 480)));
   let n = 0;
   const frame = () => {
-    image.data.fill(n++ & 255);
-    ctx.putImageData(image, 0, 0);
+    if (size > 0) {
+      image.data.fill(n++ & 255);
+      ctx.putImageData(image, 0, 0);
+    }
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
 }
 </script></body></html>`;
 
-// The browser's processor use on the reference pages: a still canvas, a small rectangle and the
-// whole canvas put every frame.
-async function referenceCpu() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-reference-'));
-  fs.writeFileSync(path.join(dir, 'index.html'), REFERENCE_PAGE);
-  const server = await serveSite(dir);
+// The browser's processor use on the reference pages (served from `url`): a still canvas, an
+// animation-frame loop that puts nothing, a small rectangle and the whole canvas put every frame.
+async function referenceCpu(url) {
   const result = {};
-  for (const [name, size] of [['still', 0], ['small', 100], ['whole', 640]]) {
+  for (const [name, size] of [['still', 0], ['loop', -1], ['small', 100], ['whole', 640]]) {
     const browser = await launchBrowser();
     const page = await browser.newPage();
-    await page.goto(`${server.url}?size=${size}`, { waitUntil: 'load' });
+    await page.goto(`${url}?size=${size}`, { waitUntil: 'load' });
     await sleep(2000);
     result[name] = await cpuPercent(browser, seconds);
     await browser.close();
   }
-  server.close();
-  fs.rmSync(dir, { recursive: true, force: true });
   return result;
+}
+
+// The site of `dir` played in real time in a fresh browser: the processor use of all its
+// processes on the resting title page, in the snack game, and on the title page at rest again
+// after the game (the sound made, now put to rest).
+async function playedCpu(dir) {
+  const server = await serveSite(dir);
+  const browser = await launchBrowser();
+  const page = await browser.newPage();
+  await page.goto(`${server.url}?trace`, { waitUntil: 'load' });
+  await waitForTrace(page, 'mode MenuMode setup');
+  await page.waitForFunction((n) => Module._WebFramesRun() >= n, { timeout: 30000 }, SETTLED_FRAME);
+  const rest = await cpuPercent(browser, seconds);
+  const [x, y] = await canvasPoint(page, SNACK_BUTTON);
+  await page.mouse.click(x, y);
+  const snack = await waitForTrace(page, 'mode SnackGameMode setup');
+  await sleep(1000);
+  const play = await cpuPercent(browser, seconds);
+  await page.keyboard.press('Escape');
+  await waitForTrace(page, 'mode MenuMode setup', { after: snack });
+  await sleep(4000);
+  const again = await cpuPercent(browser, seconds);
+  const sound = await page.evaluate(() => window.vornAudio.state());
+  await browser.close();
+  server.close();
+  return { rest, play, again, sound };
+}
+
+// A first visit on a school's line (SCHOOL_LINE, emulated by the browser): the first picture
+// and the moment the games take input (their pack is in: the page hides its bar), both after
+// navigation, in ms.
+async function slowLineVisit(url) {
+  const browser = await launchBrowser();
+  const page = await browser.newPage();
+  await page.emulateNetworkConditions(SCHOOL_LINE);
+  // The bar of the games' pack shown and hidden again, watched from outside the page's code.
+  await page.evaluateOnNewDocument(() => {
+    addEventListener('DOMContentLoaded', () => {
+      const bar = document.getElementById('games-progress');
+      let shown = false;
+      new MutationObserver(() => {
+        if (!bar.hidden) shown = true;
+        else if (shown && !window.vornGamesReady) window.vornGamesReady = performance.now();
+      }).observe(bar, { attributes: true, attributeFilter: ['hidden'] });
+    });
+  });
+  await page.goto(`${url}?trace`, { waitUntil: 'load', timeout: 120000 });
+  await page.waitForFunction(() => window.vornFirstPicture > 0, { timeout: 120000, polling: 20 });
+  await page.waitForFunction(() => window.vornGamesReady > 0, { timeout: 120000, polling: 50 });
+  const times = await page.evaluate(() => [window.vornFirstPicture, window.vornGamesReady]);
+  await browser.close();
+  return times;
 }
 
 (async () => {
@@ -162,33 +219,46 @@ async function referenceCpu() {
               `wasm ${wasm.toFixed(4)} ms, native (vorn-headless) ${native.toFixed(4)} ms, ` +
               `ratio ${(wasm / native).toFixed(2)} (target <= 2)`);
 
-  // The resting title page and the snack game, played in real time.
-  const page = await browser.newPage();
-  await page.goto(`${url}?trace`, { waitUntil: 'load' });
-  await waitForTrace(page, 'mode MenuMode setup');
-  await sleep(3000);
-
-  // Processor use of every browser process: the resting title page, the snack game, and the
-  // title page at rest again after the game (the sound made, now put to rest).
-  const rest = await cpuPercent(browser, seconds);
-  const [x, y] = await canvasPoint(page, SNACK_BUTTON);
-  await page.mouse.click(x, y);
-  const snack = await waitForTrace(page, 'mode SnackGameMode setup');
-  await sleep(1000);
-  const play = await cpuPercent(browser, seconds);
-  await page.keyboard.press('Escape');
-  await waitForTrace(page, 'mode MenuMode setup', { after: snack });
-  await sleep(4000);
-  const again = await cpuPercent(browser, seconds);
-  console.log(`browser processes over ${seconds} s: title page at rest ${rest.toFixed(1)} % of a core ` +
-              `(target <= 5), snack game ${play.toFixed(1)} % (target <= 10), title page at rest after ` +
-              `the game ${again.toFixed(1)} % (sound ${await page.evaluate(() => window.vornAudio.state())})`);
   await browser.close();
-  server.close();
 
-  // What the browser itself costs, in the same run: bare pages on the same server setup.
-  const refs = await referenceCpu();
-  console.log(`reference pages over ${seconds} s: a page with a still canvas ${refs.still.toFixed(1)} %, ` +
-              `a 100 x 100 rectangle put on the canvas every animation frame ${refs.small.toFixed(1)} %, ` +
-              `the whole 640 x 480 canvas put every animation frame ${refs.whole.toFixed(1)} %`);
+  // A school's line.
+  const line = [];
+  for (let i = 0; i < STARTS; ++i) line.push(await slowLineVisit(url));
+  server.close();
+  console.log(`on a school's line (${SCHOOL_LINE.download * 8 / 1e6} Mbit/s, ${SCHOOL_LINE.latency} ms round trip), ` +
+              `empty cache: first picture ${median(line.map((t) => t[0])).toFixed(0)} ms after navigation ` +
+              `(target <= 3000), the games take input at ${median(line.map((t) => t[1])).toFixed(0)} ms; ` +
+              `medians of ${STARTS}: ${line.map((t) => t.map((v) => v.toFixed(0)).join(' / ')).join(', ')}`);
+
+  // Processor use in real time, in rounds that take turns (the machine's load drifts): the site,
+  // the site given with --web-before, and the bare reference pages, which show what the browser
+  // itself costs.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-reference-'));
+  fs.writeFileSync(path.join(dir, 'index.html'), REFERENCE_PAGE);
+  const reference = await serveSite(dir);
+  const rounds = { site: [], before: [], refs: [] };
+  for (let i = 0; i < CPU_ROUNDS; ++i) {
+    rounds.site.push(await playedCpu(siteDir));
+    if (beforeDir) rounds.before.push(await playedCpu(beforeDir));
+    rounds.refs.push(await referenceCpu(reference.url));
+  }
+  reference.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+  const figure = (list, key) => median(list.map((r) => r[key]));
+  const all = (list, key) => list.map((r) => r[key].toFixed(1)).join(', ');
+  const played = (name, list) => {
+    const ratio = median(list.map((r, i) => r.play / rounds.refs[i].small));
+    console.log(`${name}: title page at rest ${figure(list, 'rest').toFixed(1)} % of a core (target <= 5; ` +
+                `${all(list, 'rest')}), snack game ${figure(list, 'play').toFixed(1)} % (${all(list, 'play')}), ` +
+                `${ratio.toFixed(2)} times the 100 x 100 reference (target <= 1.2), title page at rest after the ` +
+                `game ${figure(list, 'again').toFixed(1)} % (sound ${list[0].sound})`);
+  };
+  console.log(`browser processes over ${seconds} s, medians of ${CPU_ROUNDS} rounds taking turns:`);
+  played('  the site', rounds.site);
+  if (beforeDir) played(`  before (${beforeDir})`, rounds.before);
+  console.log(`  reference pages: a still canvas ${figure(rounds.refs, 'still').toFixed(1)} %, animation ` +
+              `frames that put nothing ${figure(rounds.refs, 'loop').toFixed(1)} %, a 100 x 100 ` +
+              `rectangle put on the canvas every animation frame ${figure(rounds.refs, 'small').toFixed(1)} % ` +
+              `(${all(rounds.refs, 'small')}), the whole 640 x 480 canvas put every animation frame ` +
+              `${figure(rounds.refs, 'whole').toFixed(1)} %`);
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -1,17 +1,23 @@
-// web_test.js - the browser build played in real Chromium (Debian's, headless, driven by the
-// pinned puppeteer-core), the site served on 127.0.0.1 from build-web/site/.
+// web_test.js - the browser build played in the three browser engines, each Debian's: Chromium
+// and Firefox ESR headless (driven by the pinned puppeteer-core, over the DevTools protocol and
+// WebDriver BiDi) and WebKitGTK under Xvfb (through WebKitWebDriver), the site served on
+// 127.0.0.1 from build-web/site/, by a server of its own for each check.
 //
-// Each check is a function run in turn; one that fails is reported and the rest still run.
-// The trace (?trace) gives the modes and samples as vorn-headless writes them; the title page is
-// compared with vorn-headless's capture of the same page pixel for pixel.
+// Each check is a function run in turn in each engine; one that fails is reported and the rest
+// still run. Where an engine's driver cannot do a part of a check, the check says so (the
+// reason is printed beside its result) and does the rest. The trace (?trace) gives the modes
+// and samples as vorn-headless writes them; the title page is compared with vorn-headless's
+// capture of the same page pixel for pixel.
 //   node tests/web/web_test.js SITE_DIR VORN_HEADLESS   (scripts/test runs it, NODE_PATH set)
+//   VORN_WEB_ENGINES=chromium,firefox,webkit and VORN_WEB_TESTS=name,name choose some of them.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
-const { serveSite, siteFile, launchBrowser, canvasPoint, waitForTrace, traceLines, sleep } = require('./web_support');
+const { enginesWanted, serveSite, siteFile, launchBrowser, canvasPoint, waitForTrace, traceLines, clickToNavigate,
+        sleep } = require('./web_support');
 
 const [siteDir, headlessArg] = process.argv.slice(2);
 const headlessTool = headlessArg && path.resolve(headlessArg);
@@ -28,11 +34,15 @@ const NOWHERE = [600, 20]; // a point of the title page where a click does nothi
 const FRAME_RATE = 1000 / 13;
 // The title page has settled (its buttons in place) by this frame.
 const SETTLED_FRAME = 300;
+// The engines' checks run side by side on a machine with this many processors or more.
+const PROCESSORS_FOR_ENGINES_TOGETHER = 4;
 
-const problems = []; // console errors and unhandled rejections of every page
-function watch(page, name) {
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`${name}: console: ${m.text()}`); });
-  page.on('pageerror', (e) => problems.push(`${name}: ${e.message}`));
+// A new page of `browser` whose console errors and unhandled rejections gather in
+// browser.problems.
+async function watchedPage(browser, name) {
+  const page = await browser.newPage();
+  page.on('console', (m) => { if (m.type() === 'error') browser.problems.push(`${name}: console: ${m.text()}`); });
+  page.on('pageerror', (e) => browser.problems.push(`${name}: ${e.message}`));
   return page;
 }
 
@@ -46,7 +56,7 @@ async function waitForFrames(page, count, timeout = 30000) {
 }
 
 async function openGame(browser, url, name, options = {}) {
-  const page = watch(await browser.newPage(), name);
+  const page = await watchedPage(browser, name);
   if (options.viewport) await page.setViewport(options.viewport);
   await page.goto(url, { waitUntil: 'load' });
   await waitForTrace(page, 'mode MenuMode setup');
@@ -56,22 +66,6 @@ async function openGame(browser, url, name, options = {}) {
 async function click(page, point) {
   const [x, y] = await canvasPoint(page, point);
   await page.mouse.click(x, y);
-}
-
-// A page whose requests for the pack `name` go to `respond(request)` instead of the site (and
-// past the service worker). Resolves to a function that ends it.
-async function interceptPack(page, name, respond) {
-  const handler = (request) => {
-    if (new URL(request.url()).pathname.endsWith(`/${name}`)) respond(request);
-    else request.continue();
-  };
-  await page.setBypassServiceWorker(true);
-  await page.setRequestInterception(true);
-  page.on('request', handler);
-  return async () => {
-    page.off('request', handler);
-    await page.setRequestInterception(false);
-  };
 }
 
 // A pack of `files` ([path, offset, length]) over `body`, gzipped, its index's length as given
@@ -106,14 +100,14 @@ function packWithZeroedFile(name, file) {
   return makePack(files, body);
 }
 
-// Opens the game with the pack `name` answered by `body`; resolves to the page once its message
-// box shows, and to what it says.
-async function openWithPack(browser, url, label, name, body, timeout = 30000) {
-  const page = watch(await browser.newPage(), label);
-  await interceptPack(page, name, (request) =>
-    request.respond({ status: 200, contentType: 'application/octet-stream', body }));
+// Opens the game with the pack `name` answered by `body` (by the server `site`); resolves to the
+// page once its message box shows, and to what it says.
+async function openWithPack(browser, site, url, label, name, body, timeout = 30000) {
+  const page = await watchedPage(browser, label);
+  const stop = site.replace(name, body);
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout });
+  stop();
   return { page, text: await page.$eval('#message-text', (e) => e.textContent) };
 }
 
@@ -217,7 +211,7 @@ const checks = {
     await page.keyboard.down('Shift');
     await waitForTrace(page, / sample zap2 /, { after: snack });
     await page.keyboard.up('Shift');
-    await page.keyboard.press('Space');
+    await page.keyboard.press(' ');
     await waitForTrace(page, / sample zap /, { after: snack });
     const noTouchpad = await page.$eval('#touchpad', (e) => e.hidden);
     if (!noTouchpad) throw new Error('the on-screen buttons show without touch');
@@ -260,19 +254,28 @@ const checks = {
     await plain.close();
   },
 
-  async soundStartsAtTheFirstClick({ browser, url }) {
+  async soundStartsAtTheFirstClick({ browser, url, without }) {
     const page = await openGame(browser, url, 'sound');
     await waitForFrames(page, SETTLED_FRAME);
     // The title page at rest is silent (headless chromium may start sound before a gesture).
     const peakBefore = await page.evaluate(() => window.vornAudio.peak);
     if (peakBefore !== 0) throw new Error(`the resting title page sounds (peak ${peakBefore})`);
+    if (await page.evaluate(() => window.vornAudio.state()) !== 'none')
+      throw new Error('the audio graph is made before a tap or key');
     await click(page, SNACK_BUTTON);
+    if (without('sound')) {
+      // The graph is made at the click all the same.
+      await page.waitForFunction(() => window.vornAudio.state() !== 'none', { timeout: 5000 });
+      await page.close();
+      return;
+    }
     await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 5000 });
     await page.waitForFunction(() => window.vornAudio.peak > 1000, { timeout: 5000 });
     await page.close();
   },
 
-  async soundRestsInSilenceAndWakesWithItsFirstSample({ browser, url }) {
+  async soundRestsInSilenceAndWakesWithItsFirstSample({ browser, url, without }) {
+    if (without('sound')) return;
     const page = await openGame(browser, url, 'sound at rest');
     await waitForFrames(page, SETTLED_FRAME);
     await click(page, NOWHERE);
@@ -310,11 +313,10 @@ const checks = {
     await page.close();
   },
 
-  async gamesWaitForTheirData({ browser, url }) {
-    const page = watch(await browser.newPage(), 'games data');
-    let release;
-    const held = new Promise((resolve) => { release = resolve; });
-    await interceptPack(page, siteFile(siteDir, 'spelkalaset-games.data'), (request) => held.then(() => request.continue()));
+  async gamesWaitForTheirData({ browser, url, site }) {
+    const page = await watchedPage(browser, 'games data');
+    const gamesPack = `/${siteFile(siteDir, 'spelkalaset-games.data')}`;
+    const held = site.hold((name) => name === gamesPack);
     await page.goto(url, { waitUntil: 'load' });
     await waitForFrames(page, SETTLED_FRAME);
     if (await page.$eval('#games-progress', (e) => e.hidden)) throw new Error('no bar while the games load');
@@ -322,19 +324,17 @@ const checks = {
     await sleep(1000);
     if ((await traceLines(page)).some((l) => / mode QuizMode /.test(l)))
       throw new Error('the quiz started before its data was in');
-    release();
+    (await held)();
     await page.waitForFunction(() => document.getElementById('games-progress').hidden, { timeout: 10000 });
     await click(page, QUIZ_BUTTON);
     await waitForTrace(page, 'mode QuizMode setup');
     await page.close();
   },
 
-  async damagedDataStopsWithItsMessage({ browser, url }) {
-    const page = watch(await browser.newPage(), 'damaged data');
+  async damagedDataStopsWithItsMessage({ browser, url, site }) {
+    const page = await watchedPage(browser, 'damaged data');
     const menuPack = siteFile(siteDir, 'spelkalaset-menu.data');
-    const damaged = packWithZeroedFile(menuPack, 'meny/gfx16/buttons');
-    const stop = await interceptPack(page, menuPack, (request) =>
-      request.respond({ status: 200, contentType: 'application/octet-stream', body: damaged }));
+    const stop = site.replace(menuPack, packWithZeroedFile(menuPack, 'meny/gfx16/buttons'));
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
     const shown = await page.evaluate(() => ({
@@ -350,8 +350,8 @@ const checks = {
     await sleep(500);
     if (await framesRun(page) !== frames) throw new Error('frames still run after the fatal error');
     // "Starta om" starts the game again, here on the sound data.
-    await stop();
-    await Promise.all([page.waitForNavigation(), page.click('#message-ok')]);
+    stop();
+    await clickToNavigate(page, '#message-ok');
     await waitForTrace(page, 'mode MenuMode setup');
     await page.close();
   },
@@ -361,15 +361,16 @@ const checks = {
       const page = await openGame(browser, url, `resize ${viewport.width}x${viewport.height}`,
                                   { viewport: { width: 800, height: 600 } });
       await page.setViewport(viewport);
+      // The window it got (WebKitGTK's window has a least width).
       const box = await page.$eval('#screen', (e) => {
         const r = e.getBoundingClientRect();
-        return { left: r.left, top: r.top, width: r.width, height: r.height };
+        return { left: r.left, top: r.top, width: r.width, height: r.height, window: [innerWidth, innerHeight] };
       });
+      const [width, height] = box.window;
       if (Math.abs(box.width * 3 - box.height * 4) > 4)
         throw new Error(`canvas ${box.width}x${box.height} is not 4:3`);
-      const centred = Math.abs(box.left * 2 + box.width - viewport.width) <= 2 &&
-        Math.abs(box.top * 2 + box.height - viewport.height) <= 2;
-      const fits = Math.abs(box.width - viewport.width) <= 1 || Math.abs(box.height - viewport.height) <= 1;
+      const centred = Math.abs(box.left * 2 + box.width - width) <= 2 && Math.abs(box.top * 2 + box.height - height) <= 2;
+      const fits = Math.abs(box.width - width) <= 1 || Math.abs(box.height - height) <= 1;
       if (!centred || !fits) throw new Error(`canvas at ${JSON.stringify(box)} is not letterboxed`);
       await waitForFrames(page, SETTLED_FRAME);
       await click(page, QUIZ_BUTTON);
@@ -378,7 +379,8 @@ const checks = {
     }
   },
 
-  async touchTapsAndOnScreenButtons({ browser, url }) {
+  async touchTapsAndOnScreenButtons({ browser, url, without }) {
+    if (without('touch')) return;
     const page = await openGame(browser, url, 'touch',
                                 { viewport: { width: 800, height: 600, hasTouch: true, isMobile: true } });
     await waitForFrames(page, SETTLED_FRAME);
@@ -400,21 +402,28 @@ const checks = {
     await page.close();
   },
 
-  async hiddenPageRunsNoFrames({ browser, url }) {
+  async hiddenPageRunsNoFrames({ browser, url, without }) {
     const page = await openGame(browser, url, 'hidden');
     await waitForFrames(page, 50);
-    const session = await page.createCDPSession();
-    await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
-    const other = watch(await browser.newPage(), 'other');
+    if (!without('focus')) {
+      const session = await page.createCDPSession();
+      await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+    }
+    // Another page in front: this one is hidden, or where the driver cannot hide it, has lost
+    // the focus; either way it stands still.
+    const byFocus = without('hide');
+    const hidden = byFocus ? () => !document.hasFocus() : () => document.hidden;
+    const shown = byFocus ? () => document.hasFocus() : () => !document.hidden;
+    const other = await watchedPage(browser, 'other');
     await other.bringToFront();
-    await page.waitForFunction(() => document.hidden, { timeout: 5000 });
+    await page.waitForFunction(hidden, { timeout: 5000 });
     const hiddenAt = await framesRun(page);
     await sleep(1000);
     const later = await framesRun(page);
     if (later > hiddenAt + 1) throw new Error(`${later - hiddenAt} frames ran while hidden`);
     await other.close();
     await page.bringToFront();
-    await page.waitForFunction(() => !document.hidden, { timeout: 5000 });
+    await page.waitForFunction(shown, { timeout: 5000 });
     await waitForFrames(page, later + 20, 10000);
     await page.close();
   },
@@ -425,25 +434,25 @@ const checks = {
     await page.keyboard.press('F12');
     await page.waitForFunction(() => !document.getElementById('goodbye').hidden, { timeout: 5000 });
     if (!(await traceLines(page)).some((l) => / quit 0$/.test(l))) throw new Error('no quit 0 traced');
-    await Promise.all([page.waitForNavigation(), page.click('#again')]);
+    await clickToNavigate(page, '#again');
     await waitForTrace(page, 'mode MenuMode setup');
     await page.close();
   },
 
-  async reloadWithoutNetworkStarts({ browser, url }) {
+  async reloadWithoutNetworkStarts({ browser, url, site }) {
     const page = await openGame(browser, url, 'offline');
     await page.waitForFunction(async () => {
       const r = await navigator.serviceWorker.ready;
       return r.active && r.active.state === 'activated';
     }, { timeout: 30000 });
-    await page.setOfflineMode(true);
+    site.offline = true;
     await page.reload({ waitUntil: 'load' });
     await waitForTrace(page, 'mode MenuMode setup');
     await waitForFrames(page, 30);
-    await page.setOfflineMode(false);
+    site.offline = false;
     await page.close();
   },
-  async packsThatDoNotFitAreToldNotHung({ browser, url }) {
+  async packsThatDoNotFitAreToldNotHung({ browser, url, site }) {
     const MENU = siteFile(siteDir, 'spelkalaset-menu.data');
     const GAMES = siteFile(siteDir, 'spelkalaset-games.data');
     const menu = readPack(MENU);
@@ -458,10 +467,10 @@ const checks = {
     ];
     const faults = [];
     for (const [label, name, body, reason] of cases) {
-      const before = problems.length;
+      const before = browser.problems.length;
       const begun = Date.now();
       try {
-        const { page, text } = await openWithPack(browser, url, `pack: ${label}`, name, body, 10000);
+        const { page, text } = await openWithPack(browser, site, url, `pack: ${label}`, name, body, 10000);
         await sleep(300);
         await page.close();
         if (!text.includes(name) || !reason.test(text)) faults.push(`${label}: the page says '${text}'`);
@@ -469,15 +478,18 @@ const checks = {
       } catch (e) {
         faults.push(`${label}: ${e.message}`);
       }
-      if (problems.length > before) faults.push(`${label}: ${problems.splice(before).join('; ')}`);
+      if (browser.problems.length > before) faults.push(`${label}: ${browser.problems.splice(before).join('; ')}`);
     }
     if (faults.length) throw new Error(faults.join('; '));
   },
 
-  async stalledDownloadIsToldAndStartsAgain({ browser, url }) {
-    const page = watch(await browser.newPage(), 'stalled');
+  async stalledDownloadIsToldAndStartsAgain({ browser, url, site }) {
+    const page = await watchedPage(browser, 'stalled');
     const menuPack = siteFile(siteDir, 'spelkalaset-menu.data');
-    const stop = await interceptPack(page, menuPack, () => {}); // never answered
+    // Every request for it is held, never answered (WebKitGTK fetches it apart from its preload).
+    let stalling = true;
+    const stall = () => site.hold((name) => stalling && name === `/${menuPack}`).then(stall);
+    stall();
     await page.goto(url, { waitUntil: 'load' });
     const begun = Date.now();
     await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
@@ -487,16 +499,16 @@ const checks = {
     }));
     if (!shown.text.includes(`${menuPack}: nothing arrived for 20 s`) || shown.button !== 'Starta om')
       throw new Error(`the page says ${JSON.stringify(shown)} after ${Date.now() - begun} ms`);
-    await stop();
-    await Promise.all([page.waitForNavigation(), page.click('#message-ok')]);
+    stalling = false;
+    await clickToNavigate(page, '#message-ok');
     await waitForTrace(page, 'mode MenuMode setup');
     await page.close();
   },
 
-  async siteThatCannotBeStoredIsToldOnce({ browser }) {
-    // A server of its own: an origin with no service worker yet, its storage a few bytes.
-    const server = await serveSite(siteDir);
-    const page = watch(await browser.newPage(), 'no storage');
+  async siteThatCannotBeStoredIsToldOnce({ browser, site: server, without }) {
+    // An origin with no service worker yet, its storage a few bytes.
+    if (without('cdp')) return;
+    const page = await watchedPage(browser, 'no storage');
     const session = await page.createCDPSession();
     try {
       await session.send('Storage.overrideQuotaForOrigin', { origin: new URL(server.url).origin, quotaSize: 1024 });
@@ -513,24 +525,24 @@ const checks = {
     } finally {
       await session.send('Storage.overrideQuotaForOrigin', { origin: new URL(server.url).origin });
       await page.close();
-      server.close();
     }
   },
-  async soundStartsAtATouchOrAKey({ browser, url }) {
+  async soundStartsAtATouchOrAKey({ browser, url, without }) {
     const faults = [];
-    for (const [label, gesture] of [
-      ['a touch', async (page) => {
-        const [x, y] = await canvasPoint(page, NOWHERE);
-        await page.touchscreen.tap(x, y);
-      }],
-      ['a key', (page) => page.keyboard.press('KeyA')],
-    ]) {
+    // Where the sound cannot play, the audio graph is made at the gesture all the same.
+    const started = without('sound') ? () => window.vornAudio.state() !== 'none'
+      : () => window.vornAudio.state() === 'running';
+    const touch = ['a touch', async (page) => {
+      const [x, y] = await canvasPoint(page, NOWHERE);
+      await page.touchscreen.tap(x, y);
+    }];
+    for (const [label, gesture] of [...(without('touch') ? [] : [touch]), ['a key', (page) => page.keyboard.press('a')]]) {
       const page = await openGame(browser, url, `sound at ${label}`,
                                   { viewport: { width: 800, height: 600, hasTouch: true, isMobile: true } });
       await waitForFrames(page, 30);
       await gesture(page);
       try {
-        await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 3000 });
+        await page.waitForFunction(started, { timeout: 3000 });
       } catch (e) {
         faults.push(`${label}: the sound is ${await page.evaluate(() => window.vornAudio.state())}`);
       }
@@ -539,8 +551,9 @@ const checks = {
     if (faults.length) throw new Error(faults.join('; '));
   },
 
-  async soundIsConvertedWhereTheMixersRateIsRefused({ browser, url }) {
-    const page = watch(await browser.newPage(), 'sound converted');
+  async soundIsConvertedWhereTheMixersRateIsRefused({ browser, url, without }) {
+    if (without('sound') || without('preload')) return;
+    const page = await watchedPage(browser, 'sound converted');
     // A browser that plays only its own rate.
     await page.evaluateOnNewDocument(() => {
       const Native = window.AudioContext;
@@ -570,8 +583,9 @@ const checks = {
     await page.close();
   },
 
-  async soundComesBackAfterTheBrowserStoppedIt({ browser, url }) {
-    const page = watch(await browser.newPage(), 'sound interrupted');
+  async soundComesBackAfterTheBrowserStoppedIt({ browser, url, without }) {
+    if (without('sound') || without('preload')) return;
+    const page = await watchedPage(browser, 'sound interrupted');
     await page.evaluateOnNewDocument(() => {
       const Native = window.AudioContext;
       window.AudioContext = class extends Native {
@@ -586,9 +600,11 @@ const checks = {
     await page.waitForFunction(() => window.vornAudio.state() === 'running', { timeout: 5000 });
     // The browser stops the sound (a call, another app's sound), and the page goes and comes back.
     await page.evaluate(() => window.pageContext.suspend());
-    const session = await page.createCDPSession();
-    await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
-    const other = watch(await browser.newPage(), 'other');
+    if (!without('focus')) {
+      const session = await page.createCDPSession();
+      await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+    }
+    const other = await watchedPage(browser, 'other');
     await other.bringToFront();
     await page.waitForFunction(() => document.hidden, { timeout: 5000 });
     await other.close();
@@ -602,10 +618,10 @@ const checks = {
     await page.close();
   },
 
-  async fullscreenButtonOnlyWhereThereIsFullscreen({ browser, url }) {
+  async fullscreenButtonOnlyWhereThereIsFullscreen({ browser, url, without }) {
     const faults = [];
-    for (const enabled of [true, false]) {
-      const page = watch(await browser.newPage(), `fullscreen ${enabled}`);
+    for (const enabled of without('preload') ? [true] : [true, false]) {
+      const page = await watchedPage(browser, `fullscreen ${enabled}`);
       if (!enabled) {
         await page.evaluateOnNewDocument(() => {
           for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled'])
@@ -620,8 +636,9 @@ const checks = {
     }
     if (faults.length) throw new Error(faults.join('; '));
   },
-  async gamepadPointsAtAButtonAndClicksIt({ browser, url }) {
-    const page = watch(await browser.newPage(), 'gamepad');
+  async gamepadPointsAtAButtonAndClicksIt({ browser, url, without }) {
+    if (without('preload')) return;
+    const page = await watchedPage(browser, 'gamepad');
     // A pad of the standard layout in place of the browser's, plugged in and out by the test.
     await page.evaluateOnNewDocument(() => {
       const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
@@ -692,7 +709,8 @@ const checks = {
     await waitForTrace(page, / sample klick1 /, { after: chosen });
     await page.close();
   },
-  async onScreenButtonsKeepClearOfTheGamesDisplay({ browser, url }) {
+  async onScreenButtonsKeepClearOfTheGamesDisplay({ browser, url, without }) {
+    if (without('touch')) return;
     // The snack game's own display in display pixels (games/snack/hud.cpp): the emblem, the
     // energy gauge and three lives at the upper left, the score at the upper right, three
     // bombs at the lower left.
@@ -728,38 +746,58 @@ const checks = {
   },
 };
 
-(async () => {
-  const server = await serveSite(siteDir);
-  // Sound waits for a tap or key, as in a browser with its ordinary settings.
-  const browser = await launchBrowser(['--autoplay-policy=user-gesture-required']);
-  const url = `${server.url}?trace`;
-  let failed = 0;
-  let passed = 0;
+// Runs every check (or those of VORN_WEB_TESTS) in the browser of `engine`, each on a server of
+// its own, counting them in `counts`; resolves to the lines of its report.
+async function runChecks(engine, counts) {
   const only = process.env.VORN_WEB_TESTS ? process.env.VORN_WEB_TESTS.split(',') : null;
+  const lines = [];
+  const report = (ok, name, text) => {
+    if (ok) ++counts.passed;
+    else ++counts.failed;
+    lines.push(`${ok ? 'ok     ' : 'FAILED '} Web.${name} [${engine}]${text}`);
+  };
+  // Sound waits for a tap or key, as in a browser with its ordinary settings.
+  const browser = await launchBrowser(engine, ['--autoplay-policy=user-gesture-required']);
+  browser.problems = [];
   try {
     for (const [name, check] of Object.entries(checks)) {
       if (only && !only.includes(name)) continue;
       const begun = Date.now();
+      const site = await serveSite(siteDir);
+      const left = [];
+      const without = (what) => {
+        const reason = browser.limit(what);
+        if (reason) left.push(reason);
+        return reason !== null;
+      };
       try {
-        await check({ browser, url });
-        ++passed;
-        console.log(`ok      Web.${name} (${Date.now() - begun} ms)`);
+        await check({ browser, url: `${site.url}?trace`, site, without });
+        report(true, name, ` (${Date.now() - begun} ms)${left.map((r) => `; not checked: ${r}`).join('')}`);
       } catch (e) {
-        ++failed;
-        console.log(`FAILED  Web.${name}: ${e.message}`);
+        report(false, name, `: ${e.message}`);
+      } finally {
+        site.close();
       }
-    }
-    if (problems.length) {
-      ++failed;
-      console.log(`FAILED  Web.noConsoleErrors:\n  ${problems.join('\n  ')}`);
-    } else {
-      ++passed;
-      console.log('ok      Web.noConsoleErrors');
     }
   } finally {
     await browser.close();
-    server.close();
   }
-  console.log(`web: ${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  const unseen = browser.limit('console');
+  if (browser.problems.length) report(false, 'noConsoleErrors', `:\n  ${browser.problems.join('\n  ')}`);
+  else report(true, 'noConsoleErrors', unseen ? `; not checked: ${unseen}` : '');
+  return lines;
+}
+
+(async () => {
+  const counts = { passed: 0, failed: 0 };
+  // The engines run side by side where the machine has the processors for it, else in turn.
+  const together = os.cpus().length >= PROCESSORS_FOR_ENGINES_TOGETHER;
+  const run = (engine) => runChecks(engine, counts).catch((e) => {
+    ++counts.failed;
+    return [`FAILED  Web [${engine}]: ${e.message}`];
+  }).then((lines) => console.log(lines.join('\n')));
+  if (together) await Promise.all(enginesWanted().map(run));
+  else for (const engine of enginesWanted()) await run(engine);
+  console.log(`web: ${counts.passed} passed, ${counts.failed} failed`);
+  process.exit(counts.failed ? 1 : 0);
 })();
