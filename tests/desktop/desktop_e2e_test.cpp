@@ -110,6 +110,15 @@ struct RecordedGame {
         if (pid > 0) Stop(pid);
     }
     std::string Trace() const { return dir + "/live.txt"; }
+    // Replays the recording as docs/recording.md says, in the directory the game was started
+    // from: where its trace first differs from the live one ("" when they agree), or why the
+    // replay failed.
+    std::string ReplayDifference() const {
+        std::string errors;
+        const int code = RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors);
+        if (code != 0) return "the replay ended with " + std::to_string(code) + ": " + errors;
+        return FirstDifference(ReadTrace(Trace()), ReadTrace(dir + "/replay.txt"));
+    }
     // Waits for the game's end: its exit code, or -1 (killed, or still running after seconds).
     int Ended(double seconds) {
         int code = WaitFor(pid, seconds);
@@ -118,6 +127,17 @@ struct RecordedGame {
         return code;
     }
 };
+
+// Presses a key (xdotool's name) until a game's trace shows event: the game's pace depends on
+// the machine's load, and before the buttons are ready a key does nothing.
+bool KeyUntil(const XServer& x, const std::string& trace, const std::string& key,
+              const std::string& event) {
+    for (int i = 0; i < 120 && !TraceShows(trace, event, 0); ++i) {
+        x.Xdotool({"key", key});
+        TraceShows(trace, event, 0.5);
+    }
+    return TraceShows(trace, event, 10);
+}
 
 // Pixels of a screenshot's top-left 640 x 480 that match a 640 x 480 page within a small
 // tolerance per channel, as a share of all.
@@ -689,12 +709,8 @@ TEST(Record, ALiveSessionReplaysHeadlessToTheSameTrace) {
     EXPECT_TRUE(Contains(script, " down shift\n")) << script;
     EXPECT_TRUE(Contains(script, " down mouse\n")) << script;
 
-    // Replayed as docs/recording.md says, in the directory the game was started from: every
-    // event at the same tick.
-    std::string errors;
-    ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors), 0)
-        << errors;
-    EXPECT_EQ(FirstDifference(ReadTrace(dir + "/live.txt"), ReadTrace(dir + "/replay.txt")), "");
+    // Every event at the same tick.
+    EXPECT_EQ(game.ReplayDifference(), "");
 }
 
 // Buttons clicked with the keys replay at the ticks they were clicked at: a digit on the title
@@ -751,14 +767,12 @@ TEST(Record, ClicksMadeWithTheKeysReplayAtTheirTicks) {
     for (const char* key : {" down 1\n", " down 2\n", " down enter\n", " down down\n"})
         EXPECT_TRUE(Contains(script, key)) << key << " in\n" << script;
 
-    std::string errors;
-    ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors), 0)
-        << errors;
-    EXPECT_EQ(FirstDifference(ReadTrace(game.Trace()), ReadTrace(dir + "/replay.txt")), "");
+    EXPECT_EQ(game.ReplayDifference(), "");
 }
 
 // A pause mid-game (P, keys pressed while paused, P again), mute and the volume keys replay
-// tick for tick: the passes of the loop while paused are the replay's as well.
+// tick for tick: what was pressed while the game was paused is written for the tick after the
+// pause, so the replay pauses, takes those keys and resumes before that tick, as the game did.
 TEST(Record, APauseAndTheVolumeKeysReplayTickForTick) {
     if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not found";
     std::string dir = MakeWorkDir("record-pause");
@@ -768,11 +782,7 @@ TEST(Record, APauseAndTheVolumeKeysReplayTickForTick) {
     ASSERT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
     const std::string& trace = game.Trace();
     ASSERT_TRUE(TraceShows(trace, " mode MenuMode setup", 20));
-    for (int i = 0; i < 120 && !TraceShows(trace, " mode SnackGameMode setup", 0); ++i) {
-        x.Xdotool({"key", "3"});
-        TraceShows(trace, " mode SnackGameMode setup", 0.5);
-    }
-    ASSERT_TRUE(TraceShows(trace, " mode SnackGameMode setup", 10)) << ReadWholeFile(trace);
+    ASSERT_TRUE(KeyUntil(x, trace, "3", " mode SnackGameMode setup")) << ReadWholeFile(trace);
     // Thrust into the pause, turn while paused, and on after it.
     x.Xdotool({"keydown", "Up", "sleep", "0.4", "key", "p"});
     ASSERT_TRUE(TraceShows(trace, " pause", 10)) << ReadWholeFile(trace);
@@ -792,10 +802,7 @@ TEST(Record, APauseAndTheVolumeKeysReplayTickForTick) {
     for (const char* key : {" down p\n", " down m\n", " down plus\n", " down minus\n"})
         EXPECT_TRUE(Contains(script, key)) << key << " in\n" << script;
 
-    std::string errors;
-    ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors), 0)
-        << errors;
-    EXPECT_EQ(FirstDifference(ReadTrace(trace), ReadTrace(dir + "/replay.txt")), "");
+    EXPECT_EQ(game.ReplayDifference(), "");
 }
 
 // The captions a game showed replay with no option: one started with --captions, and one that
@@ -821,11 +828,7 @@ TEST(Record, CaptionsReplayAsTheGameShowedThem) {
         ASSERT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
         const std::string& trace = game.Trace();
         ASSERT_TRUE(TraceShows(trace, " mode MenuMode setup", 20));
-        for (int i = 0; i < 120 && !TraceShows(trace, " mode QuizMode setup", 0); ++i) {
-            x.Xdotool({"key", "2"});
-            TraceShows(trace, " mode QuizMode setup", 0.5);
-        }
-        ASSERT_TRUE(TraceShows(trace, " mode QuizMode setup", 10)) << ReadWholeFile(trace);
+        ASSERT_TRUE(KeyUntil(x, trace, "2", " mode QuizMode setup")) << ReadWholeFile(trace);
         for (int i = 0; i < 100 && LinesWith(trace, " caption welcome ") == 0; ++i)
             Sleep(0.1);
         ASSERT_EQ(LinesWith(trace, " caption welcome "), 1) << ReadWholeFile(trace);
@@ -839,10 +842,7 @@ TEST(Record, CaptionsReplayAsTheGameShowedThem) {
         const std::string script = ReadWholeFile(dir + "/rec.txt");
         EXPECT_TRUE(Contains(script, c.line)) << script;
 
-        std::string errors;
-        ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors), 0)
-            << errors;
-        EXPECT_EQ(FirstDifference(ReadTrace(trace), ReadTrace(dir + "/replay.txt")), "");
+        EXPECT_EQ(game.ReplayDifference(), "");
     }
 }
 
@@ -926,10 +926,7 @@ TEST(Record, AControllerSessionReplaysToTheSameTrace) {
         EXPECT_TRUE(Contains(script, line)) << line << " in\n" << script;
     EXPECT_GT(LinesWith(dir + "/rec.txt", " move "), 2) << script;
 
-    std::string errors;
-    ASSERT_EQ(RunHeadless({"--input", "rec.txt", "--trace", "replay.txt"}, dir, &errors), 0)
-        << errors;
-    EXPECT_EQ(FirstDifference(ReadTrace(trace), ReadTrace(dir + "/replay.txt")), "");
+    EXPECT_EQ(game.ReplayDifference(), "");
 }
 
 // What the recording and the trace hold when the game ends mid-game replays to the same trace:
@@ -946,11 +943,7 @@ TEST(Record, ARecordingSurvivesTheEndOfTheGame) {
         ASSERT_FALSE(x.WaitForWindow("Vorn App", 20).empty()) << ReadWholeFile(dir + "/vorn.log");
         ASSERT_TRUE(TraceShows(game.Trace(), " mode MenuMode setup", 20));
         // Into the snack game with its digit; thrust, turn and fire.
-        for (int i = 0; i < 120 && !TraceShows(game.Trace(), " mode SnackGameMode setup", 0); ++i) {
-            x.Xdotool({"key", "3"});
-            TraceShows(game.Trace(), " mode SnackGameMode setup", 0.5);
-        }
-        ASSERT_TRUE(TraceShows(game.Trace(), " mode SnackGameMode setup", 10))
+        ASSERT_TRUE(KeyUntil(x, game.Trace(), "3", " mode SnackGameMode setup"))
             << ReadWholeFile(game.Trace());
         x.Xdotool({"keydown", "Up", "sleep", "0.4", "keydown", "Left", "sleep", "0.3", "keyup",
                    "Left", "keyup", "Up"});
