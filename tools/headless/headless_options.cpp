@@ -85,8 +85,8 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 // Parses one script line (its comment already cut off) and adds it to the script's actions,
-// clock settings or start-up settings; an empty line gives false with no error. On a bad line, *why
-// tells what is wrong.
+// clock settings or start-up settings; an empty line gives false with no error. On a bad line,
+// *why tells what is wrong.
 bool ParseScriptLine(const std::string& line, InputScript* script, const char** why) {
     *why = nullptr;
     std::vector<std::string> w = Words(line);

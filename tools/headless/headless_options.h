@@ -3,10 +3,11 @@
 // The command line names the run's length, its input script, its outputs (trace, page captures,
 // audio) and the display depth and start clock. The input script has one action a line ("F down
 // KEY", "F up KEY", "F tap KEY", "F move X Y", "F clock MS", and for start-up "0 captions on",
-// "0 sound none"; '#' starts a comment) of any length; its key names are script_keys.h's, its mouse
-// positions within SCRIPT_COORD_LIMIT. A bad line is refused with its path and number and up to
-// SCRIPT_LINE_SHOWN bytes of it. Depends on: headless.h (the actions it plays), script_keys.h, the
-// engine (core/report.h: EscapeText).
+// "0 sound none"; '#' starts a comment) of any length; its key names are script_keys.h's, its
+// mouse positions within SCRIPT_COORD_LIMIT. A bad line is refused with its path and number and
+// up to SCRIPT_LINE_SHOWN bytes of it.
+// Depends on: headless.h (the actions it plays), script_keys.h, the engine (core/report.h:
+// EscapeText).
 #pragma once
 
 #include <cstdint>

@@ -13,9 +13,9 @@
 // a fatal error or when an output could not be written whole (a full disk), 2 for a bad command
 // line, script or output file.
 // Depends on: headless.h (the backend), headless_options.h, png_writer.h, the WAVE writer
-// (app/services/wave_writer.h), sound (a script's run without a sound device), the game's options.h
-// (the data search, the version), the engine (platform/engine.h, core/report.h, core/outputs.h,
-// app/services/display.h).
+// (app/services/wave_writer.h), sound (a script's run without a sound device), the game's
+// options.h (the data search, the version), the engine (platform/engine.h, core/report.h,
+// core/outputs.h, app/services/display.h).
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
